@@ -1,0 +1,150 @@
+// "data/cfg/modus.txt": read once when the engine is built, created with defaults when missing,
+// rewritten when the frame loop ends so that font and full-screen changes survive to the next run.
+#include "modus_config.hpp"
+
+#include <libtcod.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "modus_error.hpp"
+#include "platform.hpp"
+
+int ModusConfig::rootWidth = 80;
+int ModusConfig::rootHeight = 60;
+int ModusConfig::fontID = 0;
+bool ModusConfig::fullScreen = false;
+bool ModusConfig::debug = true;
+// The engine is a static object that reads this file as it is built: these must exist before it.
+__attribute__((init_priority(101))) std::string ModusConfig::fontDir = "data/img";
+__attribute__((init_priority(101))) std::string ModusConfig::moduleChain;
+__attribute__((init_priority(101))) std::string ModusConfig::fileName;
+ModusFont* ModusConfig::font = nullptr;
+
+namespace {
+
+bool alreadyRead = false;
+
+// Collects the properties of the "config" structure; the parser itself is left with nothing to own.
+class ModusConfigListener : public ITCODParserListener {
+public:
+    bool parserNewStruct(TCODParser*, const TCODParserStruct*, const char*) override { return true; }
+    bool parserFlag(TCODParser*, const char*) override { return true; }
+    bool parserProperty(TCODParser*, const char* name, TCOD_value_type_t type, TCOD_value_t value) override {
+        Prop& p = props[name];
+        p.type = type;
+        p.value = value;
+        if (type == TCOD_TYPE_STRING) p.text = value.s ? value.s : "";
+        return true;
+    }
+    bool parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) override { return true; }
+    void error(const char* msg) override {
+        if (message.empty()) message = msg;
+    }
+
+    struct Prop {
+        TCOD_value_type_t type = TCOD_TYPE_NONE;
+        TCOD_value_t value{};
+        std::string text;
+    };
+    std::map<std::string, Prop> props;
+    std::string message;
+};
+
+void setDefaults() {
+    ModusConfig::fullScreen = false;
+    ModusConfig::rootWidth = 80;
+    ModusConfig::rootHeight = 60;
+    ModusConfig::fontID = 0;
+    ModusConfig::debug = true;
+    ModusConfig::fontDir = "data/img";
+    ModusConfig::moduleChain.clear();
+}
+
+}  // namespace
+
+std::vector<ModusFont*>& ModusConfig::fonts() {
+    static std::vector<ModusFont*> list;
+    return list;
+}
+
+void ModusConfig::load(const char* name) {
+    if (!name) return;
+    if (alreadyRead && fileName == name) return;
+    fileName = name;
+    if (!platform::fileExists(name)) {
+        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.", name);
+        setDefaults();
+        save();
+        alreadyRead = true;
+        return;
+    }
+    TCODParser parser;
+    TCODParserStruct* s = parser.newStructure("config");
+    s->addProperty("rootWidth", TCOD_TYPE_INT, true);
+    s->addProperty("rootHeight", TCOD_TYPE_INT, true);
+    s->addProperty("fontID", TCOD_TYPE_INT, true);
+    s->addProperty("fullScreen", TCOD_TYPE_BOOL, true);
+    s->addProperty("debug", TCOD_TYPE_BOOL, true);
+    s->addProperty("fontDir", TCOD_TYPE_STRING, false);
+    s->addProperty("moduleChain", TCOD_TYPE_STRING, false);
+    ModusConfigListener listener;
+    parser.run(name, &listener);
+    const char* required[] = {"rootWidth", "rootHeight", "fontID", "fullScreen", "debug"};
+    bool complete = listener.message.empty();
+    for (const char* r : required) complete = complete && listener.props.count(r);
+    if (!complete) {
+        // A broken file: keep the defaults for this run; the file is rewritten when the loop ends.
+        ModusError::add(MODUS_ERROR, "Configuration file %s is bad (%s). Using the default settings.", name,
+                        listener.message.empty() ? "a mandatory setting is missing" : listener.message.c_str());
+        setDefaults();
+        alreadyRead = true;
+        return;
+    }
+    rootWidth = listener.props["rootWidth"].value.i;
+    rootHeight = listener.props["rootHeight"].value.i;
+    fontID = listener.props["fontID"].value.i;
+    fullScreen = listener.props["fullScreen"].value.b;
+    debug = listener.props["debug"].value.b;
+    fontDir = listener.props.count("fontDir") ? listener.props["fontDir"].text : "data/img";
+    moduleChain = listener.props.count("moduleChain") ? listener.props["moduleChain"].text : "";
+    alreadyRead = true;
+}
+
+void ModusConfig::save() {
+    if (fileName.empty()) return;
+    FILE* f = fopen(fileName.c_str(), "w");
+    if (!f) return;
+    std::string chain;
+    if (!moduleChain.empty()) chain = "  moduleChain = \"" + moduleChain + "\"\n";
+    fprintf(f,
+            "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = %d\n  rootHeight = %d\n  fontID = %d\n"
+            "  fullScreen = %s\n  debug = %s\n  fontDir = \"%s\"\n%s}\n",
+            rootWidth, rootHeight, fontID, platform::isFullscreen() ? "true" : "false", debug ? "true" : "false",
+            fontDir.c_str(), chain.c_str());
+    fclose(f);
+}
+
+bool ModusConfig::activateFont(int delta) {
+    delta = std::clamp(delta, -1, 1);
+    std::vector<ModusFont*>& list = fonts();
+    if (list.empty()) return false;
+    const int index = fontID + delta;
+    if (index < 0 || index >= (int)list.size()) return false;
+    if (font && delta == 0) return false;
+    fontID = index;
+    font = list[index];
+    return true;
+}
+
+void ModusConfig::registerFont(ModusFont* f) { fonts().push_back(f); }
+
+void ModusConfig::reset() {
+    for (ModusFont* f : fonts()) delete f;
+    fonts().clear();
+    font = nullptr;
+    alreadyRead = false;
+    fileName.clear();
+    setDefaults();
+}

@@ -1,0 +1,403 @@
+// The frame loop. Each frame: apply the queued deactivations and activations, read one input event
+// as the keyboard mode says, offer key releases to the global callbacks, give every active module its
+// keyboard, mouse and update in ascending priority, then draw them from the last to the first so the
+// module updated first ends on top.
+//
+// A module that another deactivates during the walk (Alt+F4 deactivates them all) is skipped: it gets
+// no input nor update and starts no fallback. Fallbacks follow only an update that returned false, a
+// timeout, or a module ending itself.
+#include "modus_engine.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "modus_config.hpp"
+#include "modus_error.hpp"
+#include "modus_imod_bsod.hpp"
+#include "modus_imod_speed.hpp"
+#include "platform.hpp"
+
+ModusEngine* ModusEngine::engineInstance = nullptr;
+TCOD_renderer_t ModusEngine::renderer = TCOD_RENDERER_SDL;
+
+ModusEngine::ModusEngine(const char* configFile, ModusRegisterCallbackFlag flags) {
+    ModusConfig::load(configFile);
+    paused = false;
+    engineInstance = this;
+    internalModules[MODUS_SPEEDOMETER] = new ModusModSpeed();
+    internalModules[MODUS_BSOD] = new ModusModBSOD();
+    if (flags & MODUS_DEFAULT_CALLBACKS) {
+        callbacks.push_back(new ModusCallbackQuit());
+        callbacks.push_back(new ModusCallbackFullscreen());
+        callbacks.push_back(new ModusCallbackScreenshot());
+        callbacks.push_back(new ModusCallbackFontUp());
+        callbacks.push_back(new ModusCallbackFontDown());
+        callbacks.push_back(new ModusCallbackPause());
+    }
+    if (flags & MODUS_SPEEDOMETER_CALLBACK) callbacks.push_back(new ModusCallbackSpeedometer());
+}
+
+ModusEngine::~ModusEngine() {
+    for (ModusCallback* c : callbacks) delete c;
+    delete internalModules[0];
+    delete internalModules[1];
+    if (engineInstance == this) engineInstance = nullptr;
+}
+
+void ModusEngine::registerModule(ModusModule* module, const char* name) {
+    if (!module) return;
+    const int index = (int)modules.size();
+    modules.push_back(module);
+    if (name) {
+        module->name = name;
+    } else if (module->name.empty()) {
+        char buf[32];
+        snprintf(buf, sizeof(buf), "module%d", index);
+        module->name = buf;
+    }
+    module->id = index;
+}
+
+ModusModule* ModusEngine::getModule(const char* name) const {
+    if (!name) return nullptr;
+    for (ModusModule* m : modules)
+        if (m->name == name) return m;
+    return nullptr;
+}
+
+void ModusEngine::registerInternalModule(ModusInternalModuleID id, ModusModule* module) {
+    if (id == MODUS_SPEEDOMETER || id == MODUS_BSOD) internalModules[id] = module;
+}
+
+ModusModule* ModusEngine::getInternalModule(int id) const {
+    return (id == 0 || id == 1) ? internalModules[id] : nullptr;
+}
+
+void ModusEngine::activateModule(ModusModule* module) {
+    if (!module || module->status == MODULE_ACTIVE) return;
+    toActivate.push_back(module);
+}
+
+void ModusEngine::activateModule(const char* name) {
+    ModusModule* m = getModule(name);
+    if (!m) {
+        ModusError::add(MODUS_ERROR,
+                        "ModusEngine::activateModule: Tried to activate a module named \"%s\", but such a module "
+                        "was not found.",
+                        name ? name : "");
+        displayError();
+        return;
+    }
+    activateModule(m);
+}
+
+void ModusEngine::activateModule(ModusInternalModuleID id) {
+    if (id != 0 && id != 1) {
+        ModusError::add(MODUS_WARNING, "ModusEngine::activateModule: Tried to activate an invalid internal module: ID %d.",
+                        (int)id);
+        displayError();
+        return;
+    }
+    activateModule(internalModules[id]);
+}
+
+void ModusEngine::deactivateModule(ModusModule* module) {
+    if (module && module->status == MODULE_ACTIVE) {
+        toDeactivate.push_back(module);
+        module->setActive(false);
+        return;
+    }
+    if (!module)
+        ModusError::add(MODUS_WARNING,
+                        "ModusEngine::deactivateModule: Tried to deactivate a module, but the module pointer given is null.");
+    else
+        ModusError::add(MODUS_WARNING,
+                        "ModusEngine::deactivateModule: Tried to deactivate a module, but it's already inactive.");
+    displayError();
+}
+
+void ModusEngine::deactivateModule(ModusInternalModuleID id) {
+    if (id != 0 && id != 1) {
+        ModusError::add(MODUS_WARNING,
+                        "ModusEngine::deactivateModule: Tried to deactivate an invalid internal module: ID %d.", (int)id);
+        displayError();
+        return;
+    }
+    if (!internalModules[id] || internalModules[id]->status != MODULE_ACTIVE) {
+        ModusError::add(MODUS_WARNING,
+                        "ModusEngine::deactivateModule: Tried to deactivate an internal module with an ID %d, but it's "
+                        "already inactive.",
+                        (int)id);
+        displayError();
+        return;
+    }
+    deactivateModule(internalModules[id]);
+}
+
+void ModusEngine::deactivateAll() {
+    // deactivateModule does not change activeModules: removal waits for the next frame.
+    for (ModusModule* m : activeModules)
+        if (m->status == MODULE_ACTIVE) deactivateModule(m);
+}
+
+void ModusEngine::setWindowTitle(const char* format, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(buf, sizeof(buf), format, ap);
+    va_end(ap);
+    windowTitle = buf;
+    if (platform::rootExists()) platform::setWindowTitle(windowTitle.c_str());
+}
+
+void ModusEngine::displayError() {
+    if (!ModusConfig::debug || !platform::rootExists()) return;
+    ModusModule* popup = internalModules[MODUS_BSOD];
+    if (!popup) return;
+    if (popup->status == MODULE_ACTIVE) toDeactivate.push_back(popup);
+    toActivate.push_back(popup);
+}
+
+bool ModusEngine::createWindow() {
+    ModusFont* font = ModusConfig::font;
+    std::string error;
+    if (!font || !platform::setFont(font->file.c_str(), font->flags, font->columns, font->rows, error)) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::initialise: Root console initialisation failed.");
+        if (!error.empty()) ModusError::add(MODUS_FATAL_ERROR, "%s", error.c_str());
+        return false;
+    }
+    if (!platform::initRoot(ModusConfig::rootWidth, ModusConfig::rootHeight, windowTitle.c_str(),
+                            ModusConfig::fullScreen, renderer, error)) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::initialise: Root console initialisation failed.");
+        ModusError::add(MODUS_FATAL_ERROR, "%s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ModusEngine::initialise(TCOD_renderer_t r) {
+    if (!registerFonts()) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::initialise: Root console initialisation failed.");
+        return false;
+    }
+    renderer = r;
+    const int count = (int)ModusConfig::fonts().size();
+    if (ModusConfig::fontID < 0 || ModusConfig::fontID >= count) {
+        // A stored number beyond the registered fonts: the nearest font rather than none.
+        const int nearest = ModusConfig::fontID < 0 ? 0 : count - 1;
+        ModusError::add(MODUS_WARNING, "ModusEngine::initialise: No font number %d; using font %d instead.",
+                        ModusConfig::fontID, nearest);
+        ModusConfig::fontID = nearest;
+    }
+    ModusConfig::activateFont(0);
+    if (!createWindow()) return false;
+    platform::setFps(25);
+    platform::showCursor(true);
+    return true;
+}
+
+void ModusEngine::reinitialise(TCOD_renderer_t r) {
+    renderer = r;
+    if (!createWindow()) exitStatus = 1;
+}
+
+void ModusEngine::keyboard(TCOD_key_t& key) {
+    if (key.vk == TCODK_NONE || key.pressed) return;
+    ModusKey k;
+    k.vk = key.vk;
+    k.c = key.c;
+    k.alt = key.lalt || key.ralt;
+    k.ctrl = key.lctrl || key.rctrl;
+    k.shift = key.shift;
+    for (ModusCallback* cb : callbacks) {
+        if (cb->evaluate(k)) {
+            cb->action();
+            key = TCOD_key_t{};
+            return;
+        }
+    }
+}
+
+void ModusEngine::applyQueues() {
+    for (ModusModule* m : toDeactivate) {
+        m->setActive(false);
+        for (auto it = activeModules.begin(); it != activeModules.end(); ++it) {
+            if (*it == m) {
+                activeModules.erase(it);
+                break;
+            }
+        }
+    }
+    toDeactivate.clear();
+    // Activations may queue further ones (onActivate of a screen); those wait for the next frame.
+    std::vector<ModusModule*> queue;
+    queue.swap(toActivate);
+    for (ModusModule* m : queue) {
+        if (m->status == MODULE_ACTIVE) continue;
+        m->setActive(true);
+        m->initialiseTimeout();
+        auto pos = activeModules.begin();
+        while (pos != activeModules.end() && (*pos)->priority < m->priority) ++pos;
+        activeModules.insert(pos, m);
+    }
+}
+
+void ModusEngine::readInput(TCOD_key_t& key, TCOD_mouse_t& mouse) {
+    switch (keyboardMode) {
+        case 0: platform::waitForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse, true); break;
+        case 1: platform::waitForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse, false); break;
+        case 3: platform::checkForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse); break;
+        case 4: platform::checkForEvent(TCOD_EVENT_ANY & 31, &key, &mouse); break;
+        default: platform::checkForEvent(TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE, &key, &mouse); break;
+    }
+}
+
+uint32_t ModusEngine::walkModules(TCOD_key_t& key, TCOD_mouse_t& mouse) {
+    const uint32_t t0 = platform::getElapsedMilli();
+    for (size_t i = 0; i < activeModules.size();) {
+        ModusModule* m = activeModules[i];
+        if (m->status != MODULE_ACTIVE) {
+            // Deactivated by someone else earlier in this frame: it leaves with the queue, quietly.
+            ++i;
+            continue;
+        }
+        m->keyboard(key);
+        m->mouse(mouse);
+        bool stays = false;
+        if (m->status == MODULE_ACTIVE && t0 < m->timeoutEnd) stays = m->update() && m->status == MODULE_ACTIVE;
+        if (stays) {
+            ++i;
+            continue;
+        }
+        const int fallbackId = m->fallback;
+        m->setActive(false);
+        activeModules.erase(activeModules.begin() + (long)i);
+        if (fallbackId >= 0 && fallbackId < (int)modules.size()) {
+            ModusModule* next = modules[fallbackId];
+            if (next->status != MODULE_ACTIVE) toActivate.push_back(next);
+        }
+    }
+    return t0;
+}
+
+bool ModusEngine::present() {
+    std::string error;
+    if (!platform::flush(error)) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::run: The console could not be drawn: %s", error.c_str());
+        exitStatus = 1;
+        return false;
+    }
+    return exitStatus == 0;
+}
+
+bool ModusEngine::runFrame() {
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    if (paused) {
+        platform::checkForEvent(TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE_RELEASE, &key, nullptr);
+        keyboard(key);
+        // The picture on screen is already faded: present it as it is.
+        const int level = platform::getFadeLevel();
+        const TCODColor colour = platform::getFadeColour();
+        platform::setFade(255, colour);
+        bool ok = present();
+        platform::setFade(level, colour);
+        return ok;
+    }
+    applyQueues();
+    if (activeModules.empty()) return false;
+    readInput(key, mouse);
+    keyboard(key);
+    const uint32_t t0 = walkModules(key, mouse);
+    const uint32_t t1 = platform::getElapsedMilli();
+    TCODConsole& root = platform::rootConsole();
+    root.setDefaultBackground(TCODColor::black);
+    root.clear();
+    for (size_t i = activeModules.size(); i-- > 0;) activeModules[i]->render();
+    const uint32_t t2 = platform::getElapsedMilli();
+    ModusModSpeed* speed = static_cast<ModusModSpeed*>(internalModules[MODUS_SPEEDOMETER]);
+    if (speed && speed->status == MODULE_ACTIVE) speed->setTimes((long)(t1 - t0), (long)(t2 - t1));
+    return present();
+}
+
+int ModusEngine::run() {
+    if (modules.empty()) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::run: No modules have been registered!");
+        exit(1);
+    }
+    exitStatus = 0;
+    while (!platform::isWindowClosed()) {
+        if (!runFrame()) break;
+    }
+    ModusConfig::save();
+    return exitStatus;
+}
+
+bool ModusEngine::registerFonts() {
+    if (!ModusConfig::fonts().empty()) return true;
+    const std::string& dir = ModusConfig::fontDir;
+    std::vector<std::string> entries = platform::listDirectory(dir.c_str(), "font*.png");
+    if (entries.empty()) {
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::registerFonts: No fonts registered. The font directory %s is empty.",
+                        dir.c_str());
+        return false;
+    }
+    struct TmpFontData {
+        int rows, columns;
+        std::string path;
+        int flags, area;
+    };
+    std::vector<TmpFontData> found;
+    int accepted = 0;
+    for (const std::string& name : entries) {
+        if (accepted >= 16) break;
+        int w = 0, h = 0;
+        char suffix[256] = "";
+        if (sscanf(name.c_str(), "font%dx%d%255s", &w, &h, suffix) < 2 || w <= 0 || h <= 0) continue;
+        ++accepted;
+        int flags = 12;
+        if (suffix[0] == '_') {
+            std::string s = suffix;
+            for (char& ch : s) ch = (char)toupper((unsigned char)ch);
+            if (s.rfind("_TCOD.", 0) == 0) flags = 12;
+            else if (s.rfind("_INCOL.", 0) == 0) flags = 5;
+            else if (s.rfind("_INROW.", 0) == 0) flags = 6;
+            else flags = 4;
+        }
+        TmpFontData d;
+        d.path = dir + "/" + name;
+        TCODImage img(d.path.c_str());
+        int iw = 0, ih = 0;
+        img.getSize(&iw, &ih);
+        d.columns = iw / w;
+        d.rows = ih / h;
+        d.flags = flags;
+        d.area = w * h;
+        auto pos = found.begin();
+        while (pos != found.end() && pos->area < d.area) ++pos;
+        found.insert(pos, d);
+    }
+    for (const TmpFontData& d : found) registerFont(d.columns, d.rows, d.path.c_str(), d.flags);
+    if (ModusConfig::fonts().empty()) {
+        ModusError::add(MODUS_FATAL_ERROR,
+                        "ModusEngine::registerFonts: No fonts registered. Autodetection found no fonts matching the "
+                        "naming pattern font<WIDTH>x<HEIGHT>[_<LAYOUT>].png in the specified directory %s.",
+                        dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ModusEngine::registerFont(int columns, int rows, const char* file, int flags) {
+    // An image that did not load gives no glyph grid: it cannot be a font.
+    if (!platform::fileExists(file) || columns <= 0 || rows <= 0) {
+        ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that does not exist: %s.",
+                        file);
+        displayError();
+        return;
+    }
+    ModusFont* f = new ModusFont();
+    f->initialise(columns, rows, file, flags);
+    ModusConfig::registerFont(f);
+}

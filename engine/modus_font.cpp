@@ -1,0 +1,8 @@
+#include "modus_font.hpp"
+
+void ModusFont::initialise(int c, int r, const char* f, int fl) {
+    columns = c;
+    rows = r;
+    file = f ? f : "";
+    flags = fl;
+}

@@ -1,0 +1,122 @@
+// Shared fixture for tests that drive the module engine without a window: a headless root console,
+// a fresh engine on a throw-away modus file, and a module that records what the engine does to it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modus_config.hpp"
+#include "modus_engine.hpp"
+#include "modus_error.hpp"
+#include "platform.hpp"
+
+// A temporary directory that is the working folder for the test's lifetime.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/kesh-test-XXXXXX";
+        path = mkdtemp(tmpl);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(path);
+    }
+    ~TempDir() {
+        std::filesystem::current_path(previous);
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (std::filesystem::path(path) / name).string(); }
+    std::string path;
+
+private:
+    std::filesystem::path previous;
+};
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class RecordingModule : public ModusModule {
+public:
+    RecordingModule(const char* tag, std::vector<std::string>* log) : tag(tag), log(log) {}
+    bool update() override {
+        log->push_back(tag + ":update");
+        ++updates;
+        if (onUpdate) onUpdate(*this);
+        return keepRunning;
+    }
+    void render() override { log->push_back(tag + ":render"); }
+    void keyboard(TCOD_key_t& k) override {
+        if (k.vk != TCODK_NONE) log->push_back(tag + ":key");
+        if (clearKeys) k = TCOD_key_t{};
+    }
+    void onInitialise() override { log->push_back(tag + ":init"); }
+    void onActivate() override { log->push_back(tag + ":activate"); }
+    void onDeactivate() override { log->push_back(tag + ":deactivate"); }
+
+    std::string tag;
+    std::vector<std::string>* log;
+    bool keepRunning = true;
+    bool clearKeys = false;
+    int updates = 0;
+    std::function<void(RecordingModule&)> onUpdate;
+};
+
+class HeadlessEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModusError::errors().clear();
+        ModusError::logFile() = dir.file("errorlog.txt");
+        ModusConfig::reset();
+        writeFile(dir.file("modus.txt"),
+                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n debug = false\n}\n");
+        platform::setHeadless(true, 40);
+        engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
+        std::string err;
+        platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::setHeadless(false);
+        ModusConfig::reset();
+        ModusError::logFile() = "errorlog.txt";
+    }
+    RecordingModule* add(const char* tag, int priority = 1) {
+        modules.push_back(std::make_unique<RecordingModule>(tag, &log));
+        modules.back()->priority = priority;
+        engine->registerModule(modules.back().get(), tag);
+        return modules.back().get();
+    }
+    // Log entries of one kind ("update", "render", ...) in order, as tags.
+    std::vector<std::string> entries(const std::string& kind) const {
+        std::vector<std::string> out;
+        for (const std::string& e : log) {
+            auto colon = e.find(':');
+            if (e.substr(colon + 1) == kind) out.push_back(e.substr(0, colon));
+        }
+        return out;
+    }
+    void release(TCOD_keycode_t vk, char c = 0, bool alt = false) {
+        platform::pushKey(TCOD_EVENT_KEY_RELEASE, vk, c, alt);
+    }
+
+    TempDir dir;
+    std::unique_ptr<ModusEngine> engine;
+    std::vector<std::unique_ptr<RecordingModule>> modules;
+    std::vector<std::string> log;
+};

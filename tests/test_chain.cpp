@@ -1,0 +1,182 @@
+// Loading module chains from a chain file: which chain, which modules, priorities, timeouts,
+// fallbacks, parameters, chain defaults and active flags.
+#include "headless_fixture.hpp"
+
+#include <algorithm>
+
+namespace {
+
+class TestFactory : public ModusModuleFactory {
+public:
+    explicit TestFactory(std::vector<std::string>* log) : log(log) {}
+    ModusModule* createModule(const char* name) override {
+        const std::string n = name;
+        if (n != "title" && n != "game" && n != "victory" && n != "credits") return nullptr;
+        built.push_back(std::make_unique<RecordingModule>(name, log));
+        names.push_back(n);
+        return built.back().get();
+    }
+    std::vector<std::string>* log;
+    std::vector<std::unique_ptr<RecordingModule>> built;
+    std::vector<std::string> names;
+};
+
+}  // namespace
+
+class ChainTest : public HeadlessEngineTest {
+protected:
+    void load(const std::string& text, const char* chain = nullptr) {
+        writeFile(dir.file("modules.cfg"), text);
+        ASSERT_TRUE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, chain));
+        engine->runFrame();  // apply the queued activations
+    }
+    TestFactory factory{&log};
+};
+
+const char* TWO_CHAINS = R"(
+moduleChain "first" {
+  windowTitle = "Default title"
+  module "title" {
+    active
+    priority = 3
+    timeout = 500
+    fallback = "game"
+    windowTitle = "Own title"
+  }
+  module "game" {
+    playerSpeed = 2.5
+    sunColor = "255,200,100"
+  }
+}
+moduleChain "second" {
+  module "victory" {
+    active
+    fallback = "credits"
+  }
+}
+)";
+
+TEST_F(ChainTest, FirstChainLoadsWithItsSettingsAndDefaults) {
+    load(TWO_CHAINS);
+    ModusModule* title = engine->getModule("title");
+    ModusModule* game = engine->getModule("game");
+    ASSERT_TRUE(title && game);
+    EXPECT_EQ(factory.names, (std::vector<std::string>{"title", "game"}));  // the second chain is skipped whole
+    EXPECT_EQ(title->priority, 3);
+    EXPECT_EQ(title->timeout, 500);
+    EXPECT_EQ(title->fallback, game->id);
+    EXPECT_TRUE(title->isActive());
+    EXPECT_FALSE(game->isActive());
+    EXPECT_EQ(title->getParametre("windowTitle").text, "Own title");  // its own value wins over the default
+    EXPECT_EQ(game->getParametre("windowTitle").text, "Default title");
+    EXPECT_FLOAT_EQ(game->getParametre("playerSpeed").value.f, 2.5f);
+    EXPECT_EQ(game->getParametre("sunColor").value.col.g, 200);
+    EXPECT_TRUE(game->getParametre("nothing").isNull);
+}
+
+TEST_F(ChainTest, NamedChainLoadsAndUnknownChainBuildsNothing) {
+    load(TWO_CHAINS, "second");
+    EXPECT_EQ(factory.names, (std::vector<std::string>{"victory", "credits"}));
+    EXPECT_TRUE(engine->getModule("victory")->isActive());
+    EXPECT_EQ(engine->getModule("victory")->fallback, engine->getModule("credits")->id);
+
+    TestFactory other(&log);
+    writeFile(dir.file("modules.cfg"), TWO_CHAINS);
+    engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &other, "third");
+    EXPECT_TRUE(other.names.empty());
+}
+
+TEST_F(ChainTest, ChainNamedInModusFileIsUsedWhenNoneIsGiven) {
+    ModusConfig::moduleChain = "second";
+    testing::internal::CaptureStdout();
+    load(TWO_CHAINS);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "attempting to load second\n");
+    EXPECT_EQ(factory.names.front(), "victory");
+}
+
+TEST_F(ChainTest, ActiveTwiceOrListedTwiceIsActivatedOnce) {
+    load(R"(moduleChain "c" {
+  module "title" { active }
+  module "title" { active }
+})");
+    EXPECT_EQ(factory.names.size(), 1u);
+    EXPECT_EQ(engine->activeModules.size(), 1u);
+    EXPECT_EQ(entries("activate").size(), 1u);
+}
+
+TEST_F(ChainTest, BlockForAnEarlierFallbackReusesTheModuleAndGivesItDefaults) {
+    load(R"(moduleChain "c" {
+  alignment = "left"
+  module "title" { fallback = "credits" }
+  module "credits" { active }
+})");
+    EXPECT_EQ(factory.names, (std::vector<std::string>{"title", "credits"}));
+    EXPECT_TRUE(engine->getModule("credits")->isActive());
+    EXPECT_EQ(engine->getModule("credits")->getParametre("alignment").text, "left");
+}
+
+TEST_F(ChainTest, ModuleBuiltOnlyAsFallbackGetsNoDefaults) {
+    load(R"(moduleChain "c" {
+  alignment = "right"
+  module "title" { active fallback = "credits" }
+})");
+    EXPECT_TRUE(engine->getModule("credits")->getParametre("alignment").isNull);
+    EXPECT_EQ(engine->getModule("title")->getParametre("alignment").text, "right");
+}
+
+TEST_F(ChainTest, UnknownModuleIsReportedAndStopsTheChain) {
+    load(R"(moduleChain "c" {
+  module "title" { active }
+  module "nonsense" { active }
+})");
+    EXPECT_NE(std::find(ModusError::errors().begin(), ModusError::errors().end(), "ERROR: Unknown module 'nonsense'"),
+              ModusError::errors().end());
+    EXPECT_NE(engine->getModule("title"), nullptr);  // registered before stays registered
+    EXPECT_TRUE(engine->activeModules.empty());
+}
+
+TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
+    load(R"(moduleChain "c" {
+  timeout = 100
+  priority = 7
+  module "title" { active }
+})");
+    ModusModule* title = engine->getModule("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->timeout, 0);
+    EXPECT_EQ(title->priority, 1);
+    EXPECT_TRUE(title->isActive());
+    int reports = 0;
+    for (const std::string& e : ModusError::errors()) reports += e.find("outside any module block") != std::string::npos;
+    EXPECT_EQ(reports, 2);
+}
+
+TEST_F(ChainTest, MissingOrUnnamedFileIsReported) {
+    EXPECT_FALSE(engine->loadModuleConfiguration(nullptr, &factory, nullptr));
+    EXPECT_STREQ(ModusError::getLastMessage(), "ERROR: ModusEngine::loadModuleConfiguration: specified an empty filename.");
+    EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("nothing.cfg").c_str(), &factory, nullptr));
+    EXPECT_STREQ(ModusError::getLastMessage(),
+                 "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
+}
+
+TEST(ModuleParametres, SetReplacesAndStringsSurviveGrowth) {
+    ModusModule m;
+    TCOD_value_t v{};
+    std::string text = "first";
+    v.s = &text[0];
+    m.setParametre("a", TCOD_TYPE_STRING, v);
+    for (int i = 0; i < 40; ++i) {
+        TCOD_value_t n{};
+        n.i = i;
+        m.setParametre(("p" + std::to_string(i)).c_str(), TCOD_TYPE_INT, n);
+    }
+    EXPECT_STREQ(m.getParametre("a").value.s, "first");
+    text = "second";
+    v.s = &text[0];
+    m.setParametre("a", TCOD_TYPE_STRING, v);
+    EXPECT_STREQ(m.getParametre("a").value.s, "second");
+    EXPECT_EQ(m.parametres.size(), 41u);
+    m.setParametre(nullptr, TCOD_TYPE_INT, v);
+    EXPECT_EQ(m.parametres.size(), 41u);
+    EXPECT_EQ(m.getParametre("p39").value.i, 39);
+}

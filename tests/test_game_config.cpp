@@ -1,0 +1,90 @@
+// The checked settings layer: typed reads by dotted name, and a clear exit for a missing file, a
+// missing key or a key of another type.
+#include "headless_fixture.hpp"
+#include "game_config.hpp"
+
+namespace {
+
+const char* SETTINGS = R"(struct config {
+  bool debug = true
+  int count = 12
+  float speed = 2.5
+  char key = 'z'
+  string name = "Kesh"
+  color tint = "10,20,30"
+  string[] words = ["fire", "ash"]
+  struct gameplay {
+    float timeScale = 0.5
+    struct deeper { int level = 3 }
+  }
+})";
+
+}  // namespace
+
+TEST(GameConfig, TypedReadsByDottedName) {
+    TempDir dir;
+    writeFile(dir.file("config.txt"), SETTINGS);
+    GameConfig cfg;
+    std::string err;
+    ASSERT_TRUE(cfg.parse(dir.file("config.txt").c_str(), err)) << err;
+    EXPECT_TRUE(cfg.getBoolProperty("config.debug"));
+    EXPECT_EQ(cfg.getIntProperty("config.count"), 12);
+    EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.speed"), 2.5f);
+    EXPECT_EQ(cfg.getCharProperty("config.key"), 'z');
+    EXPECT_STREQ(cfg.getStringProperty("config.name"), "Kesh");
+    EXPECT_EQ(cfg.getColorProperty("config.tint"), TCODColor(10, 20, 30));
+    EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.gameplay.timeScale"), 0.5f);
+    EXPECT_EQ(cfg.getIntProperty("config.gameplay.deeper.level"), 3);
+    const auto& words = cfg.getListProperty("config.words", TCOD_TYPE_STRING);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_STREQ(words[1].s, "ash");
+    EXPECT_FALSE(cfg.hasProperty("config.gameplay"));
+}
+
+TEST(GameConfig, BadKeysEndTheProgramNamingKeyAndFile) {
+    TempDir dir;
+    writeFile(dir.file("config.txt"), SETTINGS);
+    GameConfig cfg;
+    std::string err;
+    ASSERT_TRUE(cfg.parse(dir.file("config.txt").c_str(), err));
+    const std::string file = dir.file("config.txt");
+    EXPECT_EXIT(cfg.getIntProperty("config.missing"), ::testing::ExitedWithCode(1),
+                "\"config.missing\" is missing from " + file);
+    EXPECT_EXIT(cfg.getIntProperty("config.speed"), ::testing::ExitedWithCode(1),
+                "\"config.speed\" in " + file + " is a float, not a int");
+    EXPECT_EXIT(cfg.getBoolProperty("config.gameplay.deeper.level"), ::testing::ExitedWithCode(1),
+                "is a int, not a bool");
+    EXPECT_EXIT(cfg.getStringProperty("config.words"), ::testing::ExitedWithCode(1), "is a string list");
+}
+
+TEST(GameConfig, MissingOrBrokenFileEndsTheProgramWithTheParserMessage) {
+    TempDir dir;
+    GameConfig cfg;
+    EXPECT_EXIT(cfg.run(dir.file("none.txt").c_str()), ::testing::ExitedWithCode(1), "none.txt");
+    writeFile(dir.file("plain.txt"), "config {\n debug = true\n}\n");  // no types: 1.18 cannot read it
+    EXPECT_EXIT(cfg.run(dir.file("plain.txt").c_str()), ::testing::ExitedWithCode(1), "unknown entity type config");
+    writeFile(dir.file("wrong.txt"), "struct config {\n int n = \"x\"\n}\n");
+    EXPECT_EXIT(cfg.run(dir.file("wrong.txt").c_str()), ::testing::ExitedWithCode(1), "integer constant expected");
+}
+
+TEST(GameConfig, ShippedSettingsHoldTheKeysTheEngineReads) {
+    GameConfig cfg;
+    std::string err;
+    ASSERT_TRUE(cfg.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err)) << err;
+    const struct {
+        const char* key;
+        TCOD_value_type_t type;
+    } keys[] = {{"config.debug", TCOD_TYPE_BOOL},
+                {"config.multithread", TCOD_TYPE_BOOL},
+                {"config.threadPoolSize", TCOD_TYPE_INT},
+                {"config.gameplay.timeScale", TCOD_TYPE_FLOAT},
+                {"config.display.fadeTime", TCOD_TYPE_FLOAT}};
+    for (const auto& k : keys) {
+        ASSERT_TRUE(cfg.hasProperty(k.key)) << k.key;
+        switch (k.type) {
+            case TCOD_TYPE_BOOL: cfg.getBoolProperty(k.key); break;
+            case TCOD_TYPE_INT: cfg.getIntProperty(k.key); break;
+            default: EXPECT_GT(cfg.getFloatProperty(k.key), 0.0f) << k.key; break;
+        }
+    }
+}

@@ -1,0 +1,172 @@
+// The engine's own settings file and the discovery of fonts in the font folder.
+#include "headless_fixture.hpp"
+
+namespace {
+
+void makeFontImage(const std::string& path, int w, int h) {
+    TCODImage img(32 * w, 16 * h);
+    std::string err;
+    ASSERT_TRUE(platform::saveImage(img, path.c_str(), err)) << err;
+}
+
+}  // namespace
+
+class ModusConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ModusConfig::reset();
+        ModusError::errors().clear();
+        ModusError::logFile() = dir.file("errorlog.txt");
+    }
+    void TearDown() override {
+        ModusConfig::reset();
+        ModusError::logFile() = "errorlog.txt";
+    }
+    TempDir dir;
+};
+
+TEST_F(ModusConfigTest, MissingFileGivesDefaultsWarningAndIsCreated) {
+    ModusConfig::load(dir.file("modus.txt").c_str());
+    EXPECT_EQ(ModusConfig::rootWidth, 80);
+    EXPECT_EQ(ModusConfig::rootHeight, 60);
+    EXPECT_TRUE(ModusConfig::debug);
+    EXPECT_EQ(ModusConfig::fontDir, "data/img");
+    EXPECT_EQ(ModusError::errors().front(),
+              "WARNING: Configuration file " + dir.file("modus.txt") + " is bad or missing. Attempting to create a new one.");
+    EXPECT_EQ(readFile(dir.file("modus.txt")),
+              "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = 80\n  rootHeight = 60\n  fontID = 0\n"
+              "  fullScreen = false\n  debug = true\n  fontDir = \"data/img\"\n}\n");
+}
+
+TEST_F(ModusConfigTest, MissingFileThatCannotBeCreatedKeepsDefaults) {
+    ModusConfig::load(dir.file("no/such/folder/modus.txt").c_str());
+    EXPECT_EQ(ModusConfig::rootWidth, 80);
+    EXPECT_EQ(ModusConfig::fontID, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder/modus.txt")));
+}
+
+TEST_F(ModusConfigTest, FileIsReadAndWrittenBackWithItsChain) {
+    writeFile(dir.file("modus.txt"),
+              "config {\n rootWidth = 100\n rootHeight = 40\n fontID = 3\n fullScreen = true\n debug = false\n"
+              " fontDir = \"fonts\"\n moduleChain = \"kesh\"\n}\n");
+    ModusConfig::load(dir.file("modus.txt").c_str());
+    EXPECT_EQ(ModusConfig::rootWidth, 100);
+    EXPECT_EQ(ModusConfig::rootHeight, 40);
+    EXPECT_EQ(ModusConfig::fontID, 3);
+    EXPECT_TRUE(ModusConfig::fullScreen);
+    EXPECT_FALSE(ModusConfig::debug);
+    EXPECT_EQ(ModusConfig::fontDir, "fonts");
+    EXPECT_EQ(ModusConfig::moduleChain, "kesh");
+    ModusConfig::save();
+    // Full screen is written as the window is now: there is none.
+    EXPECT_EQ(readFile(dir.file("modus.txt")),
+              "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = 100\n  rootHeight = 40\n  fontID = 3\n"
+              "  fullScreen = false\n  debug = false\n  fontDir = \"fonts\"\n  moduleChain = \"kesh\"\n}\n");
+}
+
+TEST_F(ModusConfigTest, BrokenFileKeepsDefaultsAndSaysWhy) {
+    const char* broken[] = {
+        "config {\n rootWidth = 100\n}\n",                  // mandatory settings missing
+        "config {\n rootWidth = \"wide\"\n}\n",             // wrong type
+        "this is not a configuration file\n",               // not parsable
+    };
+    for (const char* text : broken) {
+        ModusConfig::reset();
+        ModusError::errors().clear();
+        writeFile(dir.file("modus.txt"), text);
+        ModusConfig::load(dir.file("modus.txt").c_str());
+        EXPECT_EQ(ModusConfig::rootWidth, 80) << text;
+        ASSERT_FALSE(ModusError::errors().empty()) << text;
+        EXPECT_NE(ModusError::errors().back().find("is bad"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ModusConfigTest, FontsAreOrderedByCellAreaWithLayoutFlags) {
+    std::filesystem::create_directory(dir.file("fonts"));
+    makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
+    makeFontImage(dir.file("fonts/font12x12.png"), 12, 12);
+    makeFontImage(dir.file("fonts/font10x10_INROW.png"), 10, 10);
+    makeFontImage(dir.file("fonts/font9x9_incol.png"), 9, 9);
+    makeFontImage(dir.file("fonts/font11x11_odd.png"), 11, 11);
+    makeFontImage(dir.file("fonts/fontbad.png"), 8, 8);
+    writeFile(dir.file("fonts/font7x7.txt"), "not a png");
+    ModusConfig::fontDir = dir.file("fonts");
+    ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_CALLBACKS_NONE);
+    ModusConfig::fontDir = dir.file("fonts");
+    ASSERT_TRUE(engine.registerFonts());
+    const struct {
+        const char* name;
+        int flags;
+    } expected[] = {{"font8x8.png", 12}, {"font9x9_incol.png", 5}, {"font10x10_INROW.png", 6},
+                    {"font11x11_odd.png", 4}, {"font12x12.png", 12}};
+    ASSERT_EQ(ModusConfig::fonts().size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(ModusConfig::fonts()[i]->file, dir.file("fonts") + "/" + expected[i].name);
+        EXPECT_EQ(ModusConfig::fonts()[i]->flags, expected[i].flags);
+        EXPECT_EQ(ModusConfig::fonts()[i]->columns, 32);
+        EXPECT_EQ(ModusConfig::fonts()[i]->rows, 16);
+    }
+}
+
+TEST_F(ModusConfigTest, AtMostSixteenFontsInListingOrderAndEqualAreasLaterFirst) {
+    std::filesystem::create_directory(dir.file("fonts"));
+    for (int i = 1; i <= 18; ++i) makeFontImage(dir.file("fonts/font" + std::to_string(i) + "x1.png"), i, 1);
+    makeFontImage(dir.file("fonts/font1x2.png"), 1, 2);  // same area as font2x1, listed before it
+    ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_CALLBACKS_NONE);
+    ModusConfig::fontDir = dir.file("fonts");
+    ASSERT_TRUE(engine.registerFonts());
+    ASSERT_EQ(ModusConfig::fonts().size(), 16u);
+    // Sorted listing: font10x1 .. font18x1, font1x1, font1x2, font2x1 ... : the first 16 accepted.
+    std::vector<std::string> names;
+    for (ModusFont* f : ModusConfig::fonts()) names.push_back(std::filesystem::path(f->file).filename().string());
+    EXPECT_EQ(names[0], "font1x1.png");
+    EXPECT_EQ(names[1], "font2x1.png");  // listed after font1x2, so it comes first
+    EXPECT_EQ(names[2], "font1x2.png");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "font7x1.png"), 0);  // not among the first 16 listed
+}
+
+TEST_F(ModusConfigTest, NoFontsEndsInitialisationWithFatalEntries) {
+    std::filesystem::create_directory(dir.file("empty"));
+    ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_CALLBACKS_NONE);
+    ModusConfig::fontDir = dir.file("empty");
+    platform::setHeadless(true);
+    EXPECT_FALSE(engine.initialise(TCOD_RENDERER_SDL));
+    platform::setHeadless(false);
+    const auto& e = ModusError::errors();
+    ASSERT_GE(e.size(), 2u);
+    EXPECT_EQ(e[e.size() - 2], "FATAL ERROR: ModusEngine::registerFonts: No fonts registered. The font directory " +
+                                   dir.file("empty") + " is empty.");
+    EXPECT_EQ(e.back(), "FATAL ERROR: ModusEngine::initialise: Root console initialisation failed.");
+}
+
+TEST_F(ModusConfigTest, FontKeysMoveThroughTheListAndStoredNumberBeyondItUsesTheNearest) {
+    std::filesystem::create_directory(dir.file("fonts"));
+    makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
+    makeFontImage(dir.file("fonts/font10x10.png"), 10, 10);
+    makeFontImage(dir.file("fonts/font12x12.png"), 12, 12);
+    writeFile(dir.file("modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 7\n fullScreen = false\n"
+                                     " debug = false\n fontDir = \"" + dir.file("fonts") + "\"\n}\n");
+    ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
+    platform::setHeadless(true);
+    ASSERT_TRUE(engine.initialise(TCOD_RENDERER_SDL));
+    // Regression: a stored number with no registered font gave a null font.
+    ASSERT_NE(ModusConfig::font, nullptr);
+    EXPECT_EQ(ModusConfig::fontID, 2);
+    EXPECT_NE(ModusError::getLastMessage(), std::string("No errors registered."));
+    const int changes = platform::fontChangeCount();
+    TCOD_key_t up{};
+    up.vk = TCODK_PAGEUP;
+    engine.keyboard(up);  // no larger font: nothing happens
+    EXPECT_EQ(platform::fontChangeCount(), changes);
+    TCOD_key_t down{};
+    down.vk = TCODK_PAGEDOWN;
+    engine.keyboard(down);
+    EXPECT_EQ(ModusConfig::fontID, 1);
+    EXPECT_EQ(platform::fontChangeCount(), changes + 1);
+    int w, h;
+    platform::getCharSize(&w, &h);
+    EXPECT_EQ(w, 10);
+    ModusConfig::save();
+    EXPECT_NE(readFile(dir.file("modus.txt")).find("fontID = 1\n"), std::string::npos);
+    platform::setHeadless(false);
+}

@@ -1,0 +1,31 @@
+// Start-up: read the settings, build the services, load the module chain, open the window and run
+// the frame loop until no module is left; then write the save game and the preferences.
+#include <cstdio>
+#include <cstdlib>
+
+#include "globals.hpp"
+#include "module_factory.hpp"
+#include "util_textgen.hpp"
+#include "util_threadpool.hpp"
+
+int main(int argc, char** argv) {
+    config.run("data/cfg/config.txt");
+    TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", new NumberToLetterFunc());
+    userPref.load();
+    threadPool = new ThreadPool();
+    newGame = true;
+    saveGame.init();
+    if (config.getBoolProperty("config.debug") && argc == 2) saveGame.seed = atoi(argv[1]);
+    if (config.getBoolProperty("config.debug")) printf("Random seed : %d\n", saveGame.seed);
+    userPref.launches++;
+    rng = new TCODRandom((uint32_t)saveGame.seed, TCOD_RNG_CMWC);
+
+    static ModuleFactory factory;
+    engine.loadModuleConfiguration("data/cfg/modules.cfg", &factory, nullptr);
+    sound.initialize();
+    if (!engine.initialise(TCOD_RENDERER_SDL)) return 1;
+    const int status = engine.run();
+    saveGame.save();
+    userPref.save();
+    return status;
+}

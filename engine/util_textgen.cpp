@@ -1,0 +1,308 @@
+// Text grammar expansion.
+//
+// A TextGenerator reads its ".txg" file on the first generate, through libtcod's structured-file parser
+// with this object as listener: each "textgen" block becomes a TextGen, each "rule" inside it a Rule
+// whose values come from "value" and "values" in the order read.
+//
+// Expanding walks the template once, left to right. A reference ${NAME} or ?{NAME} ends at the next
+// '}'. Its random draws come in a fixed order, so that a seed always tells the same story: first the
+// keep-or-drop draw of '?', then (for a rule) the choice of the value, then the draws of that value's
+// own expansion. A name holding "(...)" is a function call, looked up locally then globally; anything
+// else is a rule of the generator, then a global rule; a name that is neither is written as it stands.
+//
+// The first plain character of a result is upper-cased; function results and names written out are
+// copied unchanged and leave that pending. The result never grows past its buffer, and references
+// nested too deep (or too many in one call) write nothing, so a rule that refers to itself ends.
+#include "util_textgen.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// A bounded output: writes that do not fit are dropped and the text stays terminated.
+struct TextGenerator::Output {
+    char* buf;
+    int size;
+    int len;
+
+    bool full() const { return len >= size - 1; }
+    void put(char c) {
+        if (full()) return;
+        buf[len++] = c;
+        buf[len] = '\0';
+    }
+    void write(const char* s) {
+        while (*s && !full()) put(*s++);
+    }
+};
+
+TextGenerator::TextGenerator(const char* fileName, TCODRandom* random)
+    : fileName(fileName ? fileName : ""), random(random ? random : TCODRandom::getInstance()) {}
+
+std::vector<Rule>& TextGenerator::globalRules() {
+    static std::vector<Rule> rules;
+    return rules;
+}
+
+std::vector<TextGenFunc>& TextGenerator::globalFuncs() {
+    static std::vector<TextGenFunc> funcs;
+    return funcs;
+}
+
+const char* TextGenerator::generate(const char* generatorName, const char* format, ...) {
+    static char result[BUFFER_SIZE];
+    char text[BUFFER_SIZE];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof(text), format ? format : "", ap);
+    va_end(ap);
+
+    if (!parsed) parseFile();
+    if (!generatorName) generatorName = "";
+    const TextGen* gen = nullptr;
+    for (const TextGen& g : generators) {
+        if (g.name == generatorName) {
+            gen = &g;
+            break;
+        }
+    }
+    if (!gen) {
+        fprintf(stderr, "Unknown text generator %s in file %s\n", generatorName, fileName.c_str());
+        exit(1);
+    }
+
+    // Expanded into a local buffer first: a function may itself call generate.
+    char expanded[BUFFER_SIZE];
+    expanded[0] = '\0';
+    Output out{expanded, BUFFER_SIZE, 0};
+    capitalise = true;
+    expansions = 0;
+    expand(*gen, text, out, 0);
+    memcpy(result, expanded, out.len + 1);
+    return result;
+}
+
+void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, int depth) {
+    const char* p = text;
+    while (*p && !out.full()) {
+        if ((p[0] == '$' || p[0] == '?') && p[1] == '{') {
+            const char* close = strchr(p + 2, '}');
+            // An unclosed reference is no reference: the rest is written as plain text.
+            if (close) {
+                bool optional = p[0] == '?';
+                std::string name(p + 2, close);
+                p = close + 1;
+                if (optional) {
+                    int keep = random->getInt(0, 1);
+                    if (keep == 0) continue;
+                }
+
+                size_t open = name.find('(');
+                size_t shut = name.rfind(')');
+                if (open != std::string::npos && shut != std::string::npos && shut > open) {
+                    ITextGeneratorFunc* func = findFunction(name.substr(0, open));
+                    if (func) {
+                        const char* res = func->execute(name.substr(open + 1, shut - open - 1).c_str());
+                        out.write(res ? res : "");
+                        continue;
+                    }
+                }
+
+                const Rule* rule = findRule(gen, name);
+                if (!rule || rule->values.empty()) {
+                    out.write(name.c_str());
+                    continue;
+                }
+                if (depth >= MAX_DEPTH || expansions >= MAX_EXPANSIONS) continue;
+                ++expansions;
+                int index = random->getInt(0, (int)rule->values.size() - 1);
+                // A copy: a function called while it is expanded may change the global rules.
+                std::string value = rule->values[index];
+                expand(gen, value.c_str(), out, depth + 1);
+                continue;
+            }
+        }
+        char c = *p++;
+        if (capitalise) {
+            c = (char)toupper((unsigned char)c);
+            capitalise = false;
+        }
+        out.put(c);
+    }
+}
+
+ITextGeneratorFunc* TextGenerator::findFunction(const std::string& name) const {
+    for (const TextGenFunc& f : localFuncs)
+        if (f.name == name) return f.func;
+    for (const TextGenFunc& f : globalFuncs())
+        if (f.name == name) return f.func;
+    return nullptr;
+}
+
+const Rule* TextGenerator::findRule(const TextGen& gen, const std::string& name) const {
+    for (const Rule& r : gen.rules)
+        if (r.name == name) return &r;
+    for (const Rule& r : globalRules())
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+namespace {
+
+void setFunction(std::vector<TextGenFunc>& funcs, const char* name, ITextGeneratorFunc* func) {
+    if (!name) return;
+    for (TextGenFunc& f : funcs) {
+        if (f.name == name) {
+            f.func = func;
+            return;
+        }
+    }
+    funcs.push_back(TextGenFunc{name, func});
+}
+
+}  // namespace
+
+void TextGenerator::setLocalFunction(const char* name, ITextGeneratorFunc* func) {
+    setFunction(localFuncs, name, func);
+}
+
+void TextGenerator::setGlobalFunction(const char* name, ITextGeneratorFunc* func) {
+    setFunction(globalFuncs(), name, func);
+}
+
+void TextGenerator::addGlobalValue(const char* name, const char* format, ...) {
+    if (!name) return;
+    char value[BUFFER_SIZE];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(value, sizeof(value), format ? format : "", ap);
+    va_end(ap);
+    std::vector<Rule>& rules = globalRules();
+    for (Rule& r : rules) {
+        if (r.name == name) {
+            r.values.push_back(value);
+            return;
+        }
+    }
+    rules.push_back(Rule{name, {value}});
+}
+
+void TextGenerator::deleteGlobalValue(const char* name) {
+    if (!name) return;
+    std::vector<Rule>& rules = globalRules();
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+        if (it->name == name) {
+            rules.erase(it);
+            return;
+        }
+    }
+}
+
+// ---- reading the grammar file ----
+
+void TextGenerator::parseFile() {
+    TCODParser parser;
+    TCODParserStruct* textgen = parser.newStructure("textgen");
+    TCODParserStruct* rule = parser.newStructure("rule");
+    rule->addProperty("value", TCOD_TYPE_STRING, false);
+    rule->addListProperty("values", TCOD_TYPE_STRING, false);
+    textgen->addStructure(rule);
+    parser.run(fileName.c_str(), this);
+    parsed = true;
+}
+
+bool TextGenerator::parserNewStruct(TCODParser* parser, const TCODParserStruct* str, const char* name) {
+    if (!name) name = "";
+    if (strcmp(str->getName(), "textgen") == 0) {
+        generators.push_back(TextGen{name, {}});
+        return true;
+    }
+    // The parser accepts every declared structure at top level; a rule there belongs to no generator.
+    if (generators.empty()) {
+        parser->error("rule \"%s\" outside of any textgen block", name);
+        return false;
+    }
+    generators.back().rules.push_back(Rule{name, {}});
+    return true;
+}
+
+bool TextGenerator::parserFlag(TCODParser*, const char*) {
+    return true;
+}
+
+bool TextGenerator::parserProperty(TCODParser*, const char* name, TCOD_value_type_t type, TCOD_value_t value) {
+    if (generators.empty() || generators.back().rules.empty()) return true;
+    std::vector<std::string>& values = generators.back().rules.back().values;
+    if (strcmp(name, "value") == 0) {
+        if (type == TCOD_TYPE_STRING && value.s) values.push_back(value.s);
+    } else if (type == (TCOD_value_type_t)(TCOD_TYPE_LIST | TCOD_TYPE_STRING)) {
+        for (int i = 0; i < TCOD_list_size(value.list); ++i) {
+            const char* s = (const char*)TCOD_list_get(value.list, i);
+            if (s) values.push_back(s);
+        }
+    }
+    return true;
+}
+
+bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) {
+    return true;
+}
+
+void TextGenerator::error(const char* msg) {
+    size_t len = strlen(msg);
+    fprintf(stderr, "%s%s", msg, len > 0 && msg[len - 1] == '\n' ? "" : "\n");
+    exit(1);
+}
+
+// ---- built-in functions ----
+
+const char* NumberToLetterFunc::execute(const char* argument) {
+    static const char* const words[] = {"zero",    "one",     "two",       "three",    "four",
+                                        "five",    "six",     "seven",     "eight",    "nine",
+                                        "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    if (!argument) return "";
+    int n = atoi(argument);
+    if (n >= 0 && n < 20) return words[n];
+    result = argument;
+    return result.c_str();
+}
+
+RandomIntFunc::RandomIntFunc(TCODRandom* random) : random(random ? random : TCODRandom::getInstance()) {}
+
+namespace {
+
+// Reads an int as "%d" would (leading blanks skipped); false when there is none or it overflows.
+bool readInt(const char*& p, int& value) {
+    char* end = nullptr;
+    errno = 0;
+    long v = strtol(p, &end, 10);
+    if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = (int)v;
+    p = end;
+    return true;
+}
+
+}  // namespace
+
+const char* RandomIntFunc::execute(const char* argument) {
+    if (!argument) return "";
+    const char* p = argument;
+    int low = 0, high = 0;
+    if (!readInt(p, low) || *p != ',') {
+        result = argument;
+        return result.c_str();
+    }
+    ++p;
+    if (!readInt(p, high)) {
+        result = argument;
+        return result.c_str();
+    }
+    int value = random->getInt(low, high);
+    result = std::to_string(value);
+    return result.c_str();
+}

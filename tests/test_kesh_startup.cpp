@@ -1,0 +1,110 @@
+// Start-up paths of the real executable: engine settings, fonts, module chains, the seed argument,
+// the game settings, and the launch count kept in the preferences.
+#include "kesh_process.hpp"
+
+#include <libtcod.hpp>
+
+namespace {
+
+int launchCount(const std::string& file) {
+    TCODZip zip;
+    if (!zip.loadFromFile(file.c_str())) return -1;
+    if (zip.getInt() != 5) return -2;
+    if (zip.getInt() != 24) return -3;
+    unsigned char record[24];
+    for (unsigned char& b : record) b = (unsigned char)zip.getChar();
+    return record[0] | record[1] << 8 | record[2] << 16 | record[3] << 24;
+}
+
+}  // namespace
+
+TEST(KeshStartup, NormalRunExitsZeroAndCountsTheLaunch) {
+    GameCopy game;
+    KeshRun r = game.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(launchCount(game.path("data/sav/userpref.dat")), 1);
+    r = game.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(launchCount(game.path("data/sav/userpref.dat")), 2);
+    // The engine settings are written back at the end of the loop.
+    EXPECT_NE(readFile(game.path("data/cfg/modus.txt")).find("MODUS CONFIGURATION FILE"), std::string::npos);
+}
+
+TEST(KeshStartup, MissingModusFileIsCreatedWithDefaults) {
+    GameCopy game;
+    std::filesystem::remove(game.path("data/cfg/modus.txt"));
+    KeshRun r = game.run();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("WARNING: Configuration file ./data/cfg/modus.txt is bad or missing. Attempting to create a new one."),
+              std::string::npos);
+    const std::string modus = readFile(game.path("data/cfg/modus.txt"));
+    EXPECT_NE(modus.find("rootHeight = 60"), std::string::npos);
+    EXPECT_NE(readFile(game.path("errorlog.txt")).find("001. WARNING: Configuration file"), std::string::npos);
+}
+
+TEST(KeshStartup, NoFontsEndsWithStatusOneAndKeepsTheLaunchCount) {
+    GameCopy game;
+    ASSERT_EQ(game.run().status, 0);
+    for (const auto& e : std::filesystem::directory_iterator(game.path("data/img")))
+        if (e.path().filename().string().rfind("font", 0) == 0) std::filesystem::remove(e.path());
+    KeshRun r = game.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::registerFonts: No fonts registered."), std::string::npos);
+    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::initialise: Root console initialisation failed."), std::string::npos);
+    EXPECT_EQ(launchCount(game.path("data/sav/userpref.dat")), 1);
+}
+
+TEST(KeshStartup, MissingChainFileOrUnknownModuleEndsWithStatusOne) {
+    GameCopy game;
+    std::filesystem::remove(game.path("data/cfg/modules.cfg"));
+    KeshRun r = game.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename."),
+              std::string::npos);
+    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::run: No modules have been registered!"), std::string::npos);
+
+    writeFile(game.path("data/cfg/modules.cfg"), "moduleChain \"quick\" {\n module \"MainMenu\" { active }\n}\n");
+    r = game.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ERROR: Unknown module 'MainMenu'"), std::string::npos);
+    EXPECT_NE(readFile(game.path("errorlog.txt")).find("Unknown module 'MainMenu'"), std::string::npos);
+}
+
+TEST(KeshStartup, SeedArgumentOnlyWithDebugAndASingleArgument) {
+    GameCopy game;
+    KeshRun r = game.run("12345");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("Random seed"), std::string::npos);  // no debug: ignored, nothing printed
+
+    game.editConfig("bool debug", "bool debug = true");
+    r = game.run("12345");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Random seed : 12345\n"), std::string::npos);
+
+    r = game.run("12345 678");
+    EXPECT_NE(r.out.find("Random seed : "), std::string::npos);
+    EXPECT_EQ(r.out.find("Random seed : 12345\n"), std::string::npos);
+
+    r = game.run("notanumber");
+    EXPECT_NE(r.out.find("Random seed : 0\n"), std::string::npos);
+}
+
+TEST(KeshStartup, MissingOrMistypedSettingEndsWithStatusOneNamingKeyAndFile) {
+    GameCopy game;
+    game.editConfig("float fadeTime", "");
+    KeshRun r = game.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"config.display.fadeTime\" is missing from data/cfg/config.txt"), std::string::npos) << r.err;
+
+    GameCopy typed;
+    typed.editConfig("float timeScale", "int timeScale = 1");
+    r = typed.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"config.gameplay.timeScale\" in data/cfg/config.txt is a int, not a float"), std::string::npos)
+        << r.err;
+
+    std::filesystem::remove(typed.path("data/cfg/config.txt"));
+    r = typed.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("data/cfg/config.txt"), std::string::npos);
+}

@@ -1,0 +1,61 @@
+// Two end pages in a real window under Xvfb, driven by real key presses to a normal exit; what was
+// drawn is checked from the screenshots the Print Screen key writes.
+#include "kesh_process.hpp"
+
+#include <libtcod.hpp>
+
+namespace {
+
+struct Picture {
+    long redSum = 0, greenSum = 0;
+    int width = 0, height = 0;
+};
+
+// Sums of the red and green channels in a horizontal band of rows (in pixels).
+Picture band(TCODImage& img, int y0, int y1) {
+    Picture p;
+    img.getSize(&p.width, &p.height);
+    for (int y = y0; y < y1 && y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            TCODColor c = img.getPixel(x, y);
+            p.redSum += c.r;
+            p.greenSum += c.g;
+        }
+    return p;
+}
+
+}  // namespace
+
+TEST(KeshWindow, TwoEndPagesRunByKeysToANormalExit) {
+    GameCopy game;
+    writeFile(game.path("data/cfg/modules.cfg"),
+              "moduleChain \"pages\" {\n windowTitle = \"Kesh test\"\n"
+              " module \"keshVictory\" { active fallback = \"keshGameOver\" }\n module \"keshGameOver\" { }\n}\n");
+    game.setModusChain("pages");
+    game.editConfig("float fadeTime", "float fadeTime = 0.2");
+    const std::string script = std::string(KESH_SOURCE_DIR) + "/tests/drive_two_pages.sh";
+    const std::string cmd = "cd '" + game.dir.path + "' && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script +
+                            "' '" + KESH_EXECUTABLE + "' 2>driver.txt";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    ASSERT_EQ(WEXITSTATUS(raw), 0) << readFile(game.path("driver.txt")) << readFile(game.path("stderr.txt"));
+
+    const std::string first = game.path("screenshot000.png"), second = game.path("screenshot001.png");
+    ASSERT_TRUE(std::filesystem::exists(first));
+    ASSERT_TRUE(std::filesystem::exists(second));
+    TCODImage a(first.c_str()), b(second.c_str());
+    // 80 x 50 cells of 12 x 12 pixels.
+    Picture top = band(a, 0, 120), bottom = band(a, 480, 600);
+    EXPECT_EQ(top.width, 960);
+    EXPECT_EQ(top.height, 600);
+    // The glow: red, no green, brighter at the bottom.
+    EXPECT_GT(bottom.redSum, 3 * top.redSum);
+    EXPECT_GT(bottom.redSum, 20 * bottom.greenSum + 1);
+    // The text rows (from row 25) hold light red letters, which carry green; the pages differ there.
+    Picture textA = band(a, 25 * 12, 27 * 12), textB = band(b, 25 * 12, 27 * 12);
+    EXPECT_GT(textA.greenSum, 1000);
+    EXPECT_GT(textB.greenSum, 1000);
+    EXPECT_NE(textA.greenSum, textB.greenSum);
+    // The save game and preferences were written at the normal exit.
+    EXPECT_TRUE(std::filesystem::exists(game.path("data/sav/userpref.dat")));
+}

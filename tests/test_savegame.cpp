@@ -1,0 +1,293 @@
+// The save game container: file layout read back byte by byte, the chunk index, registrations and
+// the atomic replacement of the two files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+#include "bas_savegame.hpp"
+#include "modus_error.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void addInt(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
+}
+
+// Every uncompressed byte of a TCODZip file. getRemainingBytes rounds up to 8; the count that
+// loadFromFile returns is exact.
+Bytes readZip(const char* path) {
+    TCODZip zip;
+    int n = zip.loadFromFile(path);
+    EXPECT_GT(n, 0) << path;
+    Bytes out;
+    for (int i = 0; i < n; ++i) out.push_back((unsigned char)zip.getChar());
+    return out;
+}
+
+Bytes indexOf(const std::vector<uint32_t>& sizes) {
+    Bytes b;
+    addInt(b, (uint32_t)sizes.size());
+    for (uint32_t s : sizes) addInt(b, s);
+    return b;
+}
+
+// Writes one chunk of n bytes 1, 2, 3...
+class BytesSaver : public SaveListener {
+public:
+    BytesSaver(SaveGame& game, int n) : game(game), n(n) {}
+    void saveData(uint32_t chunkId, TCODZip* zip) override {
+        game.saveChunk(chunkId, 3);
+        for (int i = 0; i < n; ++i) zip->putChar((char)(i + 1));
+    }
+    SaveGame& game;
+    int n;
+};
+
+// Writes 4 bytes, lets the inner saver write its chunk in the middle of its own, then 4 more bytes.
+class OuterSaver : public SaveListener {
+public:
+    OuterSaver(SaveGame& game, BytesSaver& inner) : game(game), inner(inner) {}
+    void saveData(uint32_t chunkId, TCODZip* zip) override {
+        game.saveChunk(chunkId, 2);
+        zip->putInt(0x11111111);
+        inner.saveData(makeChunkId("ITEM"), zip);
+        zip->putInt(0x22222222);
+    }
+    SaveGame& game;
+    BytesSaver& inner;
+};
+
+// Every test runs in a fresh folder, since the save paths are fixed and relative.
+class SaveGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldDir = fs::current_path();
+        char tmpl[] = "/tmp/kesh_savegame_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::current_path(dir);
+        game.seed = 0x01020304;
+        game.chapter = 1;
+    }
+    void TearDown() override {
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+    }
+    // GAME's own chunk as it lands in the file.
+    Bytes gameChunk() const {
+        Bytes b;
+        addInt(b, makeChunkId("GAME"));
+        addInt(b, 1);
+        addInt(b, (uint32_t)game.seed);
+        addInt(b, (uint32_t)game.chapter);
+        return b;
+    }
+    fs::path oldDir, dir;
+    SaveGame game;
+};
+
+TEST(ChunkId, PacksFirstLetterMostSignificant) {
+    struct Case {
+        const char* name;
+        uint32_t id;
+    } cases[] = {{"GAME", 0x47414D45}, {"HIST", 0x48495354}, {"CHA1", 0x43484131}, {"\x01\x02\x03\xff", 0x010203FF}};
+    for (const Case& c : cases) EXPECT_EQ(makeChunkId(c.name), c.id) << c.name;
+}
+
+TEST(SaveGameSeed, SwapsTheHalvesOfTheClock) {
+    struct Case {
+        uint32_t time, seed;
+    } cases[] = {{0x00010002, 0x00020001}, {0x12345678, 0x56781234}, {0xFFFF0000, 0x0000FFFF}, {0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(SaveGame::seedFromTime(c.time), c.seed) << std::hex << c.time;
+}
+
+TEST(SaveGameSeed, InitTakesTheClockAndResetsTheChapter) {
+    SaveGame g;
+    g.chapter = 3;
+    g.seed = 7;
+    uint32_t before = (uint32_t)time(nullptr);
+    g.init();
+    uint32_t after = (uint32_t)time(nullptr);
+    uint32_t seed = (uint32_t)g.seed;
+    EXPECT_TRUE(seed == SaveGame::seedFromTime(before) || seed == SaveGame::seedFromTime(after)) << seed;
+    EXPECT_EQ(g.chapter, 0);
+    EXPECT_EQ(g.dat, nullptr);
+    EXPECT_EQ(g.idx, nullptr);
+}
+
+TEST_F(SaveGameTest, OnlyGameRegisteredWritesNothing) {
+    ASSERT_EQ(game.listeners.size(), 1u);
+    EXPECT_EQ(game.listeners[0].chunkId, makeChunkId("GAME"));
+    EXPECT_EQ(game.listeners[0].phase, SAVE_PHASE_GAME);
+    EXPECT_EQ(game.listeners[0].listener, &game);
+    game.save();
+    EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST_F(SaveGameTest, DataAndIndexReadBackByteByByte) {
+    BytesSaver hist(game, 10), item(game, 6);
+    OuterSaver dung(game, item);
+    Bytes histChunk;
+    addInt(histChunk, makeChunkId("HIST"));
+    addInt(histChunk, 3);
+    for (int i = 1; i <= 10; ++i) histChunk.push_back((unsigned char)i);
+    Bytes dungChunk;
+    addInt(dungChunk, makeChunkId("DUNG"));
+    addInt(dungChunk, 2);
+    addInt(dungChunk, 0x11111111);
+    addInt(dungChunk, makeChunkId("ITEM"));
+    addInt(dungChunk, 3);
+    for (int i = 1; i <= 6; ++i) dungChunk.push_back((unsigned char)i);
+    addInt(dungChunk, 0x22222222);
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, SaveListener*>> savers;
+        std::vector<Bytes> chunks;
+        std::vector<uint32_t> sizes;
+    } cases[] = {
+        // GAME holds two ints, HIST its 10 bytes.
+        {"game then hist", {{"HIST", &hist}}, {histChunk}, {8, 10}},
+        // The outer size stops at the nested header; the nested one takes the 4 trailing bytes.
+        {"nested chunk", {{"DUNG", &dung}}, {dungChunk}, {8, 4, 6 + 4}},
+        {"registration order", {{"DUNG", &dung}, {"HIST", &hist}}, {dungChunk, histChunk}, {8, 4, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& s : c.savers) game.registerListener(makeChunkId(s.first), SAVE_PHASE_CHAPTER, s.second);
+        game.save();
+        Bytes expected;
+        addInt(expected, SAVE_MAGIC);
+        Bytes g = gameChunk();
+        expected.insert(expected.end(), g.begin(), g.end());
+        for (const Bytes& chunk : c.chunks) expected.insert(expected.end(), chunk.begin(), chunk.end());
+        EXPECT_EQ(readZip(SAVE_DATA_FILE), expected);
+        EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf(c.sizes));
+        for (auto& s : c.savers) game.unregisterListener(s.second);
+    }
+}
+
+TEST_F(SaveGameTest, RegisteringTwiceReplacesTheFirstRegistration) {
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_GAME, &hist);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    ASSERT_EQ(game.listeners.size(), 2u);
+    EXPECT_EQ(game.listeners[1].phase, SAVE_PHASE_CHAPTER);
+    game.save();
+    EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf({8, 10}));
+    // Under another id it is another chunk.
+    game.registerListener(makeChunkId("OBJE"), SAVE_PHASE_CHAPTER, &hist);
+    EXPECT_EQ(game.listeners.size(), 3u);
+}
+
+// A dying saver leaves every save game alive, not only the first (the global one is one of them;
+// it is not touched here, so the test does not build the whole engine).
+TEST_F(SaveGameTest, DestroyedSaverIsUnregistered) {
+    SaveGame other;
+    BytesSaver keep(game, 2);
+    {
+        BytesSaver gone(game, 10);
+        game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &gone);
+        game.registerListener(makeChunkId("TUTO"), SAVE_PHASE_CHAPTER, &keep);
+        game.registerListener(makeChunkId("OBJE"), SAVE_PHASE_CHAPTER, &gone);
+        other.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &gone);
+    }
+    ASSERT_EQ(game.listeners.size(), 2u);
+    EXPECT_EQ(game.listeners[1].listener, &keep);
+    EXPECT_EQ(other.listeners.size(), 1u);
+    game.save();  // under ASan a dangling saver would abort here
+    EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf({8, 2}));
+}
+
+TEST(SaveGameLifetime, SaverOutlivingItsSaveGameLeavesItAlone) {
+    auto g = std::make_unique<SaveGame>();
+    auto saver = std::make_unique<BytesSaver>(*g, 1);
+    g->registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, saver.get());
+    g.reset();
+    saver.reset();  // under ASan, touching the dead save game aborts here
+    SUCCEED();
+}
+
+// Everything under data/: names, and the bytes of every file.
+std::map<std::string, Bytes> snapshot() {
+    std::map<std::string, Bytes> out;
+    if (!fs::exists("data")) return out;
+    for (auto& e : fs::recursive_directory_iterator("data")) {
+        Bytes b;
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            b.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        out[e.path().string()] = b;
+    }
+    return out;
+}
+
+TEST_F(SaveGameTest, SecondSaveReplacesThePairAndLeavesNoTemporaryFile) {
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    game.save();
+    hist.n = 3;
+    game.seed = 99;
+    game.save();
+    Bytes expected;
+    addInt(expected, SAVE_MAGIC);
+    Bytes g = gameChunk();
+    expected.insert(expected.end(), g.begin(), g.end());
+    addInt(expected, makeChunkId("HIST"));
+    addInt(expected, 3);
+    for (int i = 1; i <= 3; ++i) expected.push_back((unsigned char)i);
+    EXPECT_EQ(readZip(SAVE_DATA_FILE), expected);
+    EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf({8, 3}));
+    std::map<std::string, Bytes> files = snapshot();
+    EXPECT_EQ(files.size(), 3u);  // data/sav and the pair
+}
+
+TEST_F(SaveGameTest, FailedWriteKeepsThePreviousFiles) {
+    struct Case {
+        const char* name;
+        const char* obstacle;  // made a folder (or, under "data", a file) before saving again
+        bool asFile;
+    } cases[] = {
+        {"data file cannot be written", "data/sav/savegame.dat.tmp", false},
+        {"index cannot be written", "data/sav/savegame.idx.tmp", false},
+        {"index cannot be replaced", "data/sav/savegame.idx", false},
+        {"data file cannot be replaced", "data/sav/savegame.dat", false},
+        {"save folder is a file", "data/sav", true},
+    };
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("data");
+        game.seed = 1;
+        game.save();
+        fs::remove_all(c.obstacle);
+        if (c.asFile) {
+            std::ofstream(c.obstacle) << "not a folder";
+        } else {
+            fs::create_directories(c.obstacle);
+        }
+        std::map<std::string, Bytes> before = snapshot();
+        size_t errors = ModusError::errors().size();
+        game.seed = 2;
+        game.save();
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_GT(ModusError::errors().size(), errors);
+        EXPECT_NE(ModusError::errors().back().find("ERROR: "), std::string::npos);
+        EXPECT_NE(ModusError::errors().back().find("data/sav"), std::string::npos) << ModusError::errors().back();
+    }
+}
+
+}  // namespace

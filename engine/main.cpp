@@ -10,15 +10,18 @@
 
 int main(int argc, char** argv) {
     config.run("data/cfg/config.txt");
-    TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", new NumberToLetterFunc());
+    static NumberToLetterFunc numberToLetter;
+    TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", &numberToLetter);
     userPref.load();
-    threadPool = new ThreadPool();
+    static ThreadPool pool;
+    threadPool = &pool;
     newGame = true;
     saveGame.init();
     if (config.getBoolProperty("config.debug") && argc == 2) saveGame.seed = atoi(argv[1]);
     if (config.getBoolProperty("config.debug")) printf("Random seed : %d\n", saveGame.seed);
     userPref.launches++;
-    rng = new TCODRandom((uint32_t)saveGame.seed, TCOD_RNG_CMWC);
+    static TCODRandom seeded((uint32_t)saveGame.seed, TCOD_RNG_CMWC);
+    rng = &seeded;
 
     static ModuleFactory factory;
     engine.loadModuleConfiguration("data/cfg/modules.cfg", &factory, nullptr);

@@ -65,8 +65,14 @@ void setDefaults() {
 }  // namespace
 
 std::vector<ModusFont*>& ModusConfig::fonts() {
-    static std::vector<ModusFont*> list;
-    return list;
+    // The registered fonts belong to the list.
+    static struct FontList {
+        std::vector<ModusFont*> fonts;
+        ~FontList() {
+            for (ModusFont* f : fonts) delete f;
+        }
+    } list;
+    return list.fonts;
 }
 
 void ModusConfig::load(const char* name) {

@@ -73,7 +73,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     const std::string dir = mkdtemp(tmpl);
     fs::copy(fs::path(KESH_SOURCE_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
     std::ofstream(dir + "/data/cfg/modules.cfg")
-        << "moduleChain \"b\" {\n module \"keshTitle\" { active timeout = 1 }\n}\n";
+        << "moduleChain \"kesh\" {\n module \"keshTitle\" { active timeout = 1 }\n}\n";
     const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TCOD_RENDERER=sdl2 '" +
                             KESH_EXECUTABLE + "' >/dev/null 2>&1";
     for (auto _ : state) {

@@ -1,0 +1,22 @@
+// Built into the game and the tests only with the sanitizers: allocations that are not the game's
+// leaks. libtcod's structured-file parser keeps what it parsed for good; the window and sound stack
+// keep their own caches; modules are built once and live for the whole run by design.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:TCOD_parser_new\n"
+           "leak:TCOD_lex_new\n"
+           "leak:TCOD_lex_savepoint\n"
+           "leak:TCOD_parse_string_value\n"
+           "leak:TCOD_parse_property_value\n"
+           "leak:TCOD_strdup\n"
+           "leak:ModuleFactory::createModule\n"
+           "leak:libSDL2\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libdbus\n"
+           "leak:libasound\n"
+           "leak:libpulse\n"
+           "leak:libGLX\n"
+           "leak:libGL\n"
+           "leak:libEGL\n"
+           "leak:libfontconfig\n";
+}

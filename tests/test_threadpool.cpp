@@ -140,8 +140,8 @@ bool waitFinished(ThreadPool& pool, int n) {
     return true;
 }
 
-// Regression for the queue's emptiness being tested outside its lock: with several workers racing
-// for the same jobs, one could take a job another had just emptied the queue of.
+// Regression for the queue's emptiness being tested outside its lock: a data race between workers
+// on the queue (ThreadSanitizer reports it within this test).
 TEST_F(ThreadPoolTest, ManyJobsOnSeveralWorkersEachRunExactlyOnce) {
     useSettings(true, 4);
     std::unique_ptr<ThreadPool> pool;
@@ -156,7 +156,7 @@ TEST_F(ThreadPoolTest, ManyJobsOnSeveralWorkersEachRunExactlyOnce) {
     ASSERT_TRUE(waitFinished(*pool, n));
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(jobs[i].runs.load(), 1) << "job " << i;
-        EXPECT_TRUE(pool->isJobDone(i)) << "job " << i;
+        ASSERT_TRUE(pool->isJobDone(i)) << "job " << i;
         int result = -1;
         EXPECT_TRUE(pool->waitForJob(i, &result));
         EXPECT_EQ(result, 3 * i);
@@ -171,6 +171,9 @@ TEST_F(ThreadPoolTest, TwoJobsOnTwoWorkersBothRunOnce) {
     std::array<std::atomic<int>, 2> runs{};
     const int a = pool->addJob(countRun, &runs[0]);
     const int b = pool->addJob(countRun, &runs[1]);
+    ASSERT_TRUE(waitFinished(*pool, 2));
+    ASSERT_TRUE(pool->isJobDone(a));
+    ASSERT_TRUE(pool->isJobDone(b));
     int ra = 0, rb = 0;
     ASSERT_TRUE(pool->waitForJob(a, &ra));
     ASSERT_TRUE(pool->waitForJob(b, &rb));
@@ -188,6 +191,8 @@ TEST_F(ThreadPoolTest, AJobWithoutAFunctionIsSkipped) {
     const int empty = pool->addJob(nullptr, &runs);
     const int real = pool->addJob(countRun, &runs);
     EXPECT_EQ(real, empty + 1);
+    ASSERT_TRUE(waitFinished(*pool, 1));
+    ASSERT_TRUE(pool->isJobDone(real));
     ASSERT_TRUE(pool->waitForJob(real));
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(pool->finishedCount(), 1);

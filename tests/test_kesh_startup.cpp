@@ -1,19 +1,17 @@
 // Start-up paths of the real executable: engine settings, fonts, module chains, the seed argument,
 // the game settings, and the launch count kept in the preferences.
 #include "kesh_process.hpp"
+#include "zip_bytes.hpp"
 
 #include <libtcod.hpp>
 
 namespace {
 
+// The launch count of a preference file: version 5, the record's length 24, then the record.
 int launchCount(const std::string& file) {
-    TCODZip zip;
-    if (!zip.loadFromFile(file.c_str())) return -1;
-    if (zip.getInt() != 5) return -2;
-    if (zip.getInt() != 24) return -3;
-    unsigned char record[24];
-    for (unsigned char& b : record) b = (unsigned char)zip.getChar();
-    return record[0] | record[1] << 8 | record[2] << 16 | record[3] << 24;
+    Bytes b = readZip(file.c_str());
+    if (b.size() != 32 || intAt(b, 0) != 5 || intAt(b, 4) != 24) return -1;
+    return intAt(b, 8);
 }
 
 }  // namespace

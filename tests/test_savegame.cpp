@@ -13,27 +13,12 @@
 
 #include "bas_savegame.hpp"
 #include "modus_error.hpp"
+#include "zip_bytes.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-void addInt(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back((unsigned char)(v >> (8 * i)));
-}
-
-// Every uncompressed byte of a TCODZip file. getRemainingBytes rounds up to 8; the count that
-// loadFromFile returns is exact.
-Bytes readZip(const char* path) {
-    TCODZip zip;
-    int n = zip.loadFromFile(path);
-    EXPECT_GT(n, 0) << path;
-    Bytes out;
-    for (int i = 0; i < n; ++i) out.push_back((unsigned char)zip.getChar());
-    return out;
-}
 
 Bytes indexOf(const std::vector<uint32_t>& sizes) {
     Bytes b;

@@ -1,0 +1,46 @@
+// The windows of one game mode and the single window mode that says which optional window is open.
+// For now the interface only records its mode; the windows join it as they are built.
+#pragma once
+
+#include <libtcod.hpp>
+
+#include "ui_descriptor.hpp"
+#include "ui_inventory.hpp"
+#include "util_powerup.hpp"
+
+enum EGuiMode {
+    GUI_NONE = 0,
+    GUI_INVENTORY = 1,
+    GUI_LOOT = 2,
+    GUI_INVENTORY_LOOT = 3,
+    GUI_OBJECTIVES = 4,
+    GUI_LOG_MAXIMIZED = 5,
+    GUI_CRAFT = 6,
+    GUI_TUTORIAL = 7,
+    GUI_POWERUP = 8,
+    GUI_DEBUG = 9,
+};
+
+// Colours shared by every window.
+extern TCODColor guiBackground;
+extern TCODColor guiHighlightedBackground;
+extern TCODColor guiDisabledText;
+extern TCODColor guiText;
+extern TCODColor guiHighlightedText;
+
+class Gui {
+public:
+    EGuiMode mode = GUI_NONE;
+    Inventory inventory;  // the player's
+    Inventory loot;       // an opened container's
+    Descriptor descriptor;
+    PowerupGraph powerupGraph;
+
+    // Once, when the game mode is initialised.
+    void initialize();
+    // With the game mode's activation and deactivation; deactivation closes the optional window.
+    void onActivate();
+    void onDeactivate();
+    // The only way to change the window mode; the same mode again changes nothing.
+    void setMode(EGuiMode newMode);
+};

@@ -1,0 +1,7 @@
+// The inventory and loot window.
+#include "ui_inventory.hpp"
+
+void Inventory::initialize(Item* c) {
+    container = c;
+    owner = nullptr;
+}

@@ -1,0 +1,110 @@
+// Cells, sub-cells and the terrain table: defaults, the table's rules, save records.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "map_cell.hpp"
+
+TEST(Terrain, TableKeepsItsRules) {
+    std::set<std::string> names;
+    for (int i = 0; i < NB_TERRAINS; ++i) {
+        const TerrainType& t = terrainTypes[i];
+        SCOPED_TRACE(i);
+        ASSERT_NE(t.name, nullptr);
+        EXPECT_GT(strlen(t.name), 0u);
+        names.insert(t.name);
+        // Deep terrain is water nobody walks in, and only deep water blocks walking.
+        if (t.deep) {
+            EXPECT_TRUE(t.water);
+        }
+        EXPECT_EQ(t.walkable, !t.deep);
+        EXPECT_GE(t.walkCost, 1.0f);
+        // Ground that never looks trampled has no trampled colour, and the reverse.
+        EXPECT_EQ(t.trampleTime == 0.0f, t.trampledCoef == 0.0f);
+        if (t.trampleTime > 0.0f) {
+            EXPECT_GT(t.trampledCoef, 0.0f);
+            EXPECT_LT(t.trampledCoef, 1.0f);
+        }
+    }
+    EXPECT_EQ(names.size(), (size_t)NB_TERRAINS);
+}
+
+TEST(Terrain, NamedRowsSitWhereCellsExpectThem) {
+    EXPECT_STREQ(terrainTypes[TERRAIN_BARE_GROUND].name, "bare ground");
+    EXPECT_STREQ(terrainTypes[23].name, "shallow water");
+    EXPECT_TRUE(terrainTypes[23].walkable && terrainTypes[23].water && !terrainTypes[23].deep);
+    EXPECT_STREQ(terrainTypes[24].name, "deep water");
+    EXPECT_TRUE(!terrainTypes[24].walkable && terrainTypes[24].water && terrainTypes[24].deep);
+    EXPECT_STREQ(terrainTypes[25].name, "wooden floor");
+    EXPECT_EQ(terrainTypes[25].color, TCODColor::darkerAmber);
+}
+
+TEST(Cell, FreshCellAndSubCellDefaults) {
+    Cell cell;
+    EXPECT_EQ(cell.terrain, TERRAIN_BARE_GROUND);
+    EXPECT_EQ(cell.building, nullptr);
+    EXPECT_FLOAT_EQ(cell.trampleDate, -1000.0f);
+    EXPECT_EQ(cell.creatureCount, 0);
+    EXPECT_TRUE(cell.items.empty());
+    EXPECT_FALSE(cell.corpse || cell.remembered);
+    SubCell sub;
+    EXPECT_EQ(sub.ground, TCODColor::black);
+    EXPECT_FLOAT_EQ(sub.shadow, 1.0f);
+    EXPECT_FLOAT_EQ(sub.waterLevel, 0.0f);
+}
+
+TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
+    Cell cell;
+    cell.remembered = true;
+    cell.terrain = 17;
+    cell.trampleDate = 12.5f;
+    cell.creatureCount = 3;  // not part of the record
+    cell.corpse = true;
+    SubCell sub;
+    sub.ground = TCODColor(10, 20, 30);
+    sub.shadow = 0.25f;
+    sub.waterLevel = 0.75f;
+    sub.savedShadow = 0.5f;  // not part of the record
+    sub.r = 99.0f;
+
+    TCODZip zip;
+    cell.saveData(&zip);
+    EXPECT_EQ(zip.getCurrentBytes(), sizeof(char) + sizeof(int) + sizeof(float));
+    uint32_t afterCell = zip.getCurrentBytes();
+    sub.saveData(&zip);
+    EXPECT_EQ(zip.getCurrentBytes() - afterCell, 3 + 2 * sizeof(float));  // a colour is 3 bytes
+
+    char path[] = "/tmp/kesh-cell-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_NE(zip.saveToFile(path), 0);
+    TCODZip in;
+    ASSERT_NE(in.loadFromFile(path), 0);
+    EXPECT_EQ(in.getChar(), 1);  // the flag is written as 1
+    EXPECT_EQ(in.getInt(), 17);
+    EXPECT_FLOAT_EQ(in.getFloat(), 12.5f);
+    EXPECT_EQ(in.getColor(), TCODColor(10, 20, 30));
+    EXPECT_FLOAT_EQ(in.getFloat(), 0.25f);
+    EXPECT_FLOAT_EQ(in.getFloat(), 0.75f);
+
+    // loadData reads the same values back in the same order.
+    TCODZip again;
+    ASSERT_NE(again.loadFromFile(path), 0);
+    Cell cell2;
+    SubCell sub2;
+    EXPECT_TRUE(cell2.loadData(&again));
+    EXPECT_TRUE(sub2.loadData(&again));
+    EXPECT_TRUE(cell2.remembered);
+    EXPECT_EQ(cell2.terrain, 17);
+    EXPECT_FLOAT_EQ(cell2.trampleDate, 12.5f);
+    EXPECT_EQ(sub2.ground, sub.ground);
+    EXPECT_FLOAT_EQ(sub2.shadow, 0.25f);
+    EXPECT_FLOAT_EQ(sub2.waterLevel, 0.75f);
+    unlink(path);
+}

@@ -1,0 +1,710 @@
+// The level map: walkability from items, the update queues, corpses, field of view and memory,
+// closest walkable cell and spawn sources, ground colour, and the "DUNG" save chunk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "headless_fixture.hpp"
+#include "item.hpp"
+#include "map_dungeon.hpp"
+#include "mob_creature.hpp"
+#include "mob_player.hpp"
+#include "platform.hpp"
+
+namespace {
+
+class TestMode : public GameEngine {
+public:
+    void render() override {}
+};
+
+// Kinds of the tests' creatures, by CreatureTypeId.
+enum { WALKER, ROAMER, KEEPER };
+
+// A creature whose frame is given by the test; counts its updates and its deletion.
+class TestCreature : public Creature {
+public:
+    TestCreature(int type, float x, float y, int* deleted = nullptr) : Creature(type), deleted(deleted) {
+        this->x = x;
+        this->y = y;
+        life = maxLife = 10.0f;
+    }
+    ~TestCreature() override {
+        if (deleted) ++*deleted;
+    }
+    bool update(float) override {
+        ++updates;
+        if (step) step(*this);
+        return life > 0.0f;
+    }
+    std::function<void(TestCreature&)> step;
+    int* deleted;
+    int updates = 0;
+};
+
+class TestItem : public Item {
+public:
+    TestItem(float x, float y, const ItemType& type, int* deleted = nullptr) : Item(x, y, type), deleted(deleted) {}
+    ~TestItem() override {
+        if (deleted) ++*deleted;
+    }
+    bool update(float, TCOD_key_t, TCOD_mouse_t*) override {
+        ++updates;
+        return step ? step(*this) : true;
+    }
+    std::function<bool(TestItem&)> step;
+    int* deleted;
+    int updates = 0;
+};
+
+bool contains(const std::vector<Item*>& list, const Item* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir.file("config.txt"), "struct config {\n struct aidirector { int spawnSourceRange = 10 }\n}\n");
+        std::string err;
+        config.clear();
+        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
+        savedKinds = CreatureType::list;
+        CreatureType::list.clear();
+        for (auto [name, flags] : {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
+            kinds.push_back(std::make_unique<CreatureType>());
+            snprintf(kinds.back()->name, sizeof kinds.back()->name, "%s", name);
+            kinds.back()->flags = flags;
+            CreatureType::list.push_back(kinds.back().get());
+        }
+        savedItemTypes = ItemType::types;
+        ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
+        boulder.inherits.push_back(&rock);
+        mode.player = new Player();
+        mode.player->x = mode.player->y = 1.5f;
+    }
+    void TearDown() override {
+        mode.dungeon = nullptr;
+        level.reset();
+        CreatureType::list = savedKinds;
+        ItemType::types = savedItemTypes;
+        config.clear();
+    }
+    // '#' wall, '~' shallow water, anything else floor.
+    Dungeon& draw(const std::vector<std::string>& rows) {
+        level = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        for (int y = 0; y < level->height; ++y) {
+            for (int x = 0; x < level->width; ++x) {
+                level->setProperties(x, y, rows[y][x] != '#', rows[y][x] != '#');
+                if (rows[y][x] == '~') level->getCell(x, y)->terrain = 23;
+            }
+        }
+        mode.dungeon = level.get();
+        return *level;
+    }
+    Dungeon& open(int w, int h) { return draw(std::vector<std::string>(h, std::string(w, '.'))); }
+    bool subCellsWalkable(int x, int y) {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) n += level->map2x->isWalkable(2 * x + (i & 1), 2 * y + (i >> 1));
+        EXPECT_TRUE(n == 0 || n == 4) << "sub-cells of one cell disagree";
+        return n == 4;
+    }
+
+    TempDir dir;
+    int deleted = 0;  // deletions counted by test creatures and items
+    ItemType rock{"rock"};
+    ItemType boulder{"boulder", ITEM_NOT_WALKABLE};
+    ItemType curtain{"curtain", ITEM_NOT_TRANSPARENT};
+    ItemType spark{"spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE};
+    ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
+    TestMode mode;
+    std::unique_ptr<Dungeon> level;
+    std::vector<std::unique_ptr<CreatureType>> kinds;
+    std::vector<CreatureType*> savedKinds;
+    std::vector<ItemType*> savedItemTypes;
+};
+
+TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
+    Dungeon d(6, 4);
+    for (int x = 0; x < 12; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            EXPECT_FALSE(d.map2x->isWalkable(x, y) || d.map2x->isTransparent(x, y));
+            EXPECT_EQ(d.canopy->getPixel(x, y), TCODColor::black);
+            for (TCODHeightMap* hm : {d.heightMap, d.shadowHeight, d.savedShadowHeight})
+                EXPECT_EQ(Dungeon::getHeight(hm, x, y), 0.0f);
+        }
+    }
+    EXPECT_FALSE(d.map->isWalkable(5, 3) || d.map->isTransparent(0, 0));
+    int w, h;
+    d.canopy->getSize(&w, &h);
+    EXPECT_EQ(w, 12);
+    EXPECT_EQ(h, 8);
+    EXPECT_EQ(d.stairsX, -1);
+    EXPECT_EQ(d.stairsY, -1);
+    EXPECT_EQ(d.getCell(5, 3)->terrain, TERRAIN_BARE_GROUND);
+    EXPECT_EQ(d.getCell(6, 0), nullptr);
+    EXPECT_EQ(d.getSubCell(11, 7)->shadow, 1.0f);
+    EXPECT_EQ(d.getSubCell(12, 0), nullptr);
+    EXPECT_EQ(d.level, 0);
+    EXPECT_EQ(d.ambient, TCODColor::black);
+}
+
+TEST_F(LevelTest, ItemsDecideWalkabilityNotTheTerrain) {
+    draw({"......", "......"});
+    Item* b = new Item(2.5f, 1.5f, boulder);
+    level->addItem(b);
+    EXPECT_FALSE(level->map->isWalkable(2, 1));
+    EXPECT_FALSE(subCellsWalkable(2, 1));
+    EXPECT_TRUE(level->map->isTransparent(2, 1));
+    Item* c = new Item(3, 1, curtain);
+    level->addItem(c);
+    EXPECT_TRUE(level->map->isWalkable(3, 1));
+    EXPECT_FALSE(level->map->isTransparent(3, 1));
+    EXPECT_FALSE(level->map2x->isTransparent(7, 3));
+
+    // Taking the last blocking item off opens the cell, whatever its terrain says.
+    level->getCell(2, 1)->terrain = 24;  // deep water
+    EXPECT_EQ(level->removeItem(b, 0, false), b);
+    EXPECT_TRUE(level->map->isWalkable(2, 1));
+    EXPECT_TRUE(subCellsWalkable(2, 1));
+    EXPECT_FALSE(contains(level->items, b));  // it left the level for its new holder
+    EXPECT_TRUE(level->getItems(2, 1)->empty());
+    delete b;
+
+    // A volatile item lies in no cell and changes nothing.
+    Item* s = new Item(4, 0, spark);
+    level->addItem(s);
+    EXPECT_TRUE(contains(level->items, s));
+    EXPECT_TRUE(level->getItems(4, 0)->empty());
+    EXPECT_TRUE(level->map->isWalkable(4, 0));
+}
+
+TEST_F(LevelTest, SetWalkableKeepsTransparency) {
+    draw({"..", ".."});
+    level->setProperties(1, 1, false, true);
+    level->setWalkable(1, 1, false);
+    EXPECT_FALSE(level->map->isTransparent(1, 1));
+    EXPECT_FALSE(level->map->isWalkable(1, 1));
+    EXPECT_FALSE(subCellsWalkable(1, 1));
+    level->setWalkable(0, 0, false);
+    EXPECT_TRUE(level->map->isTransparent(0, 0));
+}
+
+TEST_F(LevelTest, ItemQueries) {
+    draw({"....", "...."});
+    Item* r = new Item(1, 0, rock);
+    Item* b = new Item(1, 0, boulder);
+    Item* d = new Item(3, 1, door);
+    for (Item* i : {r, b, d}) level->addItem(i);
+    EXPECT_EQ(level->getFirstItem(1, 0), r);
+    EXPECT_EQ(level->getFirstItem(0, 0), nullptr);
+    EXPECT_EQ(level->getItems(4, 0), nullptr);
+    EXPECT_EQ(level->getItem(1, 0, &boulder), b);
+    EXPECT_EQ(level->getItem(1, 0, "rock"), r);    // a boulder is a rock too, but the rock comes first
+    EXPECT_EQ(level->getItem(3, 1, "rock"), nullptr);
+    EXPECT_EQ(level->getItem(1, 0, "nothing"), nullptr);
+    EXPECT_TRUE(level->hasItemFlag(1, 0, ITEM_NOT_WALKABLE | ITEM_NOT_TRANSPARENT));
+    EXPECT_FALSE(level->hasItemFlag(1, 0, ITEM_NOT_TRANSPARENT));
+    EXPECT_TRUE(level->hasActivableItem(3, 1));
+    level->addItem(new Item(3, 1, rock));
+    EXPECT_FALSE(level->hasActivableItem(3, 1));  // only a lone door opens on bump
+}
+
+TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
+    draw({"....", "...."});
+    auto* maker = new TestItem(0, 0, rock);
+    TestItem* made = nullptr;
+    maker->step = [&](TestItem& self) {
+        if (!made) {
+            made = new TestItem(2, 1, rock, &deleted);
+            level->addItem(made);
+            EXPECT_FALSE(contains(level->items, made));
+        }
+        return self.updates < 2;  // gone on its second frame
+    };
+    auto* doomed = new TestItem(1, 1, boulder, &deleted);
+    doomed->toDelete = 1;  // removed without an update
+    doomed->step = [](TestItem&) {
+        ADD_FAILURE() << "an item marked for deletion was updated";
+        return true;
+    };
+    level->addItem(maker);
+    level->addItem(doomed);
+
+    level->updateItems(0.1f, TCOD_key_t{}, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(contains(level->items, made));
+    EXPECT_TRUE(contains(*level->getItems(2, 1), made));
+    EXPECT_EQ(made->updates, 0);
+    EXPECT_EQ(deleted, 1);  // the doomed one
+    EXPECT_TRUE(level->map->isWalkable(1, 1));
+
+    level->updateItems(0.1f, TCOD_key_t{}, nullptr);
+    EXPECT_EQ(made->updates, 1);
+    EXPECT_FALSE(contains(level->items, maker));
+    EXPECT_TRUE(level->getItems(0, 0)->empty());
+    EXPECT_TRUE(level->itemsToAdd.empty());
+}
+
+TEST_F(LevelTest, CreaturesAddedDuringThePassJoinAfterIt) {
+    open(6, 4);
+    auto* parent = new TestCreature(WALKER, 1, 1);
+    TestCreature* child = nullptr;
+    parent->step = [&](TestCreature&) {
+        if (child) return;
+        child = new TestCreature(WALKER, 3, 2);
+        level->addCreature(child);
+        EXPECT_EQ(level->creatures.size(), 1u);
+    };
+    level->addCreature(parent);
+    level->updateCreatures(0.1f);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(level->creatures.size(), 2u);
+    EXPECT_EQ(child->updates, 0);
+    EXPECT_TRUE(level->hasCreature(3, 2));
+    level->updateCreatures(0.1f);
+    EXPECT_EQ(child->updates, 1);
+}
+
+TEST_F(LevelTest, OffscreenCreaturesWaitUnlessTheirKindSaysSo) {
+    open(120, 4);
+    auto* frozen = new TestCreature(WALKER, 100, 1);
+    auto* roaming = new TestCreature(ROAMER, 101, 1);
+    auto* seen = new TestCreature(WALKER, 79.5f, 1);
+    for (Creature* c : {frozen, roaming, seen}) level->addCreature(c);
+    level->updateCreatures(0.1f);
+    EXPECT_EQ(frozen->updates, 0);
+    EXPECT_EQ(roaming->updates, 1);
+    EXPECT_EQ(seen->updates, 1);
+    EXPECT_TRUE(level->hasCreature(100, 1));  // still counted while frozen
+    mode.viewX = 40;
+    level->updateCreatures(0.1f);
+    EXPECT_EQ(frozen->updates, 1);
+}
+
+TEST_F(LevelTest, SecondDeathOnACorpseCellLeavesNoCorpse) {
+    open(5, 5);
+    auto* first = new TestCreature(WALKER, 2.5f, 2.5f);
+    auto* second = new TestCreature(KEEPER, 2.2f, 2.7f, &deleted);
+    auto* vanishing = new TestCreature(WALKER, 4, 4, &deleted);
+    for (Creature* c : {first, second, vanishing}) level->addCreature(c);
+    first->life = second->life = 0.0f;
+    vanishing->noCorpse = true;  // removed without an update
+    vanishing->step = [](TestCreature&) { ADD_FAILURE() << "a creature leaving without corpse was updated"; };
+    level->updateCreatures(0.1f);
+    EXPECT_TRUE(level->creatures.empty());
+    ASSERT_EQ(level->corpses.size(), 1u);
+    EXPECT_EQ(level->corpses[0], first);
+    EXPECT_TRUE(level->getCell(2, 2)->corpse);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_FALSE(level->hasCreature(2, 2));
+    EXPECT_FALSE(level->hasCreature(4, 4));
+}
+
+TEST_F(LevelTest, DyingCreatureDropsOneCarriedItem) {
+    open(5, 5);
+    auto* c = new TestCreature(WALKER, 3.5f, 1.5f);
+    Item* carried = new Item(0, 0, rock);
+    carried->owner = c;
+    c->inventory.push_back(carried);
+    level->addCreature(c);
+    c->life = 0.0f;
+    level->updateCreatures(0.1f);
+    EXPECT_TRUE(c->inventory.empty());
+    EXPECT_EQ(carried->owner, nullptr);
+    EXPECT_TRUE(contains(level->items, carried));
+    EXPECT_EQ(level->getFirstItem(3, 1), carried);
+}
+
+TEST_F(LevelTest, CreatureQueriesAndCounts) {
+    open(8, 4);
+    auto* a = new TestCreature(WALKER, 1.5f, 1.5f);
+    auto* b = new TestCreature(KEEPER, 5.5f, 2.5f);
+    auto* c = new TestCreature(KEEPER, 6.5f, 2.5f);
+    for (Creature* k : {a, b, c}) level->addCreature(k);
+    EXPECT_EQ(level->getCreature(5, 2), b);
+    EXPECT_EQ(level->getCreature(4, 2), nullptr);
+    EXPECT_EQ(level->getCreature(-1, 2), nullptr);
+    EXPECT_EQ(level->getCreature(KEEPER), b);
+    EXPECT_EQ(level->getCreature("keeper"), b);
+    EXPECT_EQ(level->getCreature("Keeper"), nullptr);
+    EXPECT_EQ(level->getCreature("player"), mode.player);
+
+    level->moveCreature(a, 1, 1, 2, 1);
+    a->x = 2.5f;
+    EXPECT_FALSE(level->hasCreature(1, 1));
+    EXPECT_EQ(level->getCreature(2, 1), a);
+
+    level->removeCreature(a, false);
+    EXPECT_EQ(level->creatures, (std::vector<Creature*>{b, c}));  // order kept
+    EXPECT_FALSE(level->hasCreature(2, 1));
+    delete a;
+
+    mode.player->x = 3.5f;
+    mode.player->y = 2.5f;
+    level->killCreaturesAtRange(2);  // b at distance 2 dies, c at 3 lives
+    EXPECT_EQ(b->life, 0.0f);
+    EXPECT_EQ(c->life, 10.0f);
+}
+
+TEST_F(LevelTest, FieldOfViewStopsAtWallsAndKeepsCellsOutsideTheWindow) {
+    draw({
+        "####################",
+        "#........#.........#",
+        "#........#.........#",
+        "#........#.........#",
+        "#........#.........#",
+        "#........#.........#",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+        "####################",
+    });
+    ASSERT_EQ(Dungeon::fovAlgorithm(level->map2x->getNbCells()), FOV_RESTRICTIVE);
+    level->computeFov(4, 3);
+    EXPECT_TRUE(level->map->isInFov(1, 1));
+    EXPECT_TRUE(level->map->isInFov(8, 5));
+    EXPECT_TRUE(level->map->isInFov(9, 3));  // walls are lit
+    EXPECT_FALSE(level->map->isInFov(12, 3));
+    EXPECT_FALSE(level->map->isInFov(4, 10));
+
+    // Only the view window is derived: columns left of it keep their flags.
+    mode.viewX = 10;
+    level->computeFov(14, 3);
+    EXPECT_TRUE(level->map->isInFov(10, 3));
+    EXPECT_FALSE(level->map->isInFov(12, 10));
+    EXPECT_TRUE(level->map->isInFov(4, 3));  // stale: outside the window
+}
+
+// libtcod's restrictive field of view writes past its buffers on maps of a few dozen cells; the
+// level must never run it there.
+TEST_F(LevelTest, TinyLevelFieldOfViewAvoidsTheRestrictiveAlgorithm) {
+    EXPECT_EQ(Dungeon::fovAlgorithm(Dungeon::MIN_RESTRICTIVE_FOV_CELLS - 1), FOV_SHADOW);
+    EXPECT_EQ(Dungeon::fovAlgorithm(Dungeon::MIN_RESTRICTIVE_FOV_CELLS), FOV_RESTRICTIVE);
+    draw({".#.", "..#", "..."});
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (level->map->isWalkable(x, y)) level->computeFov(x, y);
+    level->computeFov(0, 0);
+    EXPECT_TRUE(level->map->isInFov(0, 0));
+    EXPECT_TRUE(level->map->isInFov(1, 1));
+    EXPECT_TRUE(level->map->isInFov(1, 0));  // the wall itself
+}
+
+TEST_F(LevelTest, MemoryClosesGapsBetweenDiagonalWalls) {
+    draw({
+        "......",
+        "......",
+        "......",
+        "...#..",
+        "....#.",
+        "......",
+        "#.....",
+        ".#....",
+    });
+    level->setMemory(4, 4);
+    level->setMemory(3, 3);
+    EXPECT_TRUE(level->getCell(4, 3)->remembered);
+    EXPECT_TRUE(level->getCell(3, 4)->remembered);
+    EXPECT_FALSE(level->getCell(2, 2)->remembered);
+
+    // Walls of column 1 never fill toward column 0.
+    level->setMemory(0, 6);
+    level->setMemory(1, 7);
+    EXPECT_FALSE(level->getCell(0, 7)->remembered);
+    EXPECT_FALSE(level->getCell(1, 6)->remembered);
+
+    // A floor cell is only remembered itself.
+    level->setMemory(2, 1);
+    EXPECT_TRUE(level->getCell(2, 1)->remembered);
+    EXPECT_FALSE(level->getCell(3, 1)->remembered);
+}
+
+TEST_F(LevelTest, ClosestWalkableHonoursStairsCreaturesAndWater) {
+    draw({
+        "#######",
+        "#..~..#",
+        "#.....#",
+        "#######",
+    });
+    level->stairsX = 1;
+    level->stairsY = 2;
+    level->getCell(4, 2)->creatureCount = 1;
+    struct {
+        const char* name;
+        int x, y;
+        bool stairs, creature, water;
+        int ex, ey;
+    } cases[] = {
+        {"start qualifies", 2, 1, false, false, false, 2, 1},
+        {"nearest from a wall", 0, 0, false, false, false, 1, 1},
+        {"water skipped, tie to smaller x", 3, 0, false, false, false, 2, 1},
+        {"water allowed", 3, 0, false, false, true, 3, 1},
+        {"stairs skipped", 0, 2, false, false, false, 1, 1},
+        {"stairs allowed", 0, 2, true, false, false, 1, 2},
+        {"creature moves away, smaller x first", 4, 2, false, false, false, 3, 2},
+        {"creature allowed", 4, 2, false, true, false, 4, 2},
+    };
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        EXPECT_TRUE(level->getClosestWalkable(&x, &y, c.stairs, c.creature, c.water)) << c.name;
+        EXPECT_EQ(x, c.ex) << c.name;
+        EXPECT_EQ(y, c.ey) << c.name;
+    }
+    draw({"#.#", "###", "#.#"});
+    int x = 1, y = 1;
+    level->getClosestWalkable(&x, &y, false, false, false);
+    EXPECT_EQ(y, 0);  // same distance, same column: the smaller row
+}
+
+TEST_F(LevelTest, ClosestWalkableSearchesFarInDoublingSquares) {
+    std::vector<std::string> rows(5, std::string(60, '#'));
+    rows[2][55] = '.';
+    draw(rows);
+    int x = 2, y = 2;
+    ASSERT_TRUE(level->getClosestWalkable(&x, &y, false, false, false));
+    EXPECT_EQ(x, 55);
+    EXPECT_EQ(y, 2);
+}
+
+// The doubling search once had no end on a map where nothing qualifies.
+TEST_F(LevelTest, ClosestWalkableEndsWhenNothingQualifies) {
+    draw({"#####", "#~~~#", "#####"});
+    for (auto [sx, sy] : {std::pair{2, 1}, {0, 0}, {1000000, -7}}) {
+        int x = sx, y = sy;
+        EXPECT_FALSE(level->getClosestWalkable(&x, &y, true, true, false));
+        EXPECT_EQ(x, sx);
+        EXPECT_EQ(y, sy);
+    }
+}
+
+TEST_F(LevelTest, SpawnSourcesFormAGridOfWalkableCells) {
+    open(35, 20);
+    level->setProperties(15, 5, false, false);
+    level->computeSpawnSources();
+    std::vector<int> expected;
+    for (int x : {5, 15, 25})
+        for (int y : {5, 15})
+            if (!(x == 15 && y == 5)) expected.push_back(x | (y << 16));
+    EXPECT_EQ(level->spawnSources, expected);
+}
+
+TEST_F(LevelTest, ClosestSpawnSourceIsOneOfTheThreeNearest) {
+    open(40, 3);
+    auto pack = [](int x, int y) { return x | (y << 16); };
+    // Seen from (0, 1) the ever-nearer sequence is 30, 20, 10, 5; 8 comes after 5 and is skipped.
+    level->spawnSources = {pack(30, 1), pack(20, 1), pack(10, 1), pack(5, 1), pack(8, 1)};
+    TCODRandom seeded(1234);
+    TCODRandom* backup = seeded.save();
+    TCODRandom::getInstance()->restore(backup);
+    delete backup;
+    auto draws = [&]() {
+        std::set<int> got;
+        for (int i = 0; i < 60; ++i) {
+            int sx = 0, sy = 0;
+            EXPECT_TRUE(level->getClosestSpawnSource(0, 1, &sx, &sy));
+            EXPECT_EQ(sy, 1);
+            got.insert(sx);
+        }
+        return got;
+    };
+    EXPECT_EQ(draws(), (std::set<int>{20, 10, 5}));
+    // In view but forgotten still counts; in view and remembered does not.
+    level->map->setInFov(5, 1, true);
+    EXPECT_EQ(draws(), (std::set<int>{20, 10, 5}));
+    level->getCell(5, 1)->remembered = true;
+    EXPECT_EQ(draws(), (std::set<int>{20, 10, 8}));
+}
+
+// Picking from an empty candidate list once read past it.
+TEST_F(LevelTest, ClosestSpawnSourceWithoutCandidatesReturnsNone) {
+    open(12, 3);
+    int sx = 7, sy = 7;
+    EXPECT_FALSE(level->getClosestSpawnSource(0, 0, &sx, &sy));
+    EXPECT_EQ(sx, -1);
+    EXPECT_EQ(sy, -1);
+    level->spawnSources = {5 | (1 << 16)};
+    level->map->setInFov(5, 1, true);
+    level->getCell(5, 1)->remembered = true;
+    EXPECT_FALSE(level->getClosestSpawnSource(0, 0, &sx, &sy));
+}
+
+TEST_F(LevelTest, GroundColourAndBloodStains) {
+    open(3, 2);
+    for (int i = 0; i < 24; ++i) level->subCells[i].ground = TCODColor(100, 100, 100);
+    level->getSubCell(5, 1)->ground = TCODColor(1, 2, 3);
+    EXPECT_EQ(level->getGroundColor(5, 1), TCODColor(1, 2, 3));  // no cloud field on this level
+    EXPECT_EQ(level->getGroundColor(6, 0), TCODColor::black);
+
+    auto stained = [&](int x, int y, const TCODColor& c) {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) n += level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->ground == c;
+        return n;
+    };
+    level->addBloodStain(0, 0, 50.0f);
+    EXPECT_EQ(stained(0, 0, TCODColor(138, 50, 50)), 1);
+    EXPECT_EQ(stained(0, 0, TCODColor(100, 100, 100)), 3);
+    level->addBloodStain(2, 1, 500.0f);
+    EXPECT_EQ(stained(2, 1, TCODColor(176, 0, 0)), 1);
+    // Healing hands a negative amount down: no stain, and no colour pushed past its range.
+    level->addBloodStain(1, 0, -50.0f);
+    EXPECT_EQ(stained(1, 0, TCODColor(100, 100, 100)), 4);
+    level->addBloodStain(7, 7, 50.0f);  // outside: nothing
+}
+
+TEST_F(LevelTest, HeightMapAccessStaysInside) {
+    open(2, 2);
+    Dungeon::setHeight(level->shadowHeight, 3, 3, 2.0f);
+    EXPECT_EQ(Dungeon::getHeight(level->shadowHeight, 3, 3), 2.0f);
+    for (auto [x, y] : {std::pair{4, 0}, {0, 4}, {-1, 0}, {0, -1}, {100, 100}}) {
+        Dungeon::setHeight(level->shadowHeight, x, y, 9.0f);
+        EXPECT_EQ(Dungeon::getHeight(level->shadowHeight, x, y), 0.0f);
+    }
+    float sum = 0.0f;
+    for (int i = 0; i < 16; ++i) sum += level->shadowHeight->values[i];
+    EXPECT_EQ(sum, 2.0f);
+}
+
+TEST_F(LevelTest, ProgressBarShowsWhileTheMapIsBuilt) {
+    platform::setHeadless(true);
+    std::string err;
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) << err;
+    platform::rootConsole().setDefaultBackground(TCODColor::black);
+    platform::rootConsole().clear();
+    { Dungeon d(4, 4); }
+    // The last step shown is 0.1: 4 of the 40 cells.
+    TCODConsole& root = platform::rootConsole();
+    EXPECT_EQ(root.getCharBackground(23, 24), TCODColor::red);
+    EXPECT_EQ(root.getCharBackground(24, 25), TCODColor::darkestRed);
+    EXPECT_EQ(root.getCharBackground(19, 24), TCODColor::black);
+    platform::setHeadless(false);
+}
+
+TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
+    open(3, 2);
+    level->getCell(1, 0)->remembered = true;
+    level->getCell(2, 1)->terrain = 7;
+    level->getCell(0, 1)->trampleDate = 4.5f;
+    for (int i = 0; i < 24; ++i) {
+        level->subCells[i].ground = TCODColor(i, 2 * i, 3 * i);
+        level->subCells[i].shadow = i / 24.0f;
+        level->subCells[i].waterLevel = i / 48.0f;
+    }
+    for (int i = 0; i < 24; ++i) {
+        level->heightMap->values[i] = (float)i;
+        level->shadowHeight->values[i] = i * 0.5f;
+        level->savedShadowHeight->values[i] = -(float)i;
+    }
+    level->canopy->putPixel(5, 3, TCODColor(9, 8, 7));
+    auto* keeper = new TestCreature(KEEPER, 1.5f, 1.25f);
+    keeper->life = 7.0f;
+    keeper->mana = 2.0f;
+    keeper->maxMana = 5.0f;
+    Item* pouch = new Item(1.5f, 1.25f, rock);
+    pouch->owner = keeper;
+    keeper->inventory.push_back(pouch);
+    level->addCreature(keeper);
+    level->addCreature(new TestCreature(WALKER, 2, 1));  // not saved with the level
+    auto* dead = new TestCreature(WALKER, 0.5f, 0.5f);
+    dead->life = 0.0f;
+    level->addCorpse(dead);
+    Item* named = new Item(2.5f, 1.5f, boulder);
+    named->name = strdup("Bob");
+    named->count = 3;
+    level->addItem(named);
+    level->addItem(new Item(0.25f, 0.75f, rock));
+    level->addItem(new Item(1, 1, spark));  // volatile: not saved
+
+    saveGame.dat = new TCODZip();
+    level->saveData(makeChunkId("DUNG"), saveGame.dat);
+    saveGame.dat->putInt(0x5EA1);  // end marker
+    ASSERT_NE(saveGame.dat->saveToFile(dir.file("dung.dat").c_str()), 0);
+    saveGame.clear();
+    saveGame.chunkStarts.clear();
+    saveGame.chunkSizes.clear();
+
+    TCODZip in;
+    ASSERT_NE(in.loadFromFile(dir.file("dung.dat").c_str()), 0);
+    auto header = [&](const char* id, int version) {
+        EXPECT_EQ((uint32_t)in.getInt(), makeChunkId(id)) << id;
+        EXPECT_EQ(in.getInt(), version) << id;
+    };
+    auto item = [&](const char* kind, float x, float y, const char* name, int count, int ch) {
+        EXPECT_STREQ(in.getString(), kind);
+        header("ITEM", 7);
+        EXPECT_FLOAT_EQ(in.getFloat(), x);
+        EXPECT_FLOAT_EQ(in.getFloat(), y);
+        EXPECT_EQ(in.getInt(), 0);  // class
+        EXPECT_EQ(in.getColor(), TCODColor::black);
+        EXPECT_STREQ(in.getString(), kind);
+        const char* n = in.getString();
+        if (name) EXPECT_STREQ(n, name);
+        else EXPECT_EQ(n, nullptr);
+        EXPECT_EQ(in.getInt(), count);
+        EXPECT_EQ(in.getInt(), ch);
+        EXPECT_EQ(in.getChar(), 0);  // article
+        EXPECT_FLOAT_EQ(in.getFloat(), 0.0f);  // life
+        EXPECT_EQ(in.getInt(), 0);  // stack entries
+        EXPECT_EQ(in.getInt(), 0);  // modifiers
+    };
+    auto creature = [&](int kind, const char* name, const TestCreature& c, int items) {
+        EXPECT_EQ(in.getInt(), kind);
+        header("CREA", 9);
+        EXPECT_STREQ(in.getString(), name);
+        for (float v : {c.x, c.y, c.maxLife, c.life, c.maxMana, c.mana}) EXPECT_FLOAT_EQ(in.getFloat(), v);
+        EXPECT_EQ(in.getInt(), items);
+    };
+
+    header("DUNG", 4);
+    EXPECT_EQ(in.getInt(), 3);
+    EXPECT_EQ(in.getInt(), 2);
+    for (int i = 0; i < 6; ++i) {
+        const Cell& c = level->cells[i];
+        EXPECT_EQ(in.getChar(), c.remembered ? 1 : 0) << i;
+        EXPECT_EQ(in.getInt(), c.terrain) << i;
+        EXPECT_FLOAT_EQ(in.getFloat(), c.trampleDate) << i;
+    }
+    for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(in.getColor(), TCODColor(i, 2 * i, 3 * i)) << i;
+        EXPECT_FLOAT_EQ(in.getFloat(), i / 24.0f) << i;
+        EXPECT_FLOAT_EQ(in.getFloat(), i / 48.0f) << i;
+    }
+    for (TCODHeightMap* hm : {level->heightMap, level->shadowHeight, level->savedShadowHeight}) {
+        float values[24] = {};
+        EXPECT_EQ(in.getData(sizeof values, values), (int)sizeof values);
+        for (int i = 0; i < 24; ++i) EXPECT_FLOAT_EQ(values[i], hm->values[i]) << i;
+    }
+    // The canopy image: its size, then its pixels row by row.
+    EXPECT_EQ(in.getInt(), 6);
+    EXPECT_EQ(in.getInt(), 4);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
+
+    EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
+    creature(KEEPER, "keeper", *keeper, 1);
+    item("rock", 1.5f, 1.25f, nullptr, 1, 0);
+    EXPECT_EQ(in.getInt(), 0);  // conditions
+    EXPECT_EQ(in.getInt(), 1);  // corpses
+    creature(WALKER, "walker", *dead, 0);
+    EXPECT_EQ(in.getInt(), 0);
+    EXPECT_EQ(in.getInt(), 2);  // items lying in cells, in cell order
+    item("rock", 0.25f, 0.75f, nullptr, 1, 0);
+    item("boulder", 2.5f, 1.5f, "Bob", 3, 0);
+    EXPECT_EQ(in.getInt(), 0x5EA1);
+}

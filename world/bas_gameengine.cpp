@@ -1,0 +1,237 @@
+// The game-mode base.
+//
+// A mode's frame starts with GameEngine::update: the clock is recorded, the speech-bubble packer is
+// emptied, the hit flash fades the screen toward the flash colour (only when the screen itself is
+// not fading, so the two never fight over the engine fade), and the pause tint follows the pause
+// counter over one second of game time. The mode then runs its own work and calls updateParticles;
+// its render ends with applySepia.
+//
+// Particles created while the list is walked wait in particlesToAdd and join at the next walk, so
+// the walk never sees its list grow; dead particles are swapped out with the last one and deleted
+// after the walk.
+#include "bas_gameengine.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "globals.hpp"
+#include "map_particle.hpp"
+#include "mob_creature.hpp"
+#include "mob_player.hpp"
+#include "modus_engine.hpp"
+#include "platform.hpp"
+#include "util_fire.hpp"
+#include "util_packer.hpp"
+
+GameEngine* gameEngine = nullptr;
+
+static_assert(sizeof(GameStats::killsByType) / sizeof(int) == NB_CREATURE_TYPES, "one kill counter per kind");
+
+namespace {
+
+const int VIEW_WIDTH = 80;
+const int VIEW_HEIGHT = 50;
+// The flash is capped at this many hits' worth.
+const float MAX_FLASH_HITS = 5.0f;
+
+const int BAR_X = 20;
+const int BAR_Y = 24;
+const int BAR_WIDTH = 40;
+const int BAR_HEIGHT = 2;
+
+float flashDelay() {
+    static const float delay = config.getFloatProperty("config.display.hitFlashDelay");
+    return delay;
+}
+
+// Code 1 shows a font cell the game keeps for itself; every font change drops the mapping.
+void mapGameGlyphs() { platform::mapAsciiCodeToFont(1, 26, 3); }
+
+}  // namespace
+
+GameEngine::GameEngine() {
+    gameEngine = this;
+    ground = new TCODImage(2 * VIEW_WIDTH, 2 * VIEW_HEIGHT);
+    packer = new Packer(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
+}
+
+GameEngine::~GameEngine() {
+    for (Particle* p : particles) delete p;
+    for (Particle* p : particlesToAdd) delete p;
+    delete player;
+    delete ground;
+    delete packer;
+    if (gameEngine == this) gameEngine = nullptr;
+}
+
+void GameEngine::init() {
+    gameEngine = this;
+    if (ModusEngine::engineInstance) ModusEngine::engineInstance->keyboardMode = 4;
+}
+
+void GameEngine::onInitialise() {
+    Screen::onInitialise();
+    gui.initialize();
+}
+
+void GameEngine::onActivate() {
+    // The previous activation's player is not referenced once its mode is gone.
+    delete player;
+    player = new Player();
+    player->init();
+    Screen::onActivate();
+    TCODConsole::setColorControl(TCOD_COLCTRL_1, TCODColor(255, 255, 240), TCODColor::black);
+    TCODConsole::setColorControl(TCOD_COLCTRL_2, guiHighlightedText, TCODColor::black);
+    hitFlashTimer = 0.0f;
+    firstFrame = true;
+    computeAspectRatio();
+    gui.onActivate();
+    stats = GameStats{};
+    platform::addFontChangeListener(mapGameGlyphs);
+    mapGameGlyphs();
+    updatingParticles = false;
+}
+
+void GameEngine::onDeactivate() { gui.onDeactivate(); }
+
+void GameEngine::computeAspectRatio() {
+    int w = 0, h = 0;
+    platform::getCharSize(&w, &h);
+    // No font measured yet: keep the last ratio rather than divide by zero.
+    if (w <= 0 || h <= 0) return;
+    aspectRatio = (float)w / h;
+    gui.powerupGraph.setFontSize(h);
+}
+
+void GameEngine::hitFlash() {
+    const float delay = flashDelay();
+    hitFlashTimer = std::min(hitFlashTimer + delay, MAX_FLASH_HITS * delay);
+}
+
+bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
+    static const TCODColor flashColor = config.getColorProperty("config.display.flashColor");
+    static const bool debug = config.getBoolProperty("config.debug");
+    const float delay = flashDelay();
+
+    elapsed = platform::getElapsedMilli() / 1000.0f;
+    if (packer) packer->clear();
+
+    if (fade == FADE_NONE && hitFlashTimer > 0.0f) {
+        hitFlashTimer -= dt;
+        if (hitFlashTimer > 0.0f) {
+            // A full flash fades the screen halfway.
+            const int level = (int)(255.0f - hitFlashTimer * 128.0f / (MAX_FLASH_HITS * delay));
+            platform::setFade(std::clamp(level, 0, 255), flashColor);
+        } else {
+            platform::setFade(255, flashColor);
+        }
+    }
+
+    if (debug && k.vk == TCODK_TAB && !k.pressed && k.shift) gui.setMode(GUI_DEBUG);
+
+    if (pauseCount > 0) {
+        if (pauseCoef != 1.0f) pauseCoef = std::min(pauseCoef + dt, 1.0f);
+    } else if (pauseCoef > 0.0f) {
+        pauseCoef = std::max(pauseCoef - dt, 0.0f);
+    }
+    return true;
+}
+
+void GameEngine::startRipple(int, int, float) {
+    // Water ripples need a ripple manager, which no map has yet.
+}
+
+void GameEngine::startFireZone(int x, int y, int w, int h) {
+    if (fireManager) fireManager->addZone(2 * x, 2 * y, 2 * w, 2 * h);
+}
+
+void GameEngine::removeFireZone(int x, int y, int w, int h) {
+    if (fireManager) fireManager->removeZone(2 * x, 2 * y, 2 * w, 2 * h);
+}
+
+void GameEngine::openCloseInventory() {
+    if (gui.mode == GUI_INVENTORY || gui.mode == GUI_INVENTORY_LOOT) gui.setMode(GUI_NONE);
+    else if (gui.mode == GUI_LOOT) gui.setMode(GUI_INVENTORY_LOOT);
+    else gui.setMode(GUI_INVENTORY);
+}
+
+void GameEngine::openCloseObjectives() { gui.setMode(gui.mode == GUI_OBJECTIVES ? GUI_NONE : GUI_OBJECTIVES); }
+
+void GameEngine::openCloseCraft() { gui.setMode(gui.mode == GUI_CRAFT ? GUI_NONE : GUI_CRAFT); }
+
+void GameEngine::openCloseLoot(Item* container) {
+    if (gui.mode == GUI_LOOT) {
+        gui.setMode(GUI_NONE);
+        return;
+    }
+    gui.loot.initialize(container);
+    gui.setMode(GUI_INVENTORY_LOOT);
+}
+
+void GameEngine::displayProgress(float p) {
+    if (!platform::rootExists()) return;
+    // Out-of-range (or NaN) progress would draw outside the bar.
+    if (!(p > 0.0f)) p = 0.0f;
+    if (p > 1.0f) p = 1.0f;
+    const int n = (int)(p * BAR_WIDTH);
+    TCODConsole& root = platform::rootConsole();
+    const TCODColor previous = root.getDefaultBackground();
+    if (n > 0) {
+        root.setDefaultBackground(TCODColor::red);
+        root.rect(BAR_X, BAR_Y, n, BAR_HEIGHT, false, TCOD_BKGND_SET);
+    }
+    if (n < BAR_WIDTH) {
+        root.setDefaultBackground(TCODColor::darkestRed);
+        root.rect(BAR_X + n, BAR_Y, BAR_WIDTH - n, BAR_HEIGHT, false, TCOD_BKGND_SET);
+    }
+    root.setDefaultBackground(previous);
+    std::string error;
+    platform::flush(error);
+    TCOD_key_t key{};
+    platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &key, nullptr);
+}
+
+void GameEngine::addParticle(Particle* p) {
+    if (updatingParticles) particlesToAdd.push_back(p);
+    else particles.push_back(p);
+}
+
+void GameEngine::updateParticles(float dt) {
+    particles.insert(particles.end(), particlesToAdd.begin(), particlesToAdd.end());
+    particlesToAdd.clear();
+    updatingParticles = true;
+    std::vector<Particle*> dead;
+    for (size_t i = 0; i < particles.size();) {
+        if (particles[i]->update(dt)) {
+            ++i;
+            continue;
+        }
+        // The last particle takes the freed slot and is updated next, at the same index.
+        dead.push_back(particles[i]);
+        particles[i] = particles.back();
+        particles.pop_back();
+    }
+    updatingParticles = false;
+    for (Particle* p : dead) delete p;
+}
+
+TCODColor GameEngine::setSepia(const TCODColor& c, float coef) {
+    float h, s, v;
+    c.getHSV(&h, &s, &v);
+    const TCODColor target(28.0f, 0.25f, 0.7f * v);
+    auto mix = [coef](int from, int to) { return std::clamp((int)(from + (to - from) * coef), 0, 255); };
+    return TCODColor(mix(c.r, target.r), mix(c.g, target.g), mix(c.b, target.b));
+}
+
+void GameEngine::applySepia() {
+    if (pauseCoef == 0.0f || !platform::rootExists()) return;
+    TCODConsole& root = platform::rootConsole();
+    const int w = std::min(VIEW_WIDTH, root.getWidth());
+    const int h = std::min(VIEW_HEIGHT, root.getHeight());
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            root.setCharBackground(x, y, setSepia(root.getCharBackground(x, y), pauseCoef), TCOD_BKGND_SET);
+            root.setCharForeground(x, y, setSepia(root.getCharForeground(x, y), pauseCoef));
+        }
+    }
+}

@@ -1,0 +1,108 @@
+// The base of the three game modes. It holds what a running game needs (player, level, view,
+// ground image, interface, monster pacing, particles, fire and water of outdoor maps) and does the
+// per-frame work they share: hit flash, pause tint, particles, progress bar and window toggles.
+// The global gameEngine points to the mode constructed or activated last.
+#pragma once
+
+#include <libtcod.hpp>
+
+#include <vector>
+
+#include "bas_aidirector.hpp"
+#include "screen.hpp"
+#include "ui_gui.hpp"
+
+class Dungeon;
+class FireManager;
+class Item;
+class LightMap;
+class Packer;
+class Particle;
+class Player;
+class Renderer;
+class RippleManager;
+
+// What the end screens show of a game.
+struct GameStats {
+    int kills = 0;            // creatures killed
+    int distance = 0;         // steps walked by the player
+    int killsByType[11] = {}; // one counter per CreatureTypeId
+};
+
+class GameEngine : public Screen {
+public:
+    GameEngine();
+    ~GameEngine() override;
+
+    using Screen::update;
+    void onInitialise() override;
+    // New player, fade-in restarted, flash and statistics reset.
+    void onActivate() override;
+    void onDeactivate() override;
+    // The shared start of a mode's frame (dt in game seconds); always true.
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+
+    // Makes this the current mode and asks the engine for every kind of event without waiting.
+    void init();
+    // Character width / height of the current font; the power-up tree gets the height.
+    void computeAspectRatio();
+
+    // Nested: every pauseGame needs its resumeGame.
+    void pauseGame() { ++pauseCount; }
+    void resumeGame() { --pauseCount; }
+    // The player was hurt: more seconds of flash, up to five hits' worth.
+    void hitFlash();
+    // Seconds since the program started, as recorded by the last update; pauses don't stop it.
+    float getCurrentDate() const { return dateOffset + elapsed; }
+
+    // Cells. Without a ripple or fire manager (indoors) they do nothing.
+    void startRipple(int x, int y, float height);
+    void startFireZone(int x, int y, int w, int h);
+    void removeFireZone(int x, int y, int w, int h);
+
+    void openCloseInventory();
+    void openCloseObjectives();
+    void openCloseCraft();
+    void openCloseLoot(Item* container);
+
+    // Progress of long work (level generation), p in 0..1: drawn, flushed, and one event read so
+    // the window keeps answering. Nothing without a root console.
+    void displayProgress(float p);
+
+    // The engine owns the particle from now on.
+    void addParticle(Particle* p);
+    void updateParticles(float dt);
+
+    // c moved toward a sepia of its own brightness by coef (0..1).
+    static TCODColor setSepia(const TCODColor& c, float coef);
+    // Tints the 80x50 view by pauseCoef; each mode's render calls it last.
+    void applySepia();
+
+    Player* player = nullptr;  // owned; created by onActivate
+    Dungeon* dungeon = nullptr;
+    int viewX = 0, viewY = 0;    // map cell at the view's top-left corner
+    int mouseX = 0, mouseY = 0;  // console cell under the mouse
+    TCODImage* ground = nullptr; // 160x100 sub-cells of the view; owned
+    Renderer* renderer = nullptr;
+    LightMap* lightMap = nullptr;
+    Packer* packer = nullptr;  // speech bubbles; emptied every frame; owned
+    GameStats stats;
+    Gui gui;
+    float aspectRatio = 1.0f;
+    bool mainObjectiveDone = false;
+    std::vector<Particle*> particles;  // owned
+    FireManager* fireManager = nullptr;
+    RippleManager* rippleManager = nullptr;
+    float dateOffset = 0.0f;
+    float elapsed = 0.0f;
+    std::vector<Particle*> particlesToAdd;  // owned; added while the particles are updated
+    AiDirector aiDirector;
+    bool updatingParticles = false;
+    float pauseCoef = 0.0f;  // strength of the pause tint, 0..1
+    int pauseCount = 0;      // paused while above 0
+    bool altHeld = false;
+    bool firstFrame = true;
+    float hitFlashTimer = 0.0f;
+};
+
+extern GameEngine* gameEngine;

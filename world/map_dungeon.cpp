@@ -1,0 +1,536 @@
+// The level map.
+//
+// Two grids describe a level: cells (game rules: terrain, creatures, items, memory) and sub-cells,
+// 2x2 per cell (drawing: ground, shadow, water). libtcod maps mirror them: `map` holds what the
+// game rules ask (walkable, transparent, in view), `map2x` the same at sub-cell resolution for the
+// player's field of view, from which the cells of the visible window are derived every frame.
+//
+// Items and creatures are owned by the level's lists. Walking those lists during an update must not
+// change them, so what is added meanwhile waits in itemsToAdd / creaturesToAdd, and what leaves is
+// collected and taken out after the walk. Removals move the last element into the freed slot, so
+// the lists keep no order (but removeCreature without corpse, which keeps it).
+//
+// Invariants kept here: a cell's creatureCount is the number of listed creatures standing on it;
+// every item of `items` that is not volatile is also in the item list of its cell; at most one
+// corpse lies on a cell.
+#include "map_dungeon.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "item.hpp"
+#include "mob_creature.hpp"
+#include "mob_player.hpp"
+#include "platform.hpp"
+#include "util_cavegen.hpp"
+
+namespace {
+
+// Removes one element by moving the last one into its place; false when it is not there.
+template <typename T>
+bool swapRemove(std::vector<T>& list, const T& value) {
+    auto it = std::find(list.begin(), list.end(), value);
+    if (it == list.end()) return false;
+    *it = list.back();
+    list.pop_back();
+    return true;
+}
+
+void showProgress(float p) {
+    // The bar needs a console to draw on; without one (tools, tests) it is skipped.
+    if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
+}
+
+}  // namespace
+
+Dungeon::Dungeon(int width, int height) : width(width), height(height) {
+    initData(nullptr);
+    canopy = new TCODImage(2 * width, 2 * height);
+    canopy->clear(TCODColor::black);
+}
+
+void Dungeon::initData(CaveGenerator* gen) {
+    if (gen) {
+        width = gen->width;
+        height = gen->height;
+    }
+    cells = new Cell[width * height];
+    subCells = new SubCell[4 * width * height];
+    stairsX = stairsY = -1;
+    if (gen) {
+        // The generator keeps its pointers for the rest of the level's construction; it never
+        // deletes the maps.
+        map = gen->map;
+        map2x = gen->map2x;
+        if (gen->ground) {
+            for (int sx = 0; sx < 2 * width; ++sx)
+                for (int sy = 0; sy < 2 * height; ++sy)
+                    subCells[sx + sy * 2 * width].ground = gen->ground->getPixel(sx, sy);
+        }
+    } else {
+        showProgress(0.05f);
+        map = new TCODMap(width, height);
+        map2x = new TCODMap(2 * width, 2 * height);
+    }
+    heightMap = new TCODHeightMap(2 * width, 2 * height);
+    shadowHeight = new TCODHeightMap(2 * width, 2 * height);
+    savedShadowHeight = new TCODHeightMap(2 * width, 2 * height);
+    if (!gen) showProgress(0.1f);
+    updatingItems = false;
+    updatingCreatures = false;
+}
+
+Dungeon::~Dungeon() {
+    for (Item* item : items) delete item;
+    for (Item* item : itemsToAdd) delete item;
+    for (Creature* c : creatures) delete c;
+    for (Creature* c : creaturesToAdd) delete c;
+    for (Creature* c : corpses) delete c;
+    delete[] cells;
+    delete[] subCells;
+    delete map;
+    delete map2x;
+    delete heightMap;
+    delete shadowHeight;
+    delete savedShadowHeight;
+    delete canopy;
+}
+
+// ---- cells ----
+
+Cell* Dungeon::getCell(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return nullptr;
+    return &cells[x + y * width];
+}
+
+SubCell* Dungeon::getSubCell(int sx, int sy) const {
+    if (sx < 0 || sy < 0 || sx >= 2 * width || sy >= 2 * height) return nullptr;
+    return &subCells[sx + sy * 2 * width];
+}
+
+void Dungeon::setProperties(int x, int y, bool transparent, bool walkable) {
+    if (!getCell(x, y)) return;
+    map->setProperties(x, y, transparent, walkable);
+    for (int i = 0; i < 4; ++i) map2x->setProperties(2 * x + (i & 1), 2 * y + (i >> 1), transparent, walkable);
+}
+
+void Dungeon::setWalkable(int x, int y, bool walkable) {
+    if (!getCell(x, y)) return;
+    setProperties(x, y, map->isTransparent(x, y), walkable);
+}
+
+void Dungeon::computeWalkTransp(int x, int y) {
+    Cell* cell = getCell(x, y);
+    if (!cell) return;
+    bool walkable = true, transparent = true;
+    for (const Item* item : cell->items) {
+        if (item->type->flags & ITEM_NOT_WALKABLE) walkable = false;
+        if (item->type->flags & ITEM_NOT_TRANSPARENT) transparent = false;
+    }
+    setProperties(x, y, transparent, walkable);
+}
+
+TCOD_fov_algorithm_t Dungeon::fovAlgorithm(int mapCells) {
+    // libtcod's restrictive algorithm sizes its obstacle buffers from the map's cell count and
+    // writes past them on tiny maps (seen under valgrind up to 20 cells). Every real level is far
+    // above the bound; small maps (tests, tools) get shadow casting, which is clean at any size.
+    return mapCells >= MIN_RESTRICTIVE_FOV_CELLS ? FOV_RESTRICTIVE : FOV_SHADOW;
+}
+
+void Dungeon::computeFov(int x, int y) {
+    // From outside the map libtcod marks nothing: the previous view stays.
+    if (!getCell(x, y)) return;
+    map2x->computeFov(2 * x, 2 * y, 80, true, fovAlgorithm(map2x->getNbCells()));
+    int x0 = std::max(0, gameEngine->viewX), x1 = std::min(width - 1, gameEngine->viewX + 79);
+    int y0 = std::max(0, gameEngine->viewY), y1 = std::min(height - 1, gameEngine->viewY + 49);
+    for (int cx = x0; cx <= x1; ++cx) {
+        for (int cy = y0; cy <= y1; ++cy) {
+            bool seen = map2x->isInFov(2 * cx, 2 * cy) || map2x->isInFov(2 * cx + 1, 2 * cy) ||
+                        map2x->isInFov(2 * cx, 2 * cy + 1) || map2x->isInFov(2 * cx + 1, 2 * cy + 1);
+            map->setInFov(cx, cy, seen);
+        }
+    }
+}
+
+void Dungeon::setMemory(int x, int y) {
+    Cell* cell = getCell(x, y);
+    if (!cell || cell->remembered) return;
+    cell->remembered = true;
+    if (map->isTransparent(x, y)) return;
+    // A wall: close the gap a remembered diagonal neighbour wall would leave. The low bound is 2,
+    // so walls of column 1 or row 1 never fill toward column 0 or row 0.
+    auto wallSeen = [this](int cx, int cy) { return !map->isTransparent(cx, cy) && cells[cx + cy * width].remembered; };
+    auto remember = [this](int cx, int cy) { cells[cx + cy * width].remembered = true; };
+    if (x < width - 1 && y < height - 1 && wallSeen(x + 1, y + 1)) {
+        remember(x + 1, y);
+        remember(x, y + 1);
+    }
+    if (x >= 2 && y < height - 1 && wallSeen(x - 1, y + 1)) {
+        remember(x - 1, y);
+        remember(x, y + 1);
+    }
+    if (x < width - 1 && y >= 2 && wallSeen(x + 1, y - 1)) {
+        remember(x + 1, y);
+        remember(x, y - 1);
+    }
+    if (x >= 2 && y >= 2 && wallSeen(x - 1, y - 1)) {
+        remember(x - 1, y);
+        remember(x, y - 1);
+    }
+}
+
+float Dungeon::getHeight(const TCODHeightMap* hm, int x, int y) {
+    if (!hm || x < 0 || y < 0 || x >= hm->w || y >= hm->h) return 0.0f;
+    return hm->values[x + y * hm->w];
+}
+
+void Dungeon::setHeight(TCODHeightMap* hm, int x, int y, float value) {
+    if (!hm || x < 0 || y < 0 || x >= hm->w || y >= hm->h) return;
+    hm->values[x + y * hm->w] = value;
+}
+
+// ---- creatures ----
+
+void Dungeon::addCreature(Creature* c) {
+    if (updatingCreatures) {
+        creaturesToAdd.push_back(c);
+        return;
+    }
+    creatures.push_back(c);
+    if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->creatureCount++;
+}
+
+void Dungeon::removeCreature(Creature* c, bool toCorpse) {
+    Cell* cell = getCell((int)c->x, (int)c->y);
+    if (cell && cell->creatureCount > 0) cell->creatureCount--;
+    if (toCorpse) {
+        if (cell && !cell->corpse) addCorpse(c);
+        else c->noCorpse = true;
+    } else {
+        auto it = std::find(creatures.begin(), creatures.end(), c);
+        if (it != creatures.end()) creatures.erase(it);
+    }
+}
+
+void Dungeon::addCorpse(Creature* c) {
+    if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->corpse = true;
+    corpses.push_back(c);
+}
+
+void Dungeon::moveCreature(Creature*, int oldX, int oldY, int newX, int newY) {
+    Cell* from = getCell(oldX, oldY);
+    if (from && from->creatureCount > 0) from->creatureCount--;
+    if (Cell* to = getCell(newX, newY)) to->creatureCount++;
+}
+
+bool Dungeon::hasCreature(int x, int y) const {
+    const Cell* cell = getCell(x, y);
+    return cell && cell->creatureCount != 0;
+}
+
+Creature* Dungeon::getCreature(int x, int y) const {
+    if (!hasCreature(x, y)) return nullptr;
+    for (Creature* c : creatures)
+        if ((int)c->x == x && (int)c->y == y) return c;
+    return nullptr;
+}
+
+Creature* Dungeon::getCreature(int typeId) const {
+    for (Creature* c : creatures)
+        if (c->type == typeId) return c;
+    return nullptr;
+}
+
+Creature* Dungeon::getCreature(const char* name) const {
+    if (!name) return nullptr;
+    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player : nullptr;
+    for (Creature* c : creatures)
+        if (strcmp(c->getTypeName(), name) == 0) return c;
+    return nullptr;
+}
+
+void Dungeon::killCreaturesAtRange(int range) {
+    const Creature* player = gameEngine->player;
+    float r2 = (float)range * (float)range;
+    for (Creature* c : creatures) {
+        float dx = c->x - player->x, dy = c->y - player->y;
+        if (dx * dx + dy * dy <= r2) c->life = 0.0f;
+    }
+}
+
+void Dungeon::updateCreatures(float dt) {
+    updatingCreatures = true;
+    std::vector<Creature*> gone;
+    for (size_t i = 0; i < creatures.size(); ++i) {
+        Creature* c = creatures[i];
+        if (c->noCorpse) {
+            gone.push_back(c);
+        } else if (!(c->getTypeFlags() & UPDATE_OFFSCREEN) && !c->isOnScreen()) {
+            continue;
+        } else if (!c->update(dt)) {
+            c->die();
+            gone.push_back(c);
+        }
+    }
+    updatingCreatures = false;
+    for (Creature* c : gone) {
+        if (c->light) swapRemove(lights, c->light);
+        swapRemove(creatures, c);
+        removeCreature(c, !c->noCorpse);
+        if (c->noCorpse) delete c;
+    }
+    std::vector<Creature*> added;
+    added.swap(creaturesToAdd);
+    for (Creature* c : added) addCreature(c);
+}
+
+// ---- items ----
+
+void Dungeon::addItem(Item* item) {
+    if (!item) return;
+    if (updatingItems) {
+        itemsToAdd.push_back(item);
+        return;
+    }
+    bool isVolatile = item->type->flags & ITEM_VOLATILE;
+    int cx = (int)item->x, cy = (int)item->y;
+    Cell* cell = getCell(cx, cy);
+    if (!isVolatile && cell) {
+        // Merging into a pile already there leaves nothing else to do.
+        if (item->addToList(&cell->items) != item) return;
+    }
+    items.push_back(item);
+    // Placing the light at (2x, 2y) sub-cells comes with lights; until then the level lists it.
+    if (item->light) lights.push_back(item->light);
+    if (!isVolatile && cell) {
+        bool walkable = map->isWalkable(cx, cy) && !(item->type->flags & ITEM_NOT_WALKABLE);
+        bool transparent = map->isTransparent(cx, cy) && !(item->type->flags & ITEM_NOT_TRANSPARENT);
+        setProperties(cx, cy, transparent, walkable);
+    }
+}
+
+Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
+    bool isVolatile = item->type->flags & ITEM_VOLATILE;
+    if (!isVolatile) {
+        Item* taken = item;
+        if (item->owner) {
+            taken = item->owner->removeFromInventory(item, count);
+        } else if (item->container) {
+            taken = item->removeFromContainer(count);
+        } else if (std::vector<Item*>* list = getItems((int)item->x, (int)item->y)) {
+            taken = item->removeFromList(list, count, true);
+        }
+        if (taken != item) return taken;
+    }
+    if (item->light) swapRemove(lights, item->light);
+    if (markDelete) {
+        // A count of 0 means all units: still marked, or the item would never be deleted.
+        item->toDelete = count > 0 ? count : std::max(1, item->count);
+    } else {
+        // Leaving the level for a holder of its own (an inventory): the level no longer owns it.
+        // During the item walk this is safe too: at worst one item misses this frame's update.
+        swapRemove(items, item);
+    }
+    if (!isVolatile) computeWalkTransp((int)item->x, (int)item->y);
+    return item;
+}
+
+std::vector<Item*>* Dungeon::getItems(int x, int y) const {
+    Cell* cell = getCell(x, y);
+    return cell ? &cell->items : nullptr;
+}
+
+Item* Dungeon::getFirstItem(int x, int y) const {
+    const Cell* cell = getCell(x, y);
+    return cell && !cell->items.empty() ? cell->items.front() : nullptr;
+}
+
+Item* Dungeon::getItem(int x, int y, const ItemType* type) const {
+    const Cell* cell = getCell(x, y);
+    if (!cell || !type) return nullptr;
+    for (Item* item : cell->items)
+        if (item->type->isA(type)) return item;
+    return nullptr;
+}
+
+Item* Dungeon::getItem(int x, int y, const char* typeName) const {
+    return getItem(x, y, ItemType::getType(typeName));
+}
+
+bool Dungeon::hasItemFlag(int x, int y, int flags) const {
+    const Cell* cell = getCell(x, y);
+    if (!cell) return false;
+    for (const Item* item : cell->items)
+        if (item->type->flags & flags) return true;
+    return false;
+}
+
+bool Dungeon::hasActivableItem(int x, int y) const {
+    const Cell* cell = getCell(x, y);
+    return cell && cell->items.size() == 1 && (cell->items[0]->type->flags & ITEM_ACTIVATE_ON_BUMP);
+}
+
+void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
+    updatingItems = true;
+    std::vector<Item*> gone;
+    for (size_t i = 0; i < items.size(); ++i) {
+        Item* item = items[i];
+        if (item->toDelete) {
+            gone.push_back(item);
+        } else if (!item->update(dt, key, mouse)) {
+            item->toDelete = 1;
+            gone.push_back(item);
+        }
+    }
+    updatingItems = false;
+    for (Item* item : gone) {
+        removeItem(item, item->count, true);
+        swapRemove(items, item);
+        // A felled tree will also have its canopy recomputed here, once canopies are drawn.
+        delete item;
+    }
+    std::vector<Item*> added;
+    added.swap(itemsToAdd);
+    for (Item* item : added) addItem(item);
+}
+
+// ---- spawn sources, walkable cells, ground ----
+
+void Dungeon::computeSpawnSources() {
+    spawnSources.clear();
+    // A spacing below 1 would never advance: one source per walkable cell at most.
+    int range = std::max(1, config.getIntProperty("config.aidirector.spawnSourceRange"));
+    for (int x = range / 2; x < width; x += range)
+        for (int y = range / 2; y < height; y += range)
+            if (map->isWalkable(x, y)) spawnSources.push_back(x | (y << 16));
+}
+
+bool Dungeon::getClosestSpawnSource(int x, int y, int* sx, int* sy) const {
+    std::vector<int> candidates;  // ever nearer
+    long long best = 1000000;
+    for (int source : spawnSources) {
+        int cx = source & 0xFFFF, cy = source >> 16;
+        const Cell* cell = getCell(cx, cy);
+        if (map->isInFov(cx, cy) && cell && cell->remembered) continue;
+        long long ddx = cx - x, ddy = cy - y;
+        long long d = ddx * ddx + ddy * ddy;
+        if (d >= best) continue;
+        candidates.push_back(source);
+        best = d;
+    }
+    if (candidates.empty()) {
+        *sx = *sy = -1;
+        return false;
+    }
+    int n = (int)candidates.size();
+    int k = TCODRandom::getInstance()->getInt(1, std::min(3, n));
+    int chosen = candidates[n - k];
+    *sx = chosen & 0xFFFF;
+    *sy = chosen >> 16;
+    return true;
+}
+
+bool Dungeon::isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const {
+    const Cell* cell = getCell(x, y);
+    if (!cell || !map->isWalkable(x, y)) return false;
+    if (!allowStairs && x == stairsX && y == stairsY) return false;
+    if (!allowCreature && cell->creatureCount != 0) return false;
+    if (!allowWater && terrainTypes[cell->terrain].water) return false;
+    return true;
+}
+
+bool Dungeon::getClosestWalkable(int* x, int* y, bool allowStairs, bool allowCreature, bool allowWater) const {
+    if (isWalkableCandidate(*x, *y, allowStairs, allowCreature, allowWater)) return true;
+    const long long px = *x, py = *y;
+    for (long long r = 10;; r *= 2) {
+        long long x0 = std::max(0LL, px - r), x1 = std::min((long long)width - 1, px + r);
+        long long y0 = std::max(0LL, py - r), y1 = std::min((long long)height - 1, py + r);
+        long long best = LLONG_MAX;
+        int bx = 0, by = 0;
+        for (long long cx = x0; cx <= x1; ++cx) {
+            for (long long cy = y0; cy <= y1; ++cy) {
+                if (!isWalkableCandidate((int)cx, (int)cy, allowStairs, allowCreature, allowWater)) continue;
+                long long d = (cx - px) * (cx - px) + (cy - py) * (cy - py);
+                if (d < best) {
+                    best = d;
+                    bx = (int)cx;
+                    by = (int)cy;
+                }
+            }
+        }
+        if (best != LLONG_MAX) {
+            *x = bx;
+            *y = by;
+            return true;
+        }
+        // Once the square covers the whole map there is nothing more to find.
+        if (px - r <= 0 && py - r <= 0 && px + r >= width - 1 && py + r >= height - 1) return false;
+    }
+}
+
+TCODColor Dungeon::getGroundColor(int sx, int sy) const {
+    // Outdoors, water will reflect the sky of the cloud field; the level has no cloud field yet.
+    const SubCell* sub = getSubCell(sx, sy);
+    return sub ? sub->ground : TCODColor::black;
+}
+
+void Dungeon::addBloodStain(int x, int y, float amount) {
+    if (!getCell(x, y)) return;
+    int corner = TCODRandom::getInstance()->getInt(0, 3);
+    SubCell* sub = getSubCell(2 * x + (corner & 1), 2 * y + ((corner >> 1) & 1));
+    // Healing passes a negative amount: it leaves no stain (and would push colours past 0..255).
+    float k = std::min(amount / 100.0f, 1.0f);
+    if (!(k > 0.0f)) return;
+    TCODColor& c = sub->ground;
+    c.r = (uint8_t)(c.r + (176 - c.r) * k);
+    c.g = (uint8_t)(c.g + (0 - c.g) * k);
+    c.b = (uint8_t)(c.b + (0 - c.b) * k);
+}
+
+// ---- saving ----
+
+void Dungeon::saveData(uint32_t chunkId, TCODZip* zip) {
+    saveGame.saveChunk(chunkId, 4);
+    zip->putInt(width);
+    zip->putInt(height);
+    for (int i = 0; i < width * height; ++i) cells[i].saveData(zip);
+    for (int i = 0; i < 4 * width * height; ++i) subCells[i].saveData(zip);
+    const int bytes = 4 * width * height * (int)sizeof(float);
+    zip->putData(bytes, heightMap->values);
+    zip->putData(bytes, shadowHeight->values);
+    zip->putData(bytes, savedShadowHeight->values);
+    if (canopy) {
+        zip->putImage(canopy);
+    } else {
+        // Caves have nothing above ground: the record still holds an image, all black.
+        TCODImage none(2 * width, 2 * height);
+        none.clear(TCODColor::black);
+        zip->putImage(&none);
+    }
+    int saved = 0;
+    for (const Creature* c : creatures)
+        if (c->getTypeFlags() & SAVE_WITH_DUNGEON) saved++;
+    zip->putInt(saved);
+    for (Creature* c : creatures) {
+        if (!(c->getTypeFlags() & SAVE_WITH_DUNGEON)) continue;
+        zip->putInt(c->type);
+        c->saveData(makeChunkId("CREA"), zip);
+    }
+    zip->putInt((int)corpses.size());
+    for (Creature* c : corpses) {
+        zip->putInt(c->type);
+        c->saveData(makeChunkId("CREA"), zip);
+    }
+    int lying = 0;
+    for (int i = 0; i < width * height; ++i) lying += (int)cells[i].items.size();
+    zip->putInt(lying);
+    for (int i = 0; i < width * height; ++i) {
+        for (Item* item : cells[i].items) {
+            zip->putString(item->typeName);
+            item->saveData(makeChunkId("ITEM"), zip);
+        }
+    }
+}

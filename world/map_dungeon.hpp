@@ -1,0 +1,127 @@
+// One map level: a cave level of the dungeon game or an outdoor map. It owns the cell and sub-cell
+// grids, the two field-of-view maps, the height maps, the canopy image and the items, creatures and
+// corpses on it, answers the map queries of the rest of the game, updates items and creatures with
+// queues for what is created meanwhile, and writes itself into the "DUNG" save chunk.
+#pragma once
+
+#include <libtcod.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "bas_savegame.hpp"
+#include "map_cell.hpp"
+
+class CaveGenerator;
+class Creature;
+class Item;
+class ItemType;
+class Light;
+
+class Dungeon : public SaveListener {
+public:
+    Cell* cells = nullptr;          // width x height, index x + y * width
+    SubCell* subCells = nullptr;    // 2width x 2height, index sx + sy * 2 * width
+    TCODMap* map = nullptr;         // cells: walkability, transparency, field of view
+    TCODMap* map2x = nullptr;       // sub-cells: the player's field of view
+    TCODHeightMap* heightMap = nullptr;          // sub-cells: terrain relief, 0 in caves
+    TCODHeightMap* shadowHeight = nullptr;       // sub-cells: obstacle heights for shadows
+    TCODHeightMap* savedShadowHeight = nullptr;  // shadowHeight before the tree tops
+    TCODImage* canopy = nullptr;    // sub-cells: tree tops and roofs; null in caves
+    int width = 0, height = 0;      // in cells
+    int stairsX = -1, stairsY = -1; // the exit cell; -1, -1 when there is none
+    std::vector<Item*> items;           // every item lying on the level, owned
+    std::vector<Creature*> creatures;   // every creature but the player, owned
+    std::vector<Creature*> corpses;     // owned
+    std::vector<Light*> lights;         // lights of its items and creatures, not owned
+    int level = 0;
+    std::vector<int> spawnSources;      // x | (y << 16)
+    std::vector<Item*> itemsToAdd;
+    bool updatingItems = false;
+    std::vector<Creature*> creaturesToAdd;
+    bool updatingCreatures = false;
+    TCODColor ambient = TCODColor::black;
+
+    // An outdoor map of that size: empty, every cell a wall, with a black canopy.
+    Dungeon(int width, int height);
+    Dungeon(const Dungeon&) = delete;
+    Dungeon& operator=(const Dungeon&) = delete;
+    ~Dungeon() override;
+
+    // Allocates the grids and height maps of width x height cells. With a generator its two maps
+    // are taken over (it must not delete them) and its ground image copied into the sub-cells.
+    void initData(CaveGenerator* gen);
+
+    // ---- cells ----
+    Cell* getCell(int x, int y) const;          // null outside the map
+    SubCell* getSubCell(int sx, int sy) const;  // null outside the map
+    // The cell in map and its four sub-cells in map2x.
+    void setProperties(int x, int y, bool transparent, bool walkable);
+    void setWalkable(int x, int y, bool walkable);
+    // From the cell's items only (the terrain is not consulted).
+    void computeWalkTransp(int x, int y);
+    // The player's field of view from cell (x, y), at sub-cell resolution; the cells of the view
+    // window are in view when one of their sub-cells is.
+    void computeFov(int x, int y);
+    // Marks a lit cell remembered, filling gaps between remembered diagonal walls.
+    void setMemory(int x, int y);
+
+    // FOV_RESTRICTIVE overflows its obstacle buffers on tiny maps: under this many cells,
+    // computeFov uses shadow casting.
+    static constexpr int MIN_RESTRICTIVE_FOV_CELLS = 1024;
+    static TCOD_fov_algorithm_t fovAlgorithm(int mapCells);
+
+    // Height map access that never leaves the map: outside reads 0 and writes nothing.
+    static float getHeight(const TCODHeightMap* hm, int x, int y);
+    static void setHeight(TCODHeightMap* hm, int x, int y, float value);
+
+    // ---- creatures ----
+    void addCreature(Creature* c);
+    // One creature leaves its cell. toCorpse: it becomes the cell's corpse, or gets noCorpse when
+    // the cell has one (it stays in creatures: the caller removes it). Otherwise it leaves
+    // creatures, the others keeping their order.
+    void removeCreature(Creature* c, bool toCorpse);
+    void addCorpse(Creature* c);
+    void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
+    bool hasCreature(int x, int y) const;
+    Creature* getCreature(int x, int y) const;
+    Creature* getCreature(int typeId) const;         // first of that CreatureTypeId
+    Creature* getCreature(const char* name) const;   // by kind name; "player" is the player
+    // Life 0 for every creature within range cells of the player.
+    void killCreaturesAtRange(int range);
+    void updateCreatures(float dt);
+
+    // ---- items ----
+    // The level owns the item from now on (null is ignored). It joins its cell's list unless it is
+    // volatile; an item outside the map is listed but lies in no cell.
+    void addItem(Item* item);
+    // Takes count units (0 = all) from the item's holder (inventory, container or cell) and returns
+    // what left: a part split off a pile, or the item itself. markDelete: the item is marked for
+    // deletion and updateItems removes it; otherwise it also leaves `items` for its new holder.
+    Item* removeItem(Item* item, int count, bool markDelete);
+    std::vector<Item*>* getItems(int x, int y) const;  // null outside the map
+    Item* getFirstItem(int x, int y) const;
+    Item* getItem(int x, int y, const ItemType* type) const;
+    Item* getItem(int x, int y, const char* typeName) const;
+    bool hasItemFlag(int x, int y, int flags) const;
+    bool hasActivableItem(int x, int y) const;
+    void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
+
+    // ---- spawn sources, walkable cells, ground ----
+    // Reads "config.aidirector.spawnSourceRange".
+    void computeSpawnSources();
+    // One of the three nearest spawn sources that are not both in view and remembered. False, and
+    // (sx, sy) left unchanged, when there is none.
+    bool getClosestSpawnSource(int x, int y, int* sx, int* sy) const;
+    // The nearest cell that qualifies, searched in doubling squares. False, and (x, y) left
+    // unchanged, when no cell of the map qualifies.
+    bool getClosestWalkable(int* x, int* y, bool allowStairs, bool allowCreature, bool allowWater) const;
+    TCODColor getGroundColor(int sx, int sy) const;
+    void addBloodStain(int x, int y, float amount);
+
+    // "DUNG", version 4. Saves are never read back: loadData reads nothing.
+    void saveData(uint32_t chunkId, TCODZip* zip) override;
+
+private:
+    bool isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const;
+};

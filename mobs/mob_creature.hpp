@@ -22,6 +22,7 @@
 
 #include "bas_entity.hpp"
 #include "bas_savegame.hpp"
+#include "map_light.hpp"
 
 class Item;
 class Light;
@@ -61,7 +62,7 @@ struct CreatureType {
     static CreatureType* get(int id);
 };
 
-class Creature : public DynamicEntity, public SaveListener {
+class Creature : public DynamicEntity, public NoisyThing, public SaveListener {
 public:
     int type;  // CreatureTypeId
     float life = 0.0f, maxLife = 0.0f;

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "globals.hpp"
+#include "map_lightmap.hpp"
 #include "map_particle.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
@@ -52,6 +53,7 @@ void mapGameGlyphs() { platform::mapAsciiCodeToFont(1, 26, 3); }
 GameEngine::GameEngine() {
     gameEngine = this;
     ground = new TCODImage(2 * VIEW_WIDTH, 2 * VIEW_HEIGHT);
+    lightMap = new LightMap(2 * VIEW_WIDTH, 2 * VIEW_HEIGHT);
     packer = new Packer(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
 }
 
@@ -60,9 +62,12 @@ GameEngine::~GameEngine() {
     for (Particle* p : particlesToAdd) delete p;
     delete player;
     delete ground;
+    delete lightMap;
     delete packer;
     if (gameEngine == this) gameEngine = nullptr;
 }
+
+float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y); }
 
 void GameEngine::init() {
     gameEngine = this;

@@ -54,6 +54,8 @@ public:
     void hitFlash();
     // Seconds since the program started, as recorded by the last update; pauses don't stop it.
     float getCurrentDate() const { return dateOffset + elapsed; }
+    // Fog of the view at a sub-cell, thicker with depth.
+    float getFog(int x, int y) const;
 
     // Cells. Without a ripple or fire manager (indoors) they do nothing.
     void startRipple(int x, int y, float height);

@@ -1,0 +1,284 @@
+// The light map: its cell-resolution copy, diffusion, fog round the player, the rim of the field of
+// view, remembered walls and the memory of lit cells, indoors and outdoors.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "headless_fixture.hpp"
+#include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
+#include "mob_player.hpp"
+
+namespace {
+
+class TestMode : public GameEngine {
+public:
+    void render() override {}
+};
+
+const char* const SETTINGS =
+    "struct config {\n"
+    " struct gameplay { int nbLevels = 8 }\n"
+    " struct display { color memoryWallColor = \"40,50,60\" }\n"
+    " struct fog { float speed = 0.5  float maxLevel = 0.8  float scale = 6.0  float octaves = 3.0"
+    "  color col = \"60,70,90\" }\n"
+    "}\n";
+const TCODColor MEMORY_WALL(40, 50, 60);
+const HDRColor FOG_COLOR(60, 70, 90);
+
+// Settings, a game mode with a player, and an open level of 20 x 20 cells (40 x 40 sub-cells)
+// with the view at its origin.
+class LightMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(dir.file("config.txt"), SETTINGS);
+        std::string err;
+        config.clear();
+        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
+        mode = std::make_unique<TestMode>();
+        mode->player = new Player();
+        level = std::make_unique<Dungeon>(20, 20);
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y) level->setProperties(x, y, true, true);
+        mode->dungeon = level.get();
+    }
+    void TearDown() override {
+        mode->dungeon = nullptr;
+        level.reset();
+        mode.reset();
+    }
+    void groundEverywhere(const TCODColor& c) {
+        for (int i = 0; i < 40 * 40; ++i) level->subCells[i].ground = c;
+    }
+    bool remembered(int sx, int sy) const { return level->getCell(sx / 2, sy / 2)->remembered; }
+
+    TempDir dir;
+    std::unique_ptr<TestMode> mode;
+    std::unique_ptr<Dungeon> level;
+};
+
+void expectColor(const TCODColor& got, int r, int g, int b) {
+    EXPECT_EQ(got.r, r);
+    EXPECT_EQ(got.g, g);
+    EXPECT_EQ(got.b, b);
+}
+
+void fill(LightMap& map, const HDRColor& c) {
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) map.setColor(x, y, c);
+}
+
+int scaled(float light, int ground, float k) { return std::clamp((int)(light * ground / 255.0f * k), 0, 255); }
+
+}  // namespace
+
+TEST(LightMapCells, CellLightOfAnOddWidthLevelMatchesItsSubCells) {
+    // 35 x 15 cells, and a map whose sub-cell width itself is odd.
+    for (auto [w, h] : {std::pair{70, 30}, {71, 31}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        LightMap map(w, h);
+        EXPECT_EQ(map.getCellWidth(), (w + 1) / 2);
+        EXPECT_EQ(map.cellLight.size(), (size_t)3 * ((w + 1) / 2) * ((h + 1) / 2));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) map.setColor(x, y, HDRColor(x, y, (x & 1) + 2 * (y & 1)));
+        for (int cy = 0; cy < (h + 1) / 2; ++cy)
+            for (int cx = 0; cx < (w + 1) / 2; ++cx) ASSERT_EQ(map.getCellColor(cx, cy), map.getColor(2 * cx, 2 * cy)) << cx << "," << cy;
+        map.clear(TCODColor(7, 8, 9));
+        for (float v : map.data) ASSERT_TRUE(v == 7 || v == 8 || v == 9);
+        EXPECT_EQ(map.getCellColor((w - 1) / 2, (h - 1) / 2), HDRColor(7, 8, 9));
+    }
+}
+
+TEST_F(LightMapTest, DiffusionOnAnOpenMap) {
+    const float emit = 1.5f / 10.0f, keep = 0.4f * 0.25f;
+    const float f1 = 0.8f, f2 = f1 * 0.8f, f3 = f2 * 0.8f;
+    const float e = 100 * emit;
+    const struct {
+        int x, y;
+        float expected;  // red, from a light of 100 at (10, 10)
+    } cases[] = {
+        {10, 10, keep * 100},
+        {9, 10, keep * f1 * e},  {11, 10, keep * f1 * e},  {10, 9, keep * f1 * e},  {10, 11, keep * f1 * e},
+        {8, 10, keep * f2 * e},  {12, 10, keep * f2 * e},  {10, 8, keep * f2 * e},  {10, 12, keep * f2 * e},
+        // four of the knight-move cells receive twice, the other four nothing
+        {8, 11, keep * 2 * f3 * e}, {12, 9, keep * 2 * f3 * e}, {11, 12, keep * 2 * f3 * e}, {9, 8, keep * 2 * f3 * e},
+        {12, 11, 0}, {8, 9, 0}, {9, 12, 0}, {11, 8, 0},
+        {11, 11, 0}, {13, 10, 0},
+    };
+    LightMap map(40, 40);
+    map.setColor(10, 10, HDRColor(100, 50, 0));
+    map.setColor(1, 20, HDRColor(100, 0, 0));  // in the second column: never emits
+    map.diffuse(1.5f, 0.4f, 1);
+    float total = 0;
+    for (const auto& c : cases) {
+        EXPECT_NEAR(map.getColor(c.x, c.y).r, c.expected, 1e-4) << c.x << "," << c.y;
+        total += c.expected;
+    }
+    EXPECT_NEAR(map.getColor(9, 10).g, keep * f1 * 50 * emit, 1e-4);
+    EXPECT_FLOAT_EQ(map.getColor(1, 20).r, keep * 100);
+    EXPECT_EQ(map.getColor(0, 20), HDRColor());
+    EXPECT_EQ(map.getColor(2, 20), HDRColor());
+    float sum = 0;
+    for (size_t i = 0; i < map.data.size(); i += 3) sum += map.data[i];
+    EXPECT_NEAR(sum, total + keep * 100, 1e-3);
+    EXPECT_EQ(map.getCellColor(5, 5), map.getColor(10, 10));  // kept in step
+
+    // No rounds: only the kept part.
+    LightMap still(40, 40);
+    still.setColor(10, 10, HDRColor(100, 50, 0));
+    still.diffuse(1.5f, 0.4f, 0);
+    EXPECT_EQ(still.getColor(10, 10), HDRColor(100 * keep, 50 * keep, 0));
+    EXPECT_EQ(still.getColor(11, 10), HDRColor());
+}
+
+TEST_F(LightMapTest, DiffusionStopsBehindAWallButLightsItsFace) {
+    level->map2x->setProperties(9, 10, false, false);
+    LightMap map(40, 40);
+    map.setColor(10, 10, HDRColor(100, 0, 0));
+    map.diffuse(1.5f, 0.4f, 1);
+    EXPECT_GT(map.getColor(9, 10).r, 0.0f);   // the neighbour itself, untested
+    EXPECT_EQ(map.getColor(8, 10).r, 0.0f);   // two away, behind it
+    EXPECT_EQ(map.getColor(8, 11).r, 0.0f);   // the knight move through it
+    EXPECT_GT(map.getColor(12, 10).r, 0.0f);  // the open side
+}
+
+TEST_F(LightMapTest, PlayerFogIsZeroAtThePlayerAndFullFromTheFogRangeOn) {
+    level->level = 3;  // (3 + 1) / 8 of the map's fog
+    mode->player->x = 10;
+    mode->player->y = 10;  // sub-cell (20, 20)
+    LightMap map(40, 40);
+    EXPECT_EQ(map.getPlayerFog(35, 20), 0.0f);  // no fog range, no fog
+    map.fogRange = 15;
+    const struct {
+        int x, y;
+        float share;
+    } cases[] = {{20, 20, 0.0f}, {27, 20, 49.0f / 225}, {20, 11, 81.0f / 225}, {35, 20, 1.0f}, {2, 39, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const float fog = map.getFog(c.x, c.y);
+        EXPECT_GT(fog, 0.0f);
+        EXPECT_LE(fog, 0.8f);
+        EXPECT_FLOAT_EQ(map.getLevelFog(c.x, c.y), fog * 4 / 8);
+        EXPECT_FLOAT_EQ(map.getPlayerFog(c.x, c.y), fog * 4 / 8 * c.share);
+    }
+    // The fog drifts with time.
+    const float before = map.getFog(30, 30);
+    map.update(2.0f);
+    EXPECT_FLOAT_EQ(map.fogZ, 1.0f);
+    EXPECT_NE(map.getFog(30, 30), before);
+
+    // Drawn: an unlit far sub-cell shows the fog colour; the player's own sub-cell shows its light.
+    groundEverywhere(TCODColor::white);
+    map.clear(TCODColor(100, 100, 100));
+    map.setColor(2, 39, HDRColor());
+    TCODImage image(40, 40);
+    map.applyToImage(&image, 0, 0, 0, 0, true);
+    const float pf = map.getPlayerFog(2, 39);
+    expectColor(image.getPixel(2, 39), scaled(pf * FOG_COLOR.r, 255, 1), scaled(pf * FOG_COLOR.g, 255, 1),
+                scaled(pf * FOG_COLOR.b, 255, 1));
+    expectColor(image.getPixel(20, 20), 100, 100, 100);
+}
+
+TEST_F(LightMapTest, RimOfTheFieldOfViewDarkensByAnEighthPerNeighbourOutOfSight) {
+    groundEverywhere(TCODColor(100, 120, 140));
+    for (int x = 4; x <= 10; ++x)
+        for (int y = 4; y <= 10; ++y) level->map2x->setInFov(x, y, true);
+    for (int x = 0; x <= 1; ++x)
+        for (int y = 0; y <= 1; ++y) level->map2x->setInFov(x, y, true);
+    level->map2x->setInFov(15, 15, true);
+    LightMap map(40, 40);
+    map.clear(TCODColor(200, 200, 200));
+    TCODImage image(40, 40);
+    map.applyToImage(&image, 0, 0, 0, 0, false);
+    const struct {
+        int x, y, outside;
+    } cases[] = {{7, 7, 0}, {4, 7, 3}, {4, 4, 5}, {10, 10, 5}, {15, 15, 8}, {0, 0, 5}, {1, 1, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const float k = 1.0f - 0.125f * c.outside;
+        expectColor(image.getPixel(c.x, c.y), scaled(200, 100, k), scaled(200, 120, k), scaled(200, 140, k));
+    }
+    // Out of sight the light is drawn as it is.
+    expectColor(image.getPixel(20, 20), scaled(200, 100, 1), scaled(200, 120, 1), scaled(200, 140, 1));
+    // Too dim for the rim (below the remembered-wall colour's sum): no darkening.
+    map.clear(TCODColor(40, 50, 59));
+    map.applyToImage(&image, 0, 0, 0, 0, false);
+    expectColor(image.getPixel(15, 15), scaled(40, 100, 1), scaled(50, 120, 1), scaled(59, 140, 1));
+}
+
+TEST_F(LightMapTest, CellsLitAbove30AreRemembered) {
+    const struct {
+        HDRColor light;
+        bool inView;
+        bool remembered;
+    } cases[] = {
+        {{31, 0, 0}, false, true},  // caves remember what is lit, seen or not
+        {{30.9f, 0, 0}, true, false},
+        {{30, 0.5f, 0.4f}, false, false},
+        {{10, 11, 10}, false, true},
+    };
+    LightMap map(40, 40);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const int sx = 4 * (int)i + 1, sy = 7;  // one cell each
+        map.setColor(sx, sy, cases[i].light);
+        level->map2x->setInFov(sx, sy, cases[i].inView);
+    }
+    TCODImage image(40, 40);
+    map.applyToImage(&image, 0, 0, 0, 0, false);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(remembered(4 * (int)i + 1, 7), cases[i].remembered) << i;
+    EXPECT_FALSE(remembered(2, 2));
+}
+
+TEST_F(LightMapTest, RememberedRockOutOfSightKeepsTheMemoryColourAndOffLevelIsBlack) {
+    groundEverywhere(TCODColor(100, 100, 100));
+    level->setProperties(3, 3, false, false);  // rock
+    level->getCell(3, 3)->remembered = true;
+    level->getCell(5, 3)->remembered = true;  // floor
+    LightMap map(40, 40);
+    fill(map, HDRColor(500, 0, 0));
+    map.setColor(10, 6, HDRColor(900, 20, 0));
+    map.setColor(6, 6, HDRColor(51, 0, 0));
+    TCODImage image(40, 40);
+    map.applyToImage(&image, 0, 0, 0, 0, false);
+    expectColor(image.getPixel(6, 6), MEMORY_WALL.r, MEMORY_WALL.g, MEMORY_WALL.b);
+    expectColor(image.getPixel(7, 7), MEMORY_WALL.r, MEMORY_WALL.g, MEMORY_WALL.b);
+    expectColor(image.getPixel(10, 6), 255, scaled(20, 100, 1), 0);  // floor: its own light
+
+    // A view hanging over the level's top-left corner.
+    mode->viewX = -2;
+    mode->viewY = -1;
+    map.clear(TCODColor(255, 255, 255));
+    image.clear(TCODColor::green);
+    map.applyToImage(&image, 0, 0, 0, 0, false);
+    expectColor(image.getPixel(3, 5), 0, 0, 0);
+    expectColor(image.getPixel(10, 1), 0, 0, 0);
+    expectColor(image.getPixel(4, 2), 100, 100, 100);
+}
+
+TEST_F(LightMapTest, OutdoorsTheGroundIsMultipliedAndOnlySeenCellsAreRemembered) {
+    LightMap map(40, 40);
+    map.clear(TCODColor(255, 255, 255));
+    map.setColor(2, 2, HDRColor(255, 127.5f, 600));
+    map.setColor(6, 2, HDRColor(62, 0, 0));   // 128 x 62 / 255 = 31.1
+    map.setColor(10, 2, HDRColor(60, 0, 0));  // 30.1
+    map.setColor(14, 2, HDRColor(62, 0, 0));  // bright enough, not seen
+    for (int x : {6, 10}) level->map2x->setInFov(x, 2, true);
+    TCODImage image(40, 40);
+    image.clear(TCODColor::black);
+    image.putPixel(2, 2, TCODColor(200, 100, 50));
+    for (int x : {6, 10, 14}) image.putPixel(x, 2, TCODColor(128, 0, 0));
+    map.applyToImageOutdoor(&image);
+    expectColor(image.getPixel(2, 2), 200, 50, 117);
+    EXPECT_TRUE(remembered(6, 2));
+    EXPECT_FALSE(remembered(10, 2));
+    EXPECT_FALSE(remembered(14, 2));
+    EXPECT_FALSE(remembered(2, 2));  // 367 > 30, but out of sight
+
+    mode->viewX = 15;  // from column 10 on, the image lies beyond the level
+    image.clear(TCODColor::white);
+    map.applyToImageOutdoor(&image);
+    expectColor(image.getPixel(9, 5), 255, 255, 255);
+    expectColor(image.getPixel(10, 5), 0, 0, 0);
+}

@@ -1,0 +1,269 @@
+// The light map.
+//
+// Light is kept per sub-cell as three floats that may exceed 255, with a parallel copy at cell
+// resolution (the sub-cell whose x and y are both even stands for its cell), so that creatures and
+// items that read the light of a cell need no averaging. The cell grid is (width + 1) / 2 wide, so
+// cells and sub-cells agree whatever the width, odd levels included.
+//
+// Turning light into pixels (applyToImage, caves): ground colour x light, with the fog blended in
+// where the player is not, a darker rim where the field of view ends, remembered walls in a fixed
+// colour once out of sight, and memory of every cell lit brightly enough. Outdoors the image
+// already holds the ground and is only multiplied.
+//
+// Diffusion spreads light round corners cheaply: each round every lit sub-cell keeps a part of its
+// light and sends a part to its four neighbours and, where nothing blocks, two sub-cells farther and
+// to four knight-move cells. Only sub-cells that emitted are visited, and the result is the sum of
+// what was kept at each round.
+#include "map_lightmap.hpp"
+
+#include <algorithm>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "map_dungeon.hpp"
+#include "mob_player.hpp"
+
+namespace {
+
+// The fog field has its own generator: its permutation does not draw from the game's.
+const uint32_t FOG_SEED = 0x4b657368;
+
+int clampByte(float v) { return std::clamp((int)v, 0, 255); }
+
+}  // namespace
+
+LightMap::LightMap(int width, int height)
+    : width(width),
+      height(height),
+      data((size_t)3 * width * height, 0.0f),
+      cellLight((size_t)3 * ((width + 1) / 2) * ((height + 1) / 2), 0.0f),
+      cellWidth((width + 1) / 2),
+      cellHeight((height + 1) / 2),
+      noiseRandom(std::make_unique<TCODRandom>(FOG_SEED, TCOD_RNG_CMWC)) {
+    noise = std::make_unique<TCODNoise>(3, noiseRandom.get());
+}
+
+LightMap::~LightMap() = default;
+
+void LightMap::clear(const TCODColor& c) {
+    for (size_t i = 0; i < data.size(); i += 3) {
+        data[i] = c.r;
+        data[i + 1] = c.g;
+        data[i + 2] = c.b;
+    }
+    for (size_t i = 0; i < cellLight.size(); i += 3) {
+        cellLight[i] = c.r;
+        cellLight[i + 1] = c.g;
+        cellLight[i + 2] = c.b;
+    }
+}
+
+void LightMap::update(float elapsed) {
+    static const float speed = config.getFloatProperty("config.fog.speed");
+    fogZ += elapsed * speed;
+}
+
+// ---- access ----
+
+HDRColor LightMap::getColor(int x, int y) const {
+    if (!contains(x, y)) return {};
+    const float* p = &data[3 * (x + y * width)];
+    return {p[0], p[1], p[2]};
+}
+
+void LightMap::storeCell(int x, int y, const float* rgb) {
+    if ((x | y) & 1) return;
+    float* q = &cellLight[3 * ((x >> 1) + (y >> 1) * cellWidth)];
+    q[0] = rgb[0];
+    q[1] = rgb[1];
+    q[2] = rgb[2];
+}
+
+void LightMap::setColor(int x, int y, const HDRColor& c) {
+    if (!contains(x, y)) return;
+    float* p = &data[3 * (x + y * width)];
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    storeCell(x, y, p);
+}
+
+void LightMap::addAt(int x, int y, const HDRColor& c) {
+    if (!contains(x, y)) return;
+    float* p = &data[3 * (x + y * width)];
+    p[0] += c.r;
+    p[1] += c.g;
+    p[2] += c.b;
+    storeCell(x, y, p);
+}
+
+HDRColor LightMap::getCellColor(int cx, int cy) const {
+    if (cx < 0 || cy < 0 || cx >= cellWidth || cy >= cellHeight) return {};
+    const float* q = &cellLight[3 * (cx + cy * cellWidth)];
+    return {q[0], q[1], q[2]};
+}
+
+// ---- fog ----
+
+float LightMap::getFog(int x, int y) {
+    static const float maxLevel = config.getFloatProperty("config.fog.maxLevel");
+    static const float scale = config.getFloatProperty("config.fog.scale");
+    static const float octaves = config.getFloatProperty("config.fog.octaves");
+    float p[3] = {x * scale / 80.0f, y * scale / 50.0f, fogZ};
+    const float n = noise->getFbm(p, octaves);
+    return maxLevel * 0.5f * (n + 1.0f);
+}
+
+float LightMap::getLevelFog(int x, int y) {
+    static const int nbLevels = config.getIntProperty("config.gameplay.nbLevels");
+    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    if (!level || nbLevels <= 0) return getFog(x, y);
+    return getFog(x, y) * (level->level + 1) / nbLevels;
+}
+
+float LightMap::getPlayerFog(int x, int y) {
+    if (fogRange <= 0.0f) return 0.0f;
+    const Player* player = gameEngine ? gameEngine->player : nullptr;
+    if (!player) return getLevelFog(x, y);
+    const float dx = x - 2 * player->x, dy = y - 2 * player->y;
+    return getLevelFog(x, y) * std::min(1.0f, (dx * dx + dy * dy) / (fogRange * fogRange));
+}
+
+// ---- drawing ----
+
+void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog) {
+    static const TCODColor memoryWall = config.getColorProperty("config.display.memoryWallColor");
+    const int memorySum = memoryWall.r + memoryWall.g + memoryWall.b;
+    Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    if (!image || !level) return;
+    if (maxx == 0) maxx = width - 1;
+    if (maxy == 0) maxy = height - 1;
+    minx = std::max(minx, 0);
+    miny = std::max(miny, 0);
+    maxx = std::min(maxx, width - 1);
+    maxy = std::min(maxy, height - 1);
+    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const int levelW = 2 * level->width, levelH = 2 * level->height;
+    const TCODMap* map2x = level->map2x;
+    HDRColor fogColor;
+    if (fog) {
+        static const TCODColor col = config.getColorProperty("config.fog.col");
+        fogColor = HDRColor(col);
+    }
+    auto seen = [&](int lx, int ly) { return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && map2x->isInFov(lx, ly); };
+
+    for (int x = minx; x <= maxx; ++x) {
+        for (int y = miny; y <= maxy; ++y) {
+            const int lx = x + vx, ly = y + vy;
+            if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
+                image->putPixel(x, y, TCODColor::black);
+                continue;
+            }
+            TCODColor g = level->getGroundColor(lx, ly);
+            HDRColor light = getColor(x, y);
+            if (fog) {
+                const float pf = getPlayerFog(lx, ly);
+                light = pf * fogColor + (1.0f - pf) * light;
+            }
+            const int sum = (int)(light.r + light.g + light.b);
+            float k = 1.0f;
+            if (map2x->isInFov(lx, ly) && sum >= memorySum) {
+                // The rim of what is seen fades out instead of ending on a hard edge.
+                int outside = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        if ((dx || dy) && !seen(lx + dx, ly + dy)) ++outside;
+                k = 1.0f - 0.125f * outside;
+            } else if (level->cells[lx / 2 + (ly / 2) * level->width].remembered && !map2x->isTransparent(lx, ly)) {
+                light = HDRColor(memoryWall);
+                g = TCODColor::white;
+            }
+            if (sum > 30) level->setMemory(lx / 2, ly / 2);
+            image->putPixel(x, y,
+                            TCODColor(clampByte(light.r * g.r / 255.0f * k), clampByte(light.g * g.g / 255.0f * k),
+                                      clampByte(light.b * g.b / 255.0f * k)));
+        }
+    }
+}
+
+void LightMap::applyToImageOutdoor(TCODImage* image) {
+    Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    if (!image || !level) return;
+    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const int levelW = 2 * level->width, levelH = 2 * level->height;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const int lx = x + vx, ly = y + vy;
+            if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
+                image->putPixel(x, y, TCODColor::black);
+                continue;
+            }
+            const TCODColor pixel = image->getPixel(x, y);
+            const float* l = &data[3 * (x + y * width)];
+            const float r = pixel.r * l[0] / 255.0f, g = pixel.g * l[1] / 255.0f, b = pixel.b * l[2] / 255.0f;
+            image->putPixel(x, y, TCODColor(clampByte(r), clampByte(g), clampByte(b)));
+            if ((int)(r + g + b) > 30 && level->map2x->isInFov(lx, ly)) level->setMemory(lx / 2, ly / 2);
+        }
+    }
+}
+
+// ---- diffusion ----
+
+void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters) {
+    emitters.clear();
+    const int n = width * height;
+    for (int i = 0; i < n; ++i) {
+        float* p = &data[3 * i];
+        if (p[0] == 0.0f && p[1] == 0.0f && p[2] == 0.0f) continue;  // emits and keeps nothing
+        const HDRColor light(p[0], p[1], p[2]);
+        emitted[i] = emitCoef * light;
+        kept[i] += keepCoef * light;
+        p[0] = p[1] = p[2] = 0.0f;
+        storeCell(i % width, i / width, p);
+        if (emitted[i].r > 0.0f || emitted[i].g > 0.0f || emitted[i].b > 0.0f) emitters.push_back(i);
+    }
+}
+
+void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef) {
+    (void)coef;
+    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    auto open = [level](int px, int py) { return level && level->map2x->isTransparent(px, py); };
+    // Rounded to single precision at each step.
+    const float f1 = 0.8f;
+    const float f2 = f1 * 0.8f;
+    const float f3 = f2 * 0.8f;
+    const HDRColor e1 = f1 * e, e2 = f2 * e, e3 = f3 * e;
+    addAt(x - 1, y, e1);
+    addAt(x + 1, y, e1);
+    addAt(x, y + 1, e1);
+    addAt(x, y - 1, e1);
+    const bool west = open(x - 1, y), east = open(x + 1, y), south = open(x, y + 1), north = open(x, y - 1);
+    if (west) addAt(x - 2, y, e2);
+    if (east) addAt(x + 2, y, e2);
+    if (south) addAt(x, y + 2, e2);
+    if (north) addAt(x, y - 2, e2);
+    // Four of the eight knight-move cells, twice.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (west) addAt(x - 2, y + 1, e3);
+        if (east) addAt(x + 2, y - 1, e3);
+        if (south) addAt(x + 1, y + 2, e3);
+        if (north) addAt(x - 1, y - 2, e3);
+    }
+}
+
+void LightMap::diffuse(float a, float b, int rounds) {
+    const size_t n = (size_t)width * height;
+    kept.assign(n, HDRColor());
+    emitted.assign(n, HDRColor());
+    const float emitCoef = a / 10.0f, keepCoef = b * 0.25f;
+    propagate(emitCoef, keepCoef, kept.data(), emitted.data(), emitters);
+    for (int round = 0; round < rounds; ++round) {
+        for (int i : emitters) {
+            const int x = i % width, y = i / width;
+            // The outer two rows and columns never emit, so the farthest reach stays on the map.
+            if (x > 1 && x < width - 2 && y > 1 && y < height - 2) computeFastLightContribution(x, y, emitted[i], 0.0f);
+        }
+        propagate(emitCoef, keepCoef, kept.data(), emitted.data(), emitters);
+    }
+    for (size_t i = 0; i < n; ++i) setColor((int)(i % width), (int)(i / width), kept[i]);
+}

@@ -1,0 +1,80 @@
+// The over-bright light of a rectangle of sub-cells (the view, or a whole level while light is
+// baked), with the animated cave fog thinned round the player and the memory of what was seen lit.
+#pragma once
+
+#include <libtcod.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "map_light.hpp"
+
+class LightMap {
+public:
+    int width, height;     // sub-cells
+    float fogRange = 0.0f; // sub-cells round the player where the fog thins; 0: no fog
+    // r, g, b per sub-cell, row-major, 0..255 and more.
+    std::vector<float> data;
+    // r, g, b per cell: the light of every sub-cell whose x and y are both even, kept in step by
+    // every writer, so cell-level readers need no averaging.
+    std::vector<float> cellLight;
+    float fogZ = 0.0f;  // third coordinate of the fog noise, advancing with time
+    std::unique_ptr<TCODNoise> noise;
+
+    LightMap(int width, int height);
+    LightMap(const LightMap&) = delete;
+    LightMap& operator=(const LightMap&) = delete;
+    ~LightMap();
+
+    // Every sub-cell and every cell becomes c.
+    void clear(const TCODColor& c);
+    // The fog drifts ("config.fog.speed" per second).
+    void update(float elapsed);
+
+    // ---- access, in the map's own sub-cells; outside reads black and writes nothing ----
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    HDRColor getColor(int x, int y) const;
+    void setColor(int x, int y, const HDRColor& c);
+    // The light of cell (cx, cy) of the map (sub-cell (2cx, 2cy)).
+    HDRColor getCellColor(int cx, int cy) const;
+    int getCellWidth() const { return cellWidth; }
+    int getCellHeight() const { return cellHeight; }
+
+    // ---- fog, at level sub-cell (x, y) ----
+    // 0 .. "config.fog.maxLevel", from the map's noise.
+    float getFog(int x, int y);
+    // getFog thickened with depth: x (level number + 1) / "config.gameplay.nbLevels" of
+    // gameEngine's level.
+    float getLevelFog(int x, int y);
+    // The level's fog, thinned to 0 at the player's sub-cell and full from fogRange on; 0 when the
+    // map has no fog range.
+    float getPlayerFog(int x, int y);
+
+    // ---- turning the light into the ground image (view sub-cells, gameEngine's view) ----
+    // Caves: ground x light, fog, a darker rim round what is seen, remembered walls out of sight,
+    // and memory of what is lit. maxx 0 means width - 1, maxy 0 means height - 1.
+    void applyToImage(TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog);
+    // Outdoors: the image already holds the ground; it is multiplied by the light.
+    void applyToImageOutdoor(TCODImage* image);
+
+    // ---- diffusion round corners ----
+    // keep b / 4 of the light and send a / 10 of it to the neighbours, rounds times. The map must
+    // cover the level from its origin: transparency is read from the level's sub-cell map at the
+    // light map's own coordinates.
+    void diffuse(float a, float b, int rounds);
+    // One step: every sub-cell keeps keepCoef and emits emitCoef of its light, and goes dark;
+    // emitters receives the index of every sub-cell that emits.
+    void propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters);
+    // The light e emitted at (x, y) added round it (coef is not used).
+    void computeFastLightContribution(int x, int y, const HDRColor& e, float coef);
+
+private:
+    void addAt(int x, int y, const HDRColor& c);
+    void storeCell(int x, int y, const float* rgb);
+
+    int cellWidth, cellHeight;
+    std::unique_ptr<TCODRandom> noiseRandom;
+    // Reused by diffuse.
+    std::vector<HDRColor> kept, emitted;
+    std::vector<int> emitters;
+};

@@ -6,24 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "floor_rows.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "util_carver.hpp"
 #include "util_cavegen.hpp"
 
 namespace {
-
-using Rows = std::vector<std::string>;  // '#' rock, '.' floor
-
-Rows rowsOf(TCODMap* map) {
-    Rows rows(map->getHeight(), std::string(map->getWidth(), '#'));
-    for (int y = 0; y < map->getHeight(); y++) {
-        for (int x = 0; x < map->getWidth(); x++) {
-            if (map->isWalkable(x, y)) rows[y][x] = '.';
-        }
-    }
-    return rows;
-}
 
 Rows rockRows(int w, int h) { return Rows(h, std::string(w, '#')); }
 
@@ -37,32 +26,6 @@ int floorCells(const Rows& rows) {
     int n = 0;
     for (const auto& row : rows) n += (int)std::count(row.begin(), row.end(), '.');
     return n;
-}
-
-// Independent of the code under test: 8-connected floor regions.
-int floorRegions(Rows rows) {
-    const int h = (int)rows.size(), w = (int)rows[0].size();
-    int regions = 0;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            if (rows[y][x] != '.') continue;
-            regions++;
-            std::vector<std::pair<int, int>> stack{{x, y}};
-            rows[y][x] = 'o';
-            while (!stack.empty()) {
-                auto [cx, cy] = stack.back();
-                stack.pop_back();
-                for (int ny = cy - 1; ny <= cy + 1; ny++) {
-                    for (int nx = cx - 1; nx <= cx + 1; nx++) {
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || rows[ny][nx] != '.') continue;
-                        rows[ny][nx] = 'o';
-                        stack.push_back({nx, ny});
-                    }
-                }
-            }
-        }
-    }
-    return regions;
 }
 
 bool ringIsRock(const Rows& rows) {

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "floor_rows.hpp"
 #include "util_cellular.hpp"
 
 namespace {
-
-using Rows = std::vector<std::string>;  // '#' wall, '.' floor
 
 CellularAutomata fromRows(const Rows& rows) {
     TCODMap map((int)rows[0].size(), (int)rows.size());
@@ -38,32 +37,6 @@ Rows randomRows(int w, int h, int wallPercent, uint32_t seed) {
         for (char& c : row) c = random.getInt(0, 99) < wallPercent ? '#' : '.';
     }
     return rows;
-}
-
-// Independent of the code under test: 8-connected floor regions.
-int floorRegions(Rows rows) {
-    const int h = (int)rows.size(), w = (int)rows[0].size();
-    int regions = 0;
-    for (int y = 0; y < h; y++) {
-        for (int x = 0; x < w; x++) {
-            if (rows[y][x] != '.') continue;
-            regions++;
-            std::vector<std::pair<int, int>> stack{{x, y}};
-            rows[y][x] = 'o';
-            while (!stack.empty()) {
-                auto [cx, cy] = stack.back();
-                stack.pop_back();
-                for (int ny = cy - 1; ny <= cy + 1; ny++) {
-                    for (int nx = cx - 1; nx <= cx + 1; nx++) {
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || rows[ny][nx] != '.') continue;
-                        rows[ny][nx] = 'o';
-                        stack.push_back({nx, ny});
-                    }
-                }
-            }
-        }
-    }
-    return regions;
 }
 
 // The neighbour sum as the rules define it, off-grid cells counting 1.

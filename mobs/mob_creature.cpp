@@ -22,6 +22,8 @@ Creature::~Creature() {
 
 bool Creature::update(float) { return life > 0.0f; }
 
+void Creature::takeDamage(float amount) { life = std::max(0.0f, life - amount); }
+
 const char* Creature::getTypeName() const {
     const CreatureType* kind = CreatureType::get(type);
     return kind ? kind->name : "";

@@ -78,6 +78,8 @@ public:
     ~Creature() override;
 
     virtual bool update(float elapsed);
+    // A hit: the life drops, never below 0.
+    virtual void takeDamage(float amount);
 
     // The kind's name, or "" when the kind is not registered.
     const char* getTypeName() const;

@@ -21,8 +21,10 @@
 #include "mob_player.hpp"
 #include "modus_engine.hpp"
 #include "platform.hpp"
+#include "ren_renderer.hpp"
 #include "util_fire.hpp"
 #include "util_packer.hpp"
+#include "util_ripples.hpp"
 
 GameEngine* gameEngine = nullptr;
 
@@ -61,6 +63,7 @@ GameEngine::~GameEngine() {
     for (Particle* p : particles) delete p;
     for (Particle* p : particlesToAdd) delete p;
     delete player;
+    delete renderer;
     delete ground;
     delete lightMap;
     delete packer;
@@ -142,8 +145,8 @@ bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
     return true;
 }
 
-void GameEngine::startRipple(int, int, float) {
-    // Water ripples need a ripple manager, which no map has yet.
+void GameEngine::startRipple(int x, int y, float height) {
+    if (rippleManager) rippleManager->startRipple(x, y, height);
 }
 
 void GameEngine::startFireZone(int x, int y, int w, int h) {

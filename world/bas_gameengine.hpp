@@ -15,10 +15,12 @@
 class Dungeon;
 class FireManager;
 class Item;
+class ItemType;
 class LightMap;
 class Packer;
 class Particle;
 class Player;
+class Rect;
 class Renderer;
 class RippleManager;
 
@@ -62,6 +64,13 @@ public:
     void startFireZone(int x, int y, int w, int h);
     void removeFireZone(int x, int y, int w, int h);
 
+    // Tree tops, in sub-cells of the current level (map_canopy.cpp). Reads "config.display.treeRadius".
+    // Draws the top of a tree of that kind centred on (sx, sy), only inside clip (null: anywhere).
+    void setCanopy(int sx, int sy, const ItemType* treeType, const Rect* clip);
+    // Null: redraws every tree top (after a font change). A tree: redraws the tops around it once
+    // it has left its cell. Nothing on a level without a canopy.
+    void recomputeCanopy(Item* tree);
+
     void openCloseInventory();
     void openCloseObjectives();
     void openCloseCraft();
@@ -85,7 +94,7 @@ public:
     int viewX = 0, viewY = 0;    // map cell at the view's top-left corner
     int mouseX = 0, mouseY = 0;  // console cell under the mouse
     TCODImage* ground = nullptr; // 160x100 sub-cells of the view; owned
-    Renderer* renderer = nullptr;
+    Renderer* renderer = nullptr;  // owned; each mode makes its own when it activates
     LightMap* lightMap = nullptr;
     Packer* packer = nullptr;  // speech bubbles; emptied every frame; owned
     GameStats stats;

@@ -17,15 +17,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
+#include "map_light.hpp"
+#include "map_lightmap.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "ren_renderer.hpp"
 #include "util_cavegen.hpp"
+#include "util_clouds.hpp"
 
 namespace {
 
@@ -44,10 +49,60 @@ void showProgress(float p) {
     if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
 }
 
+// ---- drawing on the root console, over the ground image ----
+
+const int VIEW_WIDTH = 80;
+const int VIEW_HEIGHT = 50;
+
+int clampByte(float v) { return std::clamp((int)v, 0, 255); }
+
+// The view cell of a level position; false outside the 80x50 view. Floored, so that a position
+// just left of or above the view is not drawn in its first column or row.
+bool viewCell(float x, float y, int* cx, int* cy) {
+    *cx = (int)std::floor(x - gameEngine->viewX);
+    *cy = (int)std::floor(y - gameEngine->viewY);
+    return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
+}
+
+// An item's glyph in its colour times the light of its cell.
+void drawItem(const Item& item, const LightMap& lightMap) {
+    int cx, cy;
+    if (item.ch == 0 || !viewCell(item.x, item.y, &cx, &cy)) return;
+    const HDRColor l = lightMap.getCellColor(cx, cy);
+    const TCODColor fg(clampByte(item.col.r * (float)clampByte(l.r) / 255.0f),
+                       clampByte(item.col.g * (float)clampByte(l.g) / 255.0f),
+                       clampByte(item.col.b * (float)clampByte(l.b) / 255.0f));
+    TCODConsole& root = platform::rootConsole();
+    root.setChar(cx, cy, item.ch);
+    root.setCharForeground(cx, cy, fg);
+}
+
+// A dead creature's look: '%' in the corpse colour, lit by its cell half as bright again and shaded
+// outdoors by clouds and shadow; a '?' when too dark to make out, nothing when darker still.
+void drawCorpse(const Dungeon& level, const Creature& corpse, const LightMap& lightMap) {
+    static const TCODColor corpseColor = config.getColorProperty("config.display.corpseColor");
+    static const int darknessLevel = config.getIntProperty("config.gameplay.darknessLevel");
+    static const int penumbraLevel = config.getIntProperty("config.gameplay.penmodusLevel");
+    int cx, cy;
+    if (!viewCell(corpse.x, corpse.y, &cx, &cy)) return;
+    const HDRColor l = lightMap.getCellColor(cx, cy);
+    const TCODColor lit = TCODColor(clampByte(l.r), clampByte(l.g), clampByte(l.b)) * 1.5f;
+    const int sx = (int)(2 * corpse.x), sy = (int)(2 * corpse.y);
+    float shade = level.cloudBox ? level.cloudBox->getThickness(sx, sy) : 1.0f;
+    if (const SubCell* sub = level.getSubCell(sx, sy)) shade = std::min(shade, sub->shadow);
+    const TCODColor c = corpseColor * (lit * shade);
+    const int sum = c.r + c.g + c.b;
+    if (sum < darknessLevel) return;
+    TCODConsole& root = platform::rootConsole();
+    root.setChar(cx, cy, sum < penumbraLevel ? '?' : '%');
+    root.setCharForeground(cx, cy, c);
+}
+
 }  // namespace
 
 Dungeon::Dungeon(int width, int height) : width(width), height(height) {
     initData(nullptr);
+    cloudBox = new CloudBox(2 * width, 2 * height);
     canopy = new TCODImage(2 * width, 2 * height);
     canopy->clear(TCODColor::black);
 }
@@ -96,6 +151,7 @@ Dungeon::~Dungeon() {
     delete heightMap;
     delete shadowHeight;
     delete savedShadowHeight;
+    delete cloudBox;
     delete canopy;
 }
 
@@ -287,6 +343,12 @@ void Dungeon::updateCreatures(float dt) {
     for (Creature* c : added) addCreature(c);
 }
 
+void Dungeon::renderCorpses(LightMap* lightMap) {
+    if (!lightMap || !gameEngine || !platform::rootExists()) return;
+    for (const Creature* c : corpses)
+        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) drawCorpse(*this, *c, *lightMap);
+}
+
 // ---- items ----
 
 void Dungeon::addItem(Item* item) {
@@ -303,8 +365,11 @@ void Dungeon::addItem(Item* item) {
         if (item->addToList(&cell->items) != item) return;
     }
     items.push_back(item);
-    // Placing the light at (2x, 2y) sub-cells comes with lights; until then the level lists it.
-    if (item->light) lights.push_back(item->light);
+    if (item->light) {
+        item->light->x = 2 * item->x;
+        item->light->y = 2 * item->y;
+        lights.push_back(item->light);
+    }
     if (!isVolatile && cell) {
         bool walkable = map->isWalkable(cx, cy) && !(item->type->flags & ITEM_NOT_WALKABLE);
         bool transparent = map->isTransparent(cx, cy) && !(item->type->flags & ITEM_NOT_TRANSPARENT);
@@ -389,12 +454,37 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     for (Item* item : gone) {
         removeItem(item, item->count, true);
         swapRemove(items, item);
-        // A felled tree will also have its canopy recomputed here, once canopies are drawn.
+        // Off its cell by now: only the neighbours' tops are redrawn.
+        if (gameEngine && item->type->isA("tree")) gameEngine->recomputeCanopy(item);
         delete item;
     }
     std::vector<Item*> added;
     added.swap(itemsToAdd);
     for (Item* item : added) addItem(item);
+}
+
+void Dungeon::renderItems(LightMap* lightMap, bool) {
+    if (!lightMap || !gameEngine || !gameEngine->player || !platform::rootExists()) return;
+    const Creature* player = gameEngine->player;
+    const float range = playerFovRange();
+    const float aspect = gameEngine->aspectRatio;
+    // One resting item a cell, inside an ellipse that looks round with the current font.
+    for (int i = (int)(-range); i <= (int)range; ++i) {
+        const int x = (int)(player->x + i);
+        if (x < 0 || x >= width) continue;
+        const int half = (int)(aspect * std::sqrt(std::max(range * range - (float)(i * i), 0.0f)));
+        for (int j = -half; j <= half; ++j) {
+            const int y = (int)(player->y + j);
+            if (y < 0 || y >= height || !map->isInFov(x, y)) continue;
+            const Cell& cell = cells[x + y * width];
+            if (terrainTypes[cell.terrain].deep || cell.items.empty()) continue;
+            if (cell.items.front()->speed == 0.0f) drawItem(*cell.items.front(), *lightMap);
+        }
+    }
+    for (const Item* item : items) {
+        if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
+            drawItem(*item, *lightMap);
+    }
 }
 
 // ---- spawn sources, walkable cells, ground ----
@@ -472,9 +562,16 @@ bool Dungeon::getClosestWalkable(int* x, int* y, bool allowStairs, bool allowCre
 }
 
 TCODColor Dungeon::getGroundColor(int sx, int sy) const {
-    // Outdoors, water will reflect the sky of the cloud field; the level has no cloud field yet.
     const SubCell* sub = getSubCell(sx, sy);
-    return sub ? sub->ground : TCODColor::black;
+    if (!sub) return TCODColor::black;
+    // Outdoors, water reflects the sky of the cloud field.
+    if (!cloudBox || sub->waterLevel <= 0.0f || !terrainTypes[cells[sx / 2 + sy / 2 * width].terrain].water)
+        return sub->ground;
+    const TCODColor sky = cloudBox->getColor(cloudBox->getInterpolatedThickness(sx, sy), sx, sy);
+    // Deeper than 2 would overshoot the sky colour.
+    const float k = std::min(sub->waterLevel * 0.5f, 1.0f);
+    const TCODColor& c = sub->ground;
+    return TCODColor((int)(c.r + (sky.r - c.r) * k), (int)(c.g + (sky.g - c.g) * k), (int)(c.b + (sky.b - c.b) * k));
 }
 
 void Dungeon::addBloodStain(int x, int y, float amount) {
@@ -488,6 +585,31 @@ void Dungeon::addBloodStain(int x, int y, float amount) {
     c.r = (uint8_t)(c.r + (176 - c.r) * k);
     c.g = (uint8_t)(c.g + (0 - c.g) * k);
     c.b = (uint8_t)(c.b + (0 - c.b) * k);
+}
+
+// ---- lights ----
+
+void Dungeon::updateLights(float dt) {
+    for (Light* light : lights) light->update(dt);
+}
+
+void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear,
+                                     bool inPlayerFov) {
+    if (clear) lm->clear(ambient);
+    int ux0 = 2 * width - 1, uy0 = 2 * height - 1, ux1 = 0, uy1 = 0;
+    for (Light* light : lights) {
+        light->addToLightMap(lm, inPlayerFov);
+        int x0, y0, x1, y1;
+        light->getDungeonPart(&x0, &y0, &x1, &y1);
+        ux0 = std::min(ux0, x0);
+        uy0 = std::min(uy0, y0);
+        ux1 = std::max(ux1, x1);
+        uy1 = std::max(uy1, y1);
+    }
+    if (minX) *minX = std::min(*minX, ux0);
+    if (minY) *minY = std::min(*minY, uy0);
+    if (maxX) *maxX = std::max(*maxX, ux1);
+    if (maxY) *maxY = std::max(*maxY, uy1);
 }
 
 // ---- saving ----

@@ -13,10 +13,12 @@
 #include "map_cell.hpp"
 
 class CaveGenerator;
+class CloudBox;
 class Creature;
 class Item;
 class ItemType;
 class Light;
+class LightMap;
 
 class Dungeon : public SaveListener {
 public:
@@ -41,9 +43,13 @@ public:
     std::vector<Creature*> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
+    CloudBox* cloudBox = nullptr;   // sub-cells: cloud cover of outdoor maps, owned; null in caves
 
-    // An outdoor map of that size: empty, every cell a wall, with a black canopy.
+    // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
     Dungeon(int width, int height);
+    // A cave level of that depth, carved by gen (which may be null: a generator of that depth is
+    // made). Needs gameEngine with a player, whom it places; the level becomes gameEngine's.
+    Dungeon(int level, CaveGenerator* gen);
     Dungeon(const Dungeon&) = delete;
     Dungeon& operator=(const Dungeon&) = delete;
     ~Dungeon() override;
@@ -90,6 +96,9 @@ public:
     // Life 0 for every creature within range cells of the player.
     void killCreaturesAtRange(int range);
     void updateCreatures(float dt);
+    // Corpses whose cell is in view, as '%' in "config.display.corpseColor" lit by their cell.
+    // Living creatures carry no glyph or drawing of their own yet and are not drawn.
+    void renderCorpses(LightMap* lightMap);
 
     // ---- items ----
     // The level owns the item from now on (null is ignored). It joins its cell's list unless it is
@@ -106,6 +115,10 @@ public:
     bool hasItemFlag(int x, int y, int flags) const;
     bool hasActivableItem(int x, int y) const;
     void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
+    // On the root console, lit by the view's light map: the first resting item of every cell in view
+    // within the player's sight (not in deep water), then every flying item in view. Item kinds
+    // have no light trails yet, so trail changes nothing.
+    void renderItems(LightMap* lightMap, bool trail);
 
     // ---- spawn sources, walkable cells, ground ----
     // Reads "config.aidirector.spawnSourceRange".
@@ -119,9 +132,51 @@ public:
     TCODColor getGroundColor(int sx, int sy) const;
     void addBloodStain(int x, int y, float amount);
 
+    // ---- shadows (map_canopy.cpp) ----
+    // Casts the shadows of roofs, walls and tree tops toward the west, then softens them; once,
+    // after the map is built.
+    void smoothShadow();
+    // Shadows and heights before the trees: the generators save them once buildings stand, and
+    // canopy redraws start again from them.
+    void saveShadowBeforeTree();
+    void restoreShadowBeforeTree();
+
+    // ---- lights ----
+    void updateLights(float dt);
+    // Adds every light of the level into lm (cleared to ambient first when clear is set) and widens
+    // each non-null bound to the union of the lights' squares, in level sub-cells.
+    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear,
+                                bool inPlayerFov);
+
+    // ---- cave levels (map_dungeon_cave.cpp) ----
+    // Places the player and the stairs in opposite corners, far enough apart along a path. False
+    // when no path joins them, or none of the tries put them a third of the width apart.
+    bool setPlayerStartingPosition();
+    // A walkable cell near a corner: a far side (1) is the last column or row, a near one (0) a
+    // random one in the first half.
+    void getRandomPositionInCorner(int xFar, int yFar, int* x, int* y);
+    // Sub-cell walls from the cells (smoothed when smooth is set) and ground colours (averaged over
+    // 2x2 sub-cells when average is set).
+    void finalizeMap(bool smooth, bool average);
+    // The debug picture "cave%02d.png" (px -1: no start mark). False, with the reason in the engine
+    // error log, when it cannot be written.
+    bool saveMap(int playerX, int playerY);
+    // Baked lights of a cave level: placeBakedLights appends them to `lights` (one per chosen spawn
+    // source, one at the player, one at the stairs); bakeLights renders and diffuses them into the
+    // sub-cells' r, g, b (at most 255) and deletes them.
+    void placeBakedLights();
+    void bakeLights();
+    // How many spawn sources get a light, out of nbSources, on that level.
+    static int bakedLightCount(int nbSources, int level);
+    // Level layouts tried before the stairs are put on the cell farthest from the start.
+    static constexpr int MAX_LAYOUT_ATTEMPTS = 20;
+    // Stairs positions tried on one layout.
+    static constexpr int MAX_STAIRS_TRIES = 50;
+
     // "DUNG", version 4. Saves are never read back: loadData reads nothing.
     void saveData(uint32_t chunkId, TCODZip* zip) override;
 
 private:
+    void placeStairsFarthest();
     bool isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const;
 };

@@ -1,9 +1,99 @@
 // Particles.
+//
+// A particle lives in sub-cells: it only reacts when a step takes it into another sub-cell. Then
+// the creature standing on the new cell (if any) is hurt, and a wall sub-cell ends the particle or,
+// for bouncing kinds, reflects it. A straight entry reverses the crossing axis; a diagonal entry
+// looks at the two sub-cells beside the step to tell a flat wall from an inside corner (both
+// blocked: back the way it came) or an outside corner (both open), where the axis of the nearer
+// face of the blocked sub-cell is reversed. The particle stays inside the wall sub-cell it entered
+// and leaves it along the new direction.
 #include "map_particle.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "bas_gameengine.hpp"
+#include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
+#include "mob_creature.hpp"
+
+Particle::Particle(const ParticleType* type) : type(type) {
+    if (type) {
+        duration = type->duration;
+        speed = type->speed;
+    }
+}
+
 bool Particle::update(float dt) {
+    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    // Off any level there is nothing to fly in.
+    if (!level) return false;
+    const float ox = x, oy = y;
+    const int osx = (int)(2 * ox), osy = (int)(2 * oy);
     x += dt * speed * dx;
     y += dt * speed * dy;
+    // Truncation would take -0.5 to sub-cell 0: the sign says it left.
+    if (x < 0.0f || y < 0.0f) return false;
+    const int nsx = (int)(2 * x), nsy = (int)(2 * y);
+    if (nsx >= 2 * level->width || nsy >= 2 * level->height) return false;
     duration -= dt;
+    if (nsx == osx && nsy == osy) return duration > 0.0f;
+    if (type && level->hasCreature((int)x, (int)y)) {
+        // The cell's count may be out of step with the list (a creature mid-removal): no one to hit.
+        if (Creature* c = level->getCreature((int)x, (int)y)) {
+            const float damage = TCODRandom::getInstance()->getFloat(type->minDamage, type->maxDamage);
+            c->takeDamage(damage);
+            if (!type->throughCreatures) return false;
+        }
+    }
+    if (level->map2x->isWalkable(nsx, nsy)) return duration > 0.0f;
+    if (!type || !type->bounce) return false;
+    bounceOff(osx, osy, nsx, nsy, ox, oy);
     return duration > 0.0f;
+}
+
+void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
+    const TCODMap* map2x = gameEngine->dungeon->map2x;
+    const int ddx = nsx - osx, ddy = nsy - osy;
+    if (ddx == 0) {
+        dy = -dy;
+    } else if (ddy == 0) {
+        dx = -dx;
+    } else {
+        const bool a = map2x->isWalkable(nsx, osy);
+        const bool b = map2x->isWalkable(osx, nsy);
+        if (!a && b) {
+            dx = -dx;
+        } else if (a && !b) {
+            dy = -dy;
+        } else if (!a && !b) {
+            dx = -dx;
+            dy = -dy;
+        } else {
+            // An outside corner: reverse the axis along which the blocked sub-cell lies farther.
+            const float ex = std::fabs(nsx + 0.5f - 2 * ox);
+            const float ey = std::fabs(nsy + 0.5f - 2 * oy);
+            if (ex >= ey) dx = -dx;
+            if (ey >= ex) dy = -dy;
+        }
+    }
+}
+
+HDRColor Particle::getColor() const {
+    if (!type) return {};
+    // A kind of zero duration is born dead: it shows its end colour.
+    const float a = type->duration > 0.0f ? duration / type->duration : 0.0f;
+    return type->startColor * a + type->endColor * (1.0f - a);
+}
+
+void Particle::render(LightMap* lightMap) const {
+    if (!lightMap || !type || !gameEngine || !gameEngine->dungeon) return;
+    const int vx = 2 * (int)(x - gameEngine->viewX), vy = 2 * (int)(y - gameEngine->viewY);
+    if (vx < 0 || vy < 0 || vx >= lightMap->width || vy >= lightMap->height) return;
+    if (!gameEngine->dungeon->map2x->isInFov((int)(2 * x), (int)(2 * y))) return;
+    const HDRColor cur = lightMap->getColor(vx, vy);
+    const HDRColor c = getColor();
+    auto base = [](float v) { return (float)std::clamp((int)v, 0, 255); };
+    // setColor keeps the light map's cell copy in step (vx and vy are even).
+    lightMap->setColor(vx, vy, HDRColor(base(cur.r) + c.r, base(cur.g) + c.g, base(cur.b) + c.b));
 }

@@ -12,36 +12,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_settings.hpp"
 #include "globals.hpp"
 #include "util_cavegen.hpp"
 
 namespace {
 
-const char* const LEVEL_KEYS[] = {"config.gameplay.nbLevels", "config.gameplay.dungeonMinSize",
-                                  "config.gameplay.dungeonMaxSize"};
-
 void useSettings() {
     static bool done = false;
     if (done) return;
     done = true;
-    std::string err;
-    bool complete = config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err);
-    for (const char* key : LEVEL_KEYS) complete = complete && config.hasProperty(key);
-    if (!complete) {
-        char name[] = "/tmp/kesh-bench-cavegen-XXXXXX";
-        int fd = mkstemp(name);
-        const char text[] =
-            "struct config { struct gameplay { int nbLevels = 8 int dungeonMinSize = 50 int dungeonMaxSize = 100 } }";
-        if (fd < 0 || write(fd, text, sizeof(text) - 1) != (ssize_t)(sizeof(text) - 1)) exit(1);
-        close(fd);
-        config.clear();
-        bool parsed = config.parse(name, err);
-        unlink(name);
-        if (!parsed) {
-            fprintf(stderr, "%s\n", err.c_str());
-            exit(1);
-        }
-    }
+    useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "end_texts.hpp"
+#include "bench_settings.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
 #include "screen_end.hpp"
@@ -22,11 +23,8 @@ namespace {
 void useSettings() {
     static bool done = false;
     if (done) return;
+    useShippedSettings();
     std::string err;
-    if (!config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err)) {
-        fprintf(stderr, "%s\n", err.c_str());
-        exit(1);
-    }
     platform::setHeadless(true);
     platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
     done = true;

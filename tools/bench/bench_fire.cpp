@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_settings.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "util_clouds.hpp"
@@ -21,23 +22,7 @@ namespace {
 // The forest's level size, in cells.
 const int LEVEL_W = 400, LEVEL_H = 400;
 
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    char path[] = "/tmp/kesh-bench-fire-XXXXXX";
-    int fd = mkstemp(path);
-    const char text[] = "struct config { struct fireManager { float zoneDecay = 1.0 } }\n";
-    if (fd < 0 || write(fd, text, sizeof text - 1) != (ssize_t)(sizeof text - 1)) exit(1);
-    close(fd);
-    std::string err;
-    const bool ok = config.parse(path, err);
-    unlink(path);
-    if (!ok) {
-        fprintf(stderr, "%s\n", err.c_str());
-        exit(1);
-    }
-    done = true;
-}
+void useSettings() { useShippedSettings(); }
 
 Dungeon& level() {
     static Dungeon* d = nullptr;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bas_gameengine.hpp"
+#include "bench_settings.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "map_light.hpp"
@@ -24,35 +25,7 @@
 
 namespace {
 
-const char* const KEYS[] = {"config.fog.speed",   "config.fog.maxLevel", "config.fog.scale",
-                            "config.fog.octaves", "config.fog.col",      "config.display.memoryWallColor",
-                            "config.gameplay.nbLevels"};
-
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::string err;
-    bool complete = config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err);
-    for (const char* key : KEYS) complete = complete && config.hasProperty(key);
-    if (complete) return;
-    char name[] = "/tmp/kesh-bench-light-XXXXXX";
-    int fd = mkstemp(name);
-    const char text[] =
-        "struct config { struct gameplay { int nbLevels = 8 }"
-        " struct display { color memoryWallColor = \"48,48,64\" }"
-        " struct fog { float speed = 0.3 float maxLevel = 0.8 float scale = 6.0 float octaves = 3.0"
-        " color col = \"40,40,60\" } }";
-    if (fd < 0 || write(fd, text, sizeof(text) - 1) != (ssize_t)(sizeof(text) - 1)) exit(1);
-    close(fd);
-    config.clear();
-    bool parsed = config.parse(name, err);
-    unlink(name);
-    if (!parsed) {
-        fprintf(stderr, "%s\n", err.c_str());
-        exit(1);
-    }
-}
+void useSettings() { useShippedSettings(); }
 
 class BenchMode : public GameEngine {
 public:

@@ -1,0 +1,162 @@
+// A bare outdoor game mode on a small hand-made map, for the tests that draw outdoors: grass with
+// a lake in it, a few trees whose tops shade the ground, daylight under drifting clouds, water that
+// ripples and fire zones. The frame is the forest's (view on the player, field of view, ripples,
+// fire, clouds, particles) without creatures, items' own lives or interface. Tests only.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "item.hpp"
+#include "map_dungeon.hpp"
+#include "mob_player.hpp"
+#include "platform.hpp"
+#include "ren_outdoor.hpp"
+#include "util_clouds.hpp"
+#include "util_fire.hpp"
+#include "util_ripples.hpp"
+
+namespace forest_test {
+
+// The player's sight, set when the creature class carries one (the forest gives 8 cells).
+template <typename C>
+auto setSight(C& c, float range, int) -> decltype(c.fovRange = range, void()) {
+    c.fovRange = range;
+}
+template <typename C>
+void setSight(C&, float, long) {}
+
+const int TERRAIN_GRASS = 7;
+const int TERRAIN_SHALLOW_WATER = 23;
+const int TERRAIN_DEEP_WATER = 24;
+
+}  // namespace forest_test
+
+class ForestTestMode : public GameEngine {
+public:
+    static constexpr int WIDTH = 100;
+    static constexpr int HEIGHT = 64;
+    // The lake: an ellipse of cells, deep inside a shallow rim.
+    static constexpr int LAKE_X = 62, LAKE_Y = 30, LAKE_RX = 9, LAKE_RY = 7;
+    static constexpr int START_X = 50, START_Y = 32;
+
+    ForestTestMode() : tree("tree", ITEM_NOT_WALKABLE) {
+        tree.character = 'T';
+        tree.col = TCODColor::darkerGreen;
+    }
+    ~ForestTestMode() override {
+        delete fireManager;
+        fireManager = nullptr;
+        delete rippleManager;
+        rippleManager = nullptr;
+        delete dungeon;
+        dungeon = nullptr;
+    }
+
+    void onActivate() override {
+        GameEngine::onActivate();
+        init();
+        fade = FADE_NONE;
+        fadeLevel = 1.0f;
+        platform::setFade(255, TCODColor::black);
+        delete renderer;
+        renderer = new OutdoorRenderer();
+        buildMap();
+        player->x = START_X + 0.5f;
+        player->y = START_Y + 0.5f;
+        forest_test::setSight(*player, 8.0f, 0);
+        look();
+    }
+
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
+        GameEngine::update(dt, key, mouse);
+        if (pauseCount > 0) return true;
+        look();
+        rippleManager->updateRipples(dt);
+        fireManager->update(dt);
+        if (cloudsMove) dungeon->cloudBox->update(dt);
+        updateParticles(dt);
+        return true;
+    }
+
+    void render() override {
+        TCODConsole& root = platform::rootConsole();
+        renderer->renderSubcells();
+        ground->blit2x(&root, 0, 0);
+        renderer->renderCells();
+        const int px = (int)player->x - viewX, py = (int)player->y - viewY;
+        root.setChar(px, py, '@');
+        root.setCharForeground(px, py, TCODColor::white);
+        applySepia();
+    }
+
+    void look() {
+        viewX = (int)(player->x - 40);
+        viewY = (int)(player->y - 25);
+        dungeon->computeFov((int)player->x, (int)player->y);
+    }
+
+    bool inLake(int x, int y, float grow = 0.0f) const {
+        const float dx = (x - LAKE_X) / (LAKE_RX + grow), dy = (y - LAKE_Y) / (LAKE_RY + grow);
+        return dx * dx + dy * dy <= 1.0f;
+    }
+
+    bool cloudsMove = true;
+    // Tree cells, planted east to west so that tops overlap as they would in a forest.
+    std::vector<std::pair<int, int>> trees;
+
+private:
+    void buildMap() {
+        delete fireManager;
+        delete rippleManager;
+        delete dungeon;
+        dungeon = nullptr;
+        dungeon = new Dungeon(WIDTH, HEIGHT);
+        dungeon->ambient = TCODColor(255, 248, 224);
+        TCODRandom random(7, TCOD_RNG_CMWC);
+        for (int x = 0; x < WIDTH; ++x) {
+            for (int y = 0; y < HEIGHT; ++y) {
+                Cell* cell = dungeon->getCell(x, y);
+                const bool water = inLake(x, y);
+                const bool deep = inLake(x, y, -2.5f);
+                cell->terrain = deep ? forest_test::TERRAIN_DEEP_WATER
+                                     : water ? forest_test::TERRAIN_SHALLOW_WATER : forest_test::TERRAIN_GRASS;
+                const TerrainType& t = terrainTypes[cell->terrain];
+                dungeon->setProperties(x, y, true, t.walkable);
+                for (int k = 0; k < 4; ++k) {
+                    const int sx = 2 * x + (k & 1), sy = 2 * y + (k >> 1);
+                    SubCell* sub = dungeon->getSubCell(sx, sy);
+                    float p[2] = {sx / 9.0f, sy / 9.0f};
+                    const float f = 1.0f + 0.15f * noise2d.getFbm(p, 3.0f);
+                    sub->ground = t.color * f;
+                    sub->waterLevel = deep ? 1.0f : water ? 0.5f : 0.0f;
+                }
+            }
+        }
+        dungeon->saveShadowBeforeTree();
+        // One tree just east of the start, so that its top covers the player; others scattered
+        // round, none in the lake.
+        trees = {{START_X + 1, START_Y}};
+        while (trees.size() < 90) {
+            const int x = random.getInt(1, WIDTH - 2);
+            const int y = random.getInt(1, HEIGHT - 2);
+            if (inLake(x, y, 2.0f) || (std::abs(x - START_X) < 6 && std::abs(y - START_Y) < 5)) continue;
+            trees.emplace_back(x, y);
+        }
+        std::sort(trees.begin(), trees.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (auto [x, y] : trees) {
+            dungeon->addItem(new Item(x + 0.5f, y + 0.5f, tree));
+            setCanopy(2 * x, 2 * y, &tree, nullptr);
+        }
+        dungeon->smoothShadow();
+        fireManager = new FireManager(dungeon);
+        rippleManager = new RippleManager(dungeon);
+    }
+
+    ItemType tree;  // outlives the level's trees
+};

@@ -1,0 +1,20 @@
+// The benchmarks run on the game's own settings, as the game reads them.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "globals.hpp"
+
+// Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
+inline void useShippedSettings() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::string err;
+    if (!config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err)) {
+        fprintf(stderr, "%s\n", err.c_str());
+        exit(1);
+    }
+}

@@ -1,0 +1,12 @@
+// The renderer of cave levels: baked and moving light over the ground colours, fog thinned round
+// the player, remembered walls in a fixed colour out of sight.
+#pragma once
+
+#include "ren_renderer.hpp"
+
+class IndoorRenderer : public Renderer {
+public:
+    // Reads "config.display.memoryWallColor".
+    void renderSubcells() override;
+    void renderCells() override { renderLevelCells(); }
+};

@@ -1,0 +1,11 @@
+// The renderer of outdoor maps: ground under the day's light, cloud shadows and tree shade,
+// footprints, water, tree tops and roofs that open round the player, fire on top.
+#pragma once
+
+#include "ren_renderer.hpp"
+
+class OutdoorRenderer : public Renderer {
+public:
+    void renderSubcells() override;
+    void renderCells() override { renderLevelCells(); }
+};

@@ -1,0 +1,23 @@
+// Drawing the current level (gameEngine's dungeon) for the 80x50 view, in two stages: the sub-cell
+// layers into the 160x100 ground image (ground, memory or canopy, light, fog, water, fire), which
+// the game mode blits at double resolution, then what lives on whole cells on top of it.
+//
+// A game mode's render: renderSubcells(); ground->blit2x(root, 0, 0); renderCells(); its own
+// overlays; applySepia(). View sub-cell (i, j) shows level sub-cell (i + 2 viewX, j + 2 viewY).
+#pragma once
+
+class Renderer {
+public:
+    // The game engine owns its renderer and deletes it through this base.
+    virtual ~Renderer() = default;
+    virtual void renderSubcells() = 0;
+    virtual void renderCells() = 0;
+};
+
+// The cell stage, the same for every renderer: corpses, resting items, "= pause =" while paused.
+void renderLevelCells();
+
+// How far the player sees, in cells: the radius of the ellipse round the player inside which
+// resting items are drawn and outdoor tree tops open. It is the creature's fovRange once creatures
+// carry one; until then the player sees 0 cells, a fresh player's range.
+float playerFovRange();

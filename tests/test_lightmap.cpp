@@ -282,3 +282,29 @@ TEST_F(LightMapTest, OutdoorsTheGroundIsMultipliedAndOnlySeenCellsAreRemembered)
     expectColor(image.getPixel(9, 5), 255, 255, 255);
     expectColor(image.getPixel(10, 5), 0, 0, 0);
 }
+
+TEST_F(LightMapTest, FogAloneMakesNothingRemembered) {
+    // Regression: the memory test read the light after the fog was blended in, so thick fog
+    // marked every cell of the view remembered, seen or not.
+    mode->player->x = 1;
+    mode->player->y = 1;
+    level->level = 7;  // the deepest level: the thickest fog
+    groundEverywhere(TCODColor::white);
+    LightMap map(40, 40);
+    map.fogRange = 4.0f;
+    fill(map, HDRColor(0, 0, 0));
+    map.setColor(3, 3, HDRColor(40, 0, 0));  // one lit sub-cell near the player
+    TCODImage image(40, 40);
+    map.applyToImage(&image, 0, 0, 0, 0, true);
+    EXPECT_TRUE(remembered(3, 3));
+    int thickFog = 0, rememberedInFog = 0;
+    for (int x = 12; x < 40; ++x)
+        for (int y = 12; y < 40; ++y) {
+            const TCODColor c = image.getPixel(x, y);  // white ground: the pixel is the fog itself
+            if (c.r + c.g + c.b <= 30) continue;
+            ++thickFog;
+            rememberedInFog += remembered(x, y);
+        }
+    EXPECT_GT(thickFog, 0);
+    EXPECT_EQ(rememberedInFog, 0);
+}

@@ -7,7 +7,7 @@
 //
 // Turning light into pixels (applyToImage, caves): ground colour x light, with the fog blended in
 // where the player is not, a darker rim where the field of view ends, remembered walls in a fixed
-// colour once out of sight, and memory of every cell lit brightly enough. Outdoors the image
+// colour once out of sight, and memory of every cell lit brightly enough (by light, not by fog). Outdoors the image
 // already holds the ground and is only multiplied.
 //
 // Diffusion spreads light round corners cheaply: each round every lit sub-cell keeps a part of its
@@ -161,6 +161,8 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
             }
             TCODColor g = level->getGroundColor(lx, ly);
             HDRColor light = getColor(x, y);
+            // Only real light makes a place remembered: fog alone would reveal the whole view.
+            const int litSum = (int)(light.r + light.g + light.b);
             if (fog) {
                 const float pf = getPlayerFog(lx, ly);
                 light = pf * fogColor + (1.0f - pf) * light;
@@ -178,7 +180,7 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
                 light = HDRColor(memoryWall);
                 g = TCODColor::white;
             }
-            if (sum > 30) level->setMemory(lx / 2, ly / 2);
+            if (litSum > 30) level->setMemory(lx / 2, ly / 2);
             image->putPixel(x, y,
                             TCODColor(clampByte(light.r * g.r / 255.0f * k), clampByte(light.g * g.g / 255.0f * k),
                                       clampByte(light.b * g.b / 255.0f * k)));

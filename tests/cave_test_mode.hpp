@@ -8,6 +8,7 @@
 #include "map_lightmap.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "render_window.hpp"
 #include "ren_indoor.hpp"
 #include "util_cavegen.hpp"
 
@@ -44,17 +45,7 @@ public:
         return true;
     }
 
-    void render() override {
-        TCODConsole& root = platform::rootConsole();
-        renderer->renderSubcells();
-        ground->blit2x(&root, 0, 0);
-        renderer->renderCells();
-        // The player has no glyph of its own yet: the mode marks where it stands.
-        const int px = (int)player->x - viewX, py = (int)player->y - viewY;
-        root.setChar(px, py, '@');
-        root.setCharForeground(px, py, TCODColor::white);
-        applySepia();
-    }
+    void render() override { renderLevelView(*this); }
 
     // The view follows the player unless frozen; the field of view is the player's.
     void look() {

@@ -16,6 +16,7 @@
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "render_window.hpp"
 #include "ren_outdoor.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
@@ -84,16 +85,7 @@ public:
         return true;
     }
 
-    void render() override {
-        TCODConsole& root = platform::rootConsole();
-        renderer->renderSubcells();
-        ground->blit2x(&root, 0, 0);
-        renderer->renderCells();
-        const int px = (int)player->x - viewX, py = (int)player->y - viewY;
-        root.setChar(px, py, '@');
-        root.setCharForeground(px, py, TCODColor::white);
-        applySepia();
-    }
+    void render() override { renderLevelView(*this); }
 
     void look() {
         viewX = (int)(player->x - 40);

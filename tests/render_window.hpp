@@ -12,8 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
+#include "ren_renderer.hpp"
 
 // Every key read while a level is built, updated and drawn, with values fit for play.
 inline const char* const WORLD_CONFIG = R"(struct config {
@@ -91,3 +93,32 @@ inline std::unique_ptr<TCODImage> takeScreenshot(const std::string& dir, const s
 
 // The colour a screenshot shows at the centre of console cell (cx, cy), 12x12 font.
 inline TCODColor shotCell(const TCODImage& shot, int cx, int cy) { return shot.getPixel(12 * cx + 6, 12 * cy + 6); }
+
+// One frame of a test mode: its update with dt seconds of game time (none: drawing only), then its
+// drawing on a cleared root console, presented.
+inline void drawFrame(GameEngine& mode, float dt = -1.0f) {
+    if (dt >= 0.0f) {
+        TCOD_key_t key{};
+        TCOD_mouse_t mouse{};
+        mode.update(dt, key, mouse);
+    }
+    TCODConsole& root = platform::rootConsole();
+    root.setDefaultBackground(TCODColor::black);
+    root.clear();
+    mode.render();
+    std::string err;
+    ASSERT_TRUE(platform::flush(err)) << err;
+}
+
+// The level as the test modes show it: the renderer's two stages, the player marked with '@' (it has
+// no glyph of its own yet), the pause tint.
+inline void renderLevelView(GameEngine& mode) {
+    TCODConsole& root = platform::rootConsole();
+    mode.renderer->renderSubcells();
+    mode.ground->blit2x(&root, 0, 0);
+    mode.renderer->renderCells();
+    const int px = (int)mode.player->x - mode.viewX, py = (int)mode.player->y - mode.viewY;
+    root.setChar(px, py, '@');
+    root.setCharForeground(px, py, TCODColor::white);
+    mode.applySepia();
+}

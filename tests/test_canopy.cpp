@@ -1,5 +1,6 @@
 // Tree tops and shadows: the disc of a tree top, its colours and the shade it casts, redrawing
 // after a tree is felled or the font changes, and the cast and softened shadows of obstacles.
+#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 
 #include <cmath>
@@ -16,17 +17,6 @@
 namespace {
 
 const int R = 4;  // config.display.treeRadius of these tests
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
-
-void seedDefaultGenerator(uint32_t seed) {
-    TCODRandom seeded(seed, TCOD_RNG_CMWC);
-    std::unique_ptr<TCODRandom> state(seeded.save());
-    TCODRandom::getInstance()->restore(state.get());
-}
 
 bool isBlack(const TCODColor& c) { return c.r == 0 && c.g == 0 && c.b == 0; }
 

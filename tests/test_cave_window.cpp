@@ -51,21 +51,7 @@ protected:
         rng = nullptr;
     }
 
-    // One frame: the mode's update with dt seconds of game time (none: drawing only), then its
-    // drawing on a cleared root console, presented.
-    void frame(float dt = -1.0f) {
-        if (dt >= 0.0f) {
-            TCOD_key_t key{};
-            TCOD_mouse_t mouse{};
-            mode->update(dt, key, mouse);
-        }
-        TCODConsole& root = platform::rootConsole();
-        root.setDefaultBackground(TCODColor::black);
-        root.clear();
-        mode->render();
-        std::string err;
-        ASSERT_TRUE(platform::flush(err)) << err;
-    }
+    void frame(float dt = -1.0f) { drawFrame(*mode, dt); }
     Picture picture() const {
         TCODConsole& root = platform::rootConsole();
         Picture p;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
@@ -20,11 +21,6 @@
 #include "util_cavegen.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 const TCODColor GROUND(100, 90, 80);
 const TCODColor WALL(40, 40, 60);

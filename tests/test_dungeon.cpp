@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
@@ -21,11 +22,6 @@
 #include "platform.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 // Kinds of the tests' creatures, by CreatureTypeId.
 enum { WALKER, ROAMER, KEEPER };

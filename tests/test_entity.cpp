@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_entity.hpp"
 #include "bas_gameengine.hpp"
 #include "item.hpp"
@@ -14,11 +15,6 @@
 #include "mob_player.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 // A level drawn row by row: '#' wall, anything else floor.
 std::unique_ptr<Dungeon> drawLevel(const std::vector<std::string>& rows) {

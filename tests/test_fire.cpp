@@ -1,5 +1,6 @@
 // Fire: the palette, the title fire's heat buffer, and the burning zones of a level (edges, decay,
 // the stepped box, drawing and scorching).
+#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 
 #include <memory>
@@ -17,12 +18,6 @@ const int LEVEL_W = 100, LEVEL_H = 60;
 const int SUB_W = 2 * LEVEL_W, SUB_H = 2 * LEVEL_H;
 
 // Makes the default generator, which the fire draws from, repeat the same sequence.
-void seedDefaultGenerator(uint32_t seed) {
-    TCODRandom seeded(seed, TCOD_RNG_CMWC);
-    std::unique_ptr<TCODRandom> state(seeded.save());
-    TCODRandom::getInstance()->restore(state.get());
-}
-
 bool sameColor(const TCODColor& a, const TCODColor& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
 }  // namespace

@@ -35,21 +35,7 @@ protected:
         mode->onActivate();
     }
 
-    // One frame: the mode's update with dt seconds of game time (none: drawing only), then its
-    // drawing on a cleared root console, presented.
-    void frame(float dt = -1.0f) {
-        if (dt >= 0.0f) {
-            TCOD_key_t key{};
-            TCOD_mouse_t mouse{};
-            mode->update(dt, key, mouse);
-        }
-        TCODConsole& root = platform::rootConsole();
-        root.setDefaultBackground(TCODColor::black);
-        root.clear();
-        mode->render();
-        std::string err;
-        ASSERT_TRUE(platform::flush(err)) << err;
-    }
+    void frame(float dt = -1.0f) { drawFrame(*mode, dt); }
     // The ground image as drawn last, view sub-cells.
     std::vector<TCODColor> groundImage() const {
         std::vector<TCODColor> g;

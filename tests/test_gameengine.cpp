@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "item.hpp"
 #include "globals.hpp"
@@ -13,11 +14,6 @@
 #include "util_fire.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 // A particle whose frame is given by the test; counts its updates and its deletion.
 class ScriptedParticle : public Particle {

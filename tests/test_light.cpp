@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
@@ -13,11 +14,6 @@
 #include "map_lightmap.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 // A game mode (so gameEngine is set) with an open level of the given size and the view at its origin.
 class LightTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
@@ -12,11 +13,6 @@
 #include "mob_player.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 const char* const SETTINGS =
     "struct config {\n"

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
@@ -12,11 +13,6 @@
 #include "mob_creature.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 using SubCellList = std::vector<std::pair<int, int>>;
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
@@ -20,11 +21,6 @@
 #include "util_clouds.hpp"
 
 namespace {
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 const TCODColor FLOOR(100, 100, 100);
 const TCODColor MEMORY_WALL(48, 48, 64);  // "config.display.memoryWallColor" of WORLD_CONFIG

@@ -1,5 +1,6 @@
 // Water: zone detection, the damped wave step, falling asleep, fish stocking and flocking, scare
 // points, sliding along the shore, drawing the refracted ground, and the sky reflected in water.
+#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 
 #include <algorithm>
@@ -19,17 +20,6 @@
 namespace {
 
 const int SHALLOW_WATER = 23;
-
-class TestMode : public GameEngine {
-public:
-    void render() override {}
-};
-
-void seedDefaultGenerator(uint32_t seed) {
-    TCODRandom seeded(seed, TCOD_RNG_CMWC);
-    std::unique_ptr<TCODRandom> state(seeded.save());
-    TCODRandom::getInstance()->restore(state.get());
-}
 
 struct Box {
     int x, y, w, h;

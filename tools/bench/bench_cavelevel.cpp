@@ -30,11 +30,6 @@ void useSettings() {
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
 }
 
-class BenchMode : public GameEngine {
-public:
-    void render() override {}
-};
-
 BenchMode* mode = nullptr;
 
 void BM_CaveLevel(benchmark::State& state) {

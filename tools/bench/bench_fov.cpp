@@ -8,15 +8,11 @@
 
 #include <memory>
 
+#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 
 namespace {
-
-class BenchMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 // A cave: random rock smoothed by a few cellular passes, with a solid border.
 std::unique_ptr<Dungeon> makeCave(int w, int h) {

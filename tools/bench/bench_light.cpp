@@ -27,11 +27,6 @@ namespace {
 
 void useSettings() { useShippedSettings(); }
 
-class BenchMode : public GameEngine {
-public:
-    void render() override {}
-};
-
 // A 100 x 60 cell level, open with scattered pillars, the player in the middle of a view at (10, 5).
 struct Scene {
     BenchMode mode;

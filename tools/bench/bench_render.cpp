@@ -29,11 +29,6 @@
 
 namespace {
 
-class BenchMode : public GameEngine {
-public:
-    void render() override {}
-};
-
 // Headless root console, settings, seeded generators: once.
 void setUp() {
     static bool done = false;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "mob_fish.hpp"
@@ -17,11 +18,6 @@ namespace {
 const int LEVEL_W = 100, LEVEL_H = 60;
 // The lake, in cells: 70 x 44 of the view's 80 x 50.
 const int LAKE_X = 5, LAKE_Y = 3, LAKE_W = 70, LAKE_H = 44;
-
-class BenchMode : public GameEngine {
-public:
-    void render() override {}
-};
 
 struct Scene {
     BenchMode mode;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bas_gameengine.hpp"
 #include "globals.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
@@ -18,3 +19,9 @@ inline void useShippedSettings() {
         exit(1);
     }
 }
+
+// A game mode that draws nothing: the world's code reaches the level through `gameEngine`.
+class BenchMode : public GameEngine {
+public:
+    void render() override {}
+};

@@ -66,6 +66,7 @@ class Creature : public DynamicEntity, public NoisyThing, public SaveListener {
 public:
     int type;  // CreatureTypeId
     float life = 0.0f, maxLife = 0.0f;
+    float fovRange = 0.0f;  // how far it sees, in cells
     float mana = 0.0f, maxMana = 0.0f;
     Light* light = nullptr;  // listed in the level's lights as well
     // Delete without leaving a corpse; the level removes and deletes the creature.

@@ -24,14 +24,6 @@
 
 namespace forest_test {
 
-// The player's sight, set when the creature class carries one (the forest gives 8 cells).
-template <typename C>
-auto setSight(C& c, float range, int) -> decltype(c.fovRange = range, void()) {
-    c.fovRange = range;
-}
-template <typename C>
-void setSight(C&, float, long) {}
-
 const int TERRAIN_GRASS = 7;
 const int TERRAIN_SHALLOW_WATER = 23;
 const int TERRAIN_DEEP_WATER = 24;
@@ -70,7 +62,7 @@ public:
         buildMap();
         player->x = START_X + 0.5f;
         player->y = START_Y + 0.5f;
-        forest_test::setSight(*player, 8.0f, 0);
+        player->fovRange = 8.0f;  // the forest's sight
         look();
     }
 

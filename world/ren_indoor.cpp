@@ -29,16 +29,6 @@ const int VIEW_HEIGHT = 50;
 const int PAUSE_X = 70;
 const int PAUSE_Y = 49;
 
-// The creature's sight range when the class carries one; 0 before.
-template <typename C>
-auto fovRangeOf(const C& c, int) -> decltype((float)c.fovRange) {
-    return c.fovRange;
-}
-template <typename C>
-float fovRangeOf(const C&, long) {
-    return 0.0f;
-}
-
 // A box of level sub-cells, empty until something widens it.
 struct Box {
     int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
@@ -55,7 +45,7 @@ struct Box {
 
 float playerFovRange() {
     const Player* player = gameEngine ? gameEngine->player : nullptr;
-    return player ? fovRangeOf(*player, 0) : 0.0f;
+    return player ? player->fovRange : 0.0f;
 }
 
 void renderLevelCells() {

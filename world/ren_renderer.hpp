@@ -18,6 +18,5 @@ public:
 void renderLevelCells();
 
 // How far the player sees, in cells: the radius of the ellipse round the player inside which
-// resting items are drawn and outdoor tree tops open. It is the creature's fovRange once creatures
-// carry one; until then the player sees 0 cells, a fresh player's range.
+// resting items are drawn and outdoor tree tops open.
 float playerFovRange();

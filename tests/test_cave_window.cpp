@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cave_test_mode.hpp"
+#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_particle.hpp"
 #include "render_window.hpp"
@@ -37,9 +38,7 @@ protected:
         ASSERT_TRUE(openWorldWindow(err)) << err;
     }
     void SetUp() override {
-        TCODRandom seeded(4321);
-        std::unique_ptr<TCODRandom> backup(seeded.save());
-        TCODRandom::getInstance()->restore(backup.get());
+        seedDefaultGenerator(4321);
         rng = new TCODRandom(99, TCOD_RNG_CMWC);
         mode = std::make_unique<CaveTestMode>(DEPTH);
         mode->onInitialise();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forest_test_mode.hpp"
+#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_lightmap.hpp"
 #include "render_window.hpp"
@@ -27,9 +28,7 @@ protected:
         ASSERT_TRUE(openWorldWindow(err)) << err;
     }
     void SetUp() override {
-        TCODRandom seeded(2468);
-        std::unique_ptr<TCODRandom> backup(seeded.save());
-        TCODRandom::getInstance()->restore(backup.get());
+        seedDefaultGenerator(2468);
         mode = std::make_unique<ForestTestMode>();
         mode->onInitialise();
         mode->onActivate();

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "bas_savegame.hpp"
+#include "headless_fixture.hpp"
 #include "modus_error.hpp"
 #include "zip_bytes.hpp"
 
@@ -57,17 +58,8 @@ public:
 class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldDir = fs::current_path();
-        char tmpl[] = "/tmp/kesh_savegame_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
         game.seed = 0x01020304;
         game.chapter = 1;
-    }
-    void TearDown() override {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
     }
     // GAME's own chunk as it lands in the file.
     Bytes gameChunk() const {
@@ -78,7 +70,7 @@ protected:
         addInt(b, (uint32_t)game.chapter);
         return b;
     }
-    fs::path oldDir, dir;
+    TempDir dir;  // the working folder while the test runs
     SaveGame game;
 };
 

@@ -14,6 +14,7 @@
 #include <type_traits>
 
 #include "bas_userpref.hpp"
+#include "headless_fixture.hpp"
 #include "modus_config.hpp"
 #include "modus_error.hpp"
 #include "zip_bytes.hpp"
@@ -62,11 +63,6 @@ void expectDefaults(const UserPref& p) { expectFields(p, 0, false, 68, 0, 0, 39)
 class UserPrefTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldDir = fs::current_path();
-        char tmpl[] = "/tmp/kesh_userpref_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::current_path(dir);
         oldWidth = ModusConfig::rootWidth;
         oldHeight = ModusConfig::rootHeight;
         ModusConfig::rootWidth = 80;
@@ -75,10 +71,8 @@ protected:
     void TearDown() override {
         ModusConfig::rootWidth = oldWidth;
         ModusConfig::rootHeight = oldHeight;
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
     }
-    fs::path oldDir, dir;
+    TempDir dir;  // the working folder while the test runs
     int oldWidth = 0, oldHeight = 0;
 };
 

@@ -197,20 +197,6 @@ TEST(SaveGameLifetime, SaverOutlivingItsSaveGameLeavesItAlone) {
 }
 
 // Everything under data/: names, and the bytes of every file.
-std::map<std::string, Bytes> snapshot() {
-    std::map<std::string, Bytes> out;
-    if (!fs::exists("data")) return out;
-    for (auto& e : fs::recursive_directory_iterator("data")) {
-        Bytes b;
-        if (e.is_regular_file()) {
-            std::ifstream in(e.path(), std::ios::binary);
-            b.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        out[e.path().string()] = b;
-    }
-    return out;
-}
-
 TEST_F(SaveGameTest, SecondSaveReplacesThePairAndLeavesNoTemporaryFile) {
     BytesSaver hist(game, 10);
     game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
@@ -250,12 +236,7 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousFiles) {
         fs::remove_all("data");
         game.seed = 1;
         game.save();
-        fs::remove_all(c.obstacle);
-        if (c.asFile) {
-            std::ofstream(c.obstacle) << "not a folder";
-        } else {
-            fs::create_directories(c.obstacle);
-        }
+        placeObstacle(c.obstacle, c.asFile);
         std::map<std::string, Bytes> before = snapshot();
         size_t errors = ModusError::errors().size();
         game.seed = 2;

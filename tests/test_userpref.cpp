@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-Bytes readRaw(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 UserPref sample() {
     UserPref p;
     p.launches = 7;
@@ -194,14 +189,6 @@ TEST_F(UserPrefTest, PositionsReadAreKeptInsideTheConsole) {
 }
 
 // Everything under data/: names, and the bytes of every file.
-std::map<std::string, Bytes> snapshot() {
-    std::map<std::string, Bytes> out;
-    if (!fs::exists("data")) return out;
-    for (auto& e : fs::recursive_directory_iterator("data"))
-        out[e.path().string()] = e.is_regular_file() ? readRaw(e.path().c_str()) : Bytes();
-    return out;
-}
-
 TEST_F(UserPrefTest, SaveCreatesTheFolderAndLeavesNoTemporaryFile) {
     sample().save();
     std::map<std::string, Bytes> files = snapshot();
@@ -223,12 +210,7 @@ TEST_F(UserPrefTest, FailedWriteKeepsThePreviousFile) {
         SCOPED_TRACE(c.name);
         fs::remove_all("data");
         sample().save();
-        fs::remove_all(c.obstacle);
-        if (c.asFile) {
-            std::ofstream(c.obstacle) << "not a folder";
-        } else {
-            fs::create_directories(c.obstacle);
-        }
+        placeObstacle(c.obstacle, c.asFile);
         std::map<std::string, Bytes> before = snapshot();
         size_t errors = ModusError::errors().size();
         UserPref changed = sample();

@@ -5,6 +5,11 @@
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 using Bytes = std::vector<unsigned char>;
@@ -27,4 +32,29 @@ inline Bytes readZip(const char* path) {
     Bytes out;
     for (int i = 0; i < n; ++i) out.push_back((unsigned char)zip.getChar());
     return out;
+}
+
+// Every file under data/ (folders map to no bytes), to show that a failed write changed nothing.
+inline std::map<std::string, Bytes> snapshot() {
+    namespace fs = std::filesystem;
+    std::map<std::string, Bytes> out;
+    if (!fs::exists("data")) return out;
+    for (auto& e : fs::recursive_directory_iterator("data")) {
+        Bytes b;
+        if (e.is_regular_file()) {
+            std::ifstream in(e.path(), std::ios::binary);
+            b.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        out[e.path().string()] = b;
+    }
+    return out;
+}
+
+// Puts a file or a folder where a save must write, so that the write fails even for root.
+inline void placeObstacle(const std::string& path, bool asFile) {
+    std::filesystem::remove_all(path);
+    if (asFile)
+        std::ofstream(path) << "not a folder";
+    else
+        std::filesystem::create_directories(path);
 }

@@ -18,14 +18,6 @@
 
 namespace {
 
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    useShippedSettings();
-    rng = new TCODRandom(12345, TCOD_RNG_CMWC);
-}
-
 int nbLevels() { return config.getIntProperty("config.gameplay.nbLevels"); }
 
 const char* pipelineName(CaveGenerator::Pipeline p) {
@@ -66,7 +58,7 @@ void BM_CaveLayout(benchmark::State& state) {
 
 // The depths come from the settings, which cannot be read during static registration.
 int main(int argc, char** argv) {
-    useSettings();
+    useLevelSettings();
     benchmark::RegisterBenchmark("BM_CaveLayout", BM_CaveLayout)
         ->DenseRange(0, nbLevels() - 1)
         ->Unit(benchmark::kMillisecond);

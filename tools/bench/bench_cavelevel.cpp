@@ -22,14 +22,6 @@
 
 namespace {
 
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    useShippedSettings();
-    rng = new TCODRandom(12345, TCOD_RNG_CMWC);
-}
-
 BenchMode* mode = nullptr;
 
 void BM_CaveLevel(benchmark::State& state) {
@@ -51,7 +43,7 @@ void BM_CaveLevel(benchmark::State& state) {
 
 // The depths come from the settings, which cannot be read during static registration.
 int main(int argc, char** argv) {
-    useSettings();
+    useLevelSettings();
     mode = new BenchMode();
     mode->player = new Player();
     const int last = config.getIntProperty("config.gameplay.nbLevels") - 1;

@@ -25,3 +25,12 @@ class BenchMode : public GameEngine {
 public:
     void render() override {}
 };
+
+// The settings and a seeded level generator, for the benchmarks that build levels.
+inline void useLevelSettings() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    useShippedSettings();
+    rng = new TCODRandom(12345, TCOD_RNG_CMWC);
+}

@@ -4,14 +4,17 @@
 
 #include <libtcod.hpp>
 
+#include <algorithm>
+
 namespace {
 
 struct Picture {
     long redSum = 0, greenSum = 0;
+    int redMax = 0;
     int width = 0, height = 0;
 };
 
-// Sums of the red and green channels in a horizontal band of rows (in pixels).
+// Sums of the red and green channels, and the brightest red, in a horizontal band of rows (pixels).
 Picture band(TCODImage& img, int y0, int y1) {
     Picture p;
     img.getSize(&p.width, &p.height);
@@ -20,6 +23,7 @@ Picture band(TCODImage& img, int y0, int y1) {
             TCODColor c = img.getPixel(x, y);
             p.redSum += c.r;
             p.greenSum += c.g;
+            p.redMax = std::max(p.redMax, (int)c.r);
         }
     return p;
 }
@@ -48,8 +52,10 @@ TEST(KeshWindow, TwoEndPagesRunByKeysToANormalExit) {
     Picture top = band(a, 0, 120), bottom = band(a, 480, 600);
     EXPECT_EQ(top.width, 960);
     EXPECT_EQ(top.height, 600);
-    // The glow: red, no green, brighter at the bottom.
-    EXPECT_GT(bottom.redSum, 3 * top.redSum);
+    // The glow: red, no green, brighter at the bottom. Its noise is seeded by the clock, so compare
+    // the brightest pixels: the top tenth can be at most a fifth lit, the bottom almost fully.
+    EXPECT_LE(top.redMax, 255 / 5);
+    EXPECT_GT(bottom.redMax, 2 * top.redMax);
     EXPECT_GT(bottom.redSum, 20 * bottom.greenSum + 1);
     // The text rows (from row 25) hold light red letters, which carry green; the pages differ there.
     Picture textA = band(a, 25 * 12, 27 * 12), textB = band(b, 25 * 12, 27 * 12);

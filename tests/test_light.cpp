@@ -84,14 +84,16 @@ TEST(LightFalloff, RandomRadiusWobblesWithTheDirectionAndClosesAtTheSeam) {
     l.radius = 2000;
     l.noiseOffset = 3.25f;
     float ic, rc;
-    // East: the reach is k x r^2 with k read from the shared noise at the light's phase.
-    l.getIntensityAndRadiusCoefs(&ic, &rc, 1000, 0);
+    // East: the reach is k x r^2 with k read from the shared noise at the light's phase (the noise
+    // is seeded by the clock, so k varies from run to run; the coefficient stops at 1).
+    // A quarter of the radius stays inside the reach whatever k is (k >= 0.2).
+    l.getIntensityAndRadiusCoefs(&ic, &rc, 500, 0);
     const float k = (noiseAt(0.0f + l.noiseOffset) + 1) / 2;
-    EXPECT_NEAR(rc, 1000.0f * 1000.0f / (k * 2000.0f * 2000.0f), 1e-4);
+    EXPECT_NEAR(rc, std::min(1.0f, 500.0f * 500.0f / (k * 2000.0f * 2000.0f)), 1e-4);
     EXPECT_NEAR(ic, 1 - rc, 1e-6);
     // Directions differ...
     float lowest = rc, highest = rc;
-    for (auto [dx, dy] : {std::pair{0, -1000}, {-1000, 0}, {0, 1000}, {700, 700}, {-700, -700}, {700, -700}}) {
+    for (auto [dx, dy] : {std::pair{0, -500}, {-500, 0}, {0, 500}, {350, 350}, {-350, -350}, {350, -350}}) {
         float other;
         l.getIntensityAndRadiusCoefs(&ic, &other, dx, dy);
         lowest = std::min(lowest, other);

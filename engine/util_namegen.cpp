@@ -4,6 +4,7 @@
 // come in a fixed order (middle, prefix, ending) so that a seed always gives the same name. Joining
 // merges the overlap of two syllables: "Dan" + "and" gives "Dand", "Ha" + "a" gives "Ha".
 #include "util_namegen.hpp"
+#include "util_random.hpp"
 
 #include <cctype>
 #include <cstdio>
@@ -60,10 +61,6 @@ const char* const NameGenerator::char_fantasy_post_f[] = {
 namespace {
 
 char nameBuffer[NameGenerator::NAME_SIZE];
-
-TCODRandom* orDefault(TCODRandom* rng) {
-    return rng ? rng : TCODRandom::getInstance();
-}
 
 // True when the n letters at a and at b are the same letters, whatever their case.
 bool sameLetters(const char* a, const char* b, size_t n) {

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util_random.hpp"
+
 // A bounded output: writes that do not fit are dropped and the text stays terminated.
 struct TextGenerator::Output {
     char* buf;
@@ -41,7 +43,7 @@ struct TextGenerator::Output {
 };
 
 TextGenerator::TextGenerator(const char* fileName, TCODRandom* random)
-    : fileName(fileName ? fileName : ""), random(random ? random : TCODRandom::getInstance()) {}
+    : fileName(fileName ? fileName : ""), random(orDefault(random)) {}
 
 std::vector<Rule>& TextGenerator::globalRules() {
     static std::vector<Rule> rules;
@@ -272,7 +274,7 @@ const char* NumberToLetterFunc::execute(const char* argument) {
     return result.c_str();
 }
 
-RandomIntFunc::RandomIntFunc(TCODRandom* random) : random(random ? random : TCODRandom::getInstance()) {}
+RandomIntFunc::RandomIntFunc(TCODRandom* random) : random(orDefault(random)) {}
 
 namespace {
 

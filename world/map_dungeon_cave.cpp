@@ -30,14 +30,12 @@
 #include "platform.hpp"
 #include "util_cavegen.hpp"
 #include "util_cellular.hpp"
+#include "util_random.hpp"
 
 namespace {
 
 const int NO_PATH = 1000000;
 const float DIAGONAL_COST = 1.41f;
-
-// Start and stairs follow the save game's seed.
-TCODRandom* placementRandom() { return rng ? rng : TCODRandom::getInstance(); }
 
 // 0 on the first level, 1 on the last; a single-level game has only a first level.
 float depthCoef(int level) {
@@ -95,7 +93,7 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
 
 void Dungeon::getRandomPositionInCorner(int xFar, int yFar, int* x, int* y) {
     const int m = std::min(width, height) / 2 - 1;
-    TCODRandom* random = placementRandom();
+    TCODRandom* random = seededRandom();
     const int rx = random->getInt(0, m);
     const int ry = random->getInt(0, m);
     *x = xFar ? width - xFar : rx;
@@ -104,7 +102,7 @@ void Dungeon::getRandomPositionInCorner(int xFar, int yFar, int* x, int* y) {
 }
 
 bool Dungeon::setPlayerStartingPosition() {
-    TCODRandom* random = placementRandom();
+    TCODRandom* random = seededRandom();
     int sideX = random->getInt(0, 1);
     int sideY = random->getInt(0, 1);
     int px, py;

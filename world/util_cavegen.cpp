@@ -18,13 +18,12 @@
 #include "globals.hpp"
 #include "util_carver.hpp"
 #include "util_cellular.hpp"
+#include "util_random.hpp"
 
 namespace {
 
 // The layout follows the save game's seed.
-TCODRandom* layoutRandom() { return rng ? rng : TCODRandom::getInstance(); }
-
-int draw(int a, int b) { return layoutRandom()->getInt(a, b); }
+int draw(int a, int b) { return seededRandom()->getInt(a, b); }
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void CaveGenerator::generate() {
 
     TCODBsp root(0, 0, width, height);
     const int minNode = roomMargin ? minRoomSize + 1 : minRoomSize;
-    root.splitRecursive(layoutRandom(), bspDepth, minNode, minNode, 1.5f, 1.5f);
+    root.splitRecursive(seededRandom(), bspDepth, minNode, minNode, 1.5f, 1.5f);
     root.traverseInvertedLevelOrder(this, nullptr);
     reshape(nbLevels);
 }

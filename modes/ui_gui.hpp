@@ -6,6 +6,7 @@
 
 #include "ui_descriptor.hpp"
 #include "ui_inventory.hpp"
+#include "ui_messages.hpp"
 #include "util_powerup.hpp"
 
 enum EGuiMode {
@@ -34,6 +35,7 @@ public:
     Inventory inventory;  // the player's
     Inventory loot;       // an opened container's
     Descriptor descriptor;
+    Logger log;
     PowerupGraph powerupGraph;
 
     // Once, when the game mode is initialised.

@@ -1,8 +1,11 @@
 // The benchmarks run on the game's own settings, as the game reads them.
 #pragma once
 
+#include <libtcod.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "bas_gameengine.hpp"
@@ -33,4 +36,12 @@ inline void useLevelSettings() {
     done = true;
     useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
+}
+
+// libtcod's default generator continues from the state of a fresh generator on that seed, so that
+// what draws from it (level sizes, baked lights, the fog's noise, fish) is the same on every run.
+inline void seedDefaultRandom(uint32_t seed) {
+    TCODRandom seeded(seed, TCOD_RNG_CMWC);
+    std::unique_ptr<TCODRandom> state(seeded.save());
+    TCODRandom::getInstance()->restore(state.get());
 }

@@ -1,5 +1,6 @@
-// Writing an image's pixels in place, in one pass, instead of one checked library call per pixel:
-// part of the seam to the console library, next to platform.hpp.
+// Writing an image's pixels in place, in one pass, instead of one checked library call per pixel,
+// and drawing an image at double resolution the same way: part of the seam to the console library,
+// next to platform.hpp.
 #pragma once
 
 #include <libtcod.hpp>
@@ -27,5 +28,10 @@ public:
 private:
     TCOD_Image* image;
 };
+
+// Draws the image at double resolution onto the console, its top-left pixel in cell (x, y): each
+// cell shows its 2 x 2 pixels as one or two colours and a quadrant glyph, exactly as the library's
+// TCODImage::blit2x does, in one pass over the console's cells.
+void blit2x(TCODImage& image, TCODConsole& console, int x, int y);
 
 }  // namespace platform

@@ -110,13 +110,11 @@ inline void drawFrame(GameEngine& mode, float dt = -1.0f) {
     ASSERT_TRUE(platform::flush(err)) << err;
 }
 
-// The level as the test modes show it: the renderer's two stages, the player marked with '@' (it has
-// no glyph of its own yet), the pause tint.
+// The level as the test modes show it: the game engine's level drawing, the player marked with '@'
+// (it has no drawing of its own yet), the pause tint.
 inline void renderLevelView(GameEngine& mode) {
+    mode.renderLevel();
     TCODConsole& root = platform::rootConsole();
-    mode.renderer->renderSubcells();
-    mode.ground->blit2x(&root, 0, 0);
-    mode.renderer->renderCells();
     const int px = (int)mode.player->x - mode.viewX, py = (int)mode.player->y - mode.viewY;
     root.setChar(px, py, '@');
     root.setCharForeground(px, py, TCODColor::white);

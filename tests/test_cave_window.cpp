@@ -101,7 +101,7 @@ protected:
 TEST_F(CaveWindowTest, FloorIsLitWhereThePlayerSeesAndDarkWhereNot) {
     frame(0.04f);
     frame(0.04f);
-    const Dungeon* level = mode->dungeon;
+    const Dungeon* level = mode->dungeon.get();
     const Picture p = picture();
     int seen = 0, unseen = 0;
     for (int x = mode->viewX; x < mode->viewX + 80; ++x) {
@@ -136,7 +136,7 @@ TEST_F(CaveWindowTest, FloorIsLitWhereThePlayerSeesAndDarkWhereNot) {
 TEST_F(CaveWindowTest, RememberedWallsKeepTheMemoryColourOutOfSight) {
     frame(0.04f);
     frame(0.04f);
-    Dungeon* level = mode->dungeon;
+    Dungeon* level = mode->dungeon.get();
     // A wall seen now, and a floor cell in the view from which it is out of sight.
     std::vector<std::pair<int, int>> walls;
     for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80); ++x)

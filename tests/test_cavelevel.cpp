@@ -63,12 +63,11 @@ protected:
     void SetUp() override {
         ModusError::logFile() = dir.file("errorlog.txt");
         useSettings(Settings{});
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         savedRng = rng;
     }
     void TearDown() override {
-        mode.dungeon = nullptr;
-        level.reset();
+        mode.dungeon.reset();
         rng = savedRng;
         config.clear();
         ModusError::logFile() = "errorlog.txt";
@@ -96,10 +95,11 @@ protected:
         std::unique_ptr<TCODRandom> state(other.save());
         TCODRandom::getInstance()->restore(state.get());
     }
+    // A cave level of that depth, given to the mode as its game modes give it.
     Dungeon& build(int depth) {
-        mode.dungeon = nullptr;
-        level.reset();
-        level = std::make_unique<Dungeon>(depth, &gen(depth));
+        mode.dungeon.reset();
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen(depth));
+        level = mode.dungeon.get();
         return *level;
     }
     CaveGenerator& gen(int depth) {
@@ -108,11 +108,10 @@ protected:
     }
     // A hand-drawn map: '#' wall, anything else floor.
     Dungeon& draw(const std::vector<std::string>& rows) {
-        mode.dungeon = nullptr;
-        level = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        mode.dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        level = mode.dungeon.get();
         for (int y = 0; y < level->height; ++y)
             for (int x = 0; x < level->width; ++x) level->setProperties(x, y, rows[y][x] != '#', rows[y][x] != '#');
-        mode.dungeon = level.get();
         return *level;
     }
     int sizeParameter(int depth) const {
@@ -127,7 +126,7 @@ protected:
     Settings settings;
     TestMode mode;
     std::unique_ptr<CaveGenerator> generator;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     std::unique_ptr<TCODRandom> random;
     TCODRandom* savedRng = nullptr;
 };
@@ -175,7 +174,6 @@ TEST_F(CaveLevelTest, EveryDepthJoinsStartAndStairsByAPathOfAThirdOfTheWidth) {
             ASSERT_TRUE(path.compute(px, py, d.stairsX, d.stairsY));
             EXPECT_GE(path.size(), d.width / 3);
             EXPECT_TRUE(d.lights.empty());
-            EXPECT_EQ(mode.dungeon, &d);
             EXPECT_EQ(mode.viewX, 0);
             EXPECT_EQ(mode.viewY, 0);
             float brightest = 0.0f;

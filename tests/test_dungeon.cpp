@@ -86,26 +86,26 @@ protected:
         savedItemTypes = ItemType::types;
         ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
         boulder.inherits.push_back(&rock);
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->x = mode.player->y = 1.5f;
     }
     void TearDown() override {
-        mode.dungeon = nullptr;
-        level.reset();
+        mode.dungeon.reset();
+        level = nullptr;
         CreatureType::list = savedKinds;
         ItemType::types = savedItemTypes;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
     Dungeon& draw(const std::vector<std::string>& rows) {
-        level = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        mode.dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        level = mode.dungeon.get();
         for (int y = 0; y < level->height; ++y) {
             for (int x = 0; x < level->width; ++x) {
                 level->setProperties(x, y, rows[y][x] != '#', rows[y][x] != '#');
-                if (rows[y][x] == '~') level->getCell(x, y)->terrain = 23;
+                if (rows[y][x] == '~') level->getCell(x, y)->terrain = TERRAIN_SHALLOW_WATER;
             }
         }
-        mode.dungeon = level.get();
         return *level;
     }
     Dungeon& open(int w, int h) { return draw(std::vector<std::string>(h, std::string(w, '.'))); }
@@ -124,7 +124,7 @@ protected:
     ItemType spark{"spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE};
     ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
     TestMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     std::vector<std::unique_ptr<CreatureType>> kinds;
     std::vector<CreatureType*> savedKinds;
     std::vector<ItemType*> savedItemTypes;
@@ -334,7 +334,7 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(KEEPER), b);
     EXPECT_EQ(level->getCreature("keeper"), b);
     EXPECT_EQ(level->getCreature("Keeper"), nullptr);
-    EXPECT_EQ(level->getCreature("player"), mode.player);
+    EXPECT_EQ(level->getCreature("player"), mode.player.get());
 
     level->moveCreature(a, 1, 1, 2, 1);
     a->x = 2.5f;

@@ -182,10 +182,15 @@ TEST_F(ForestWindowTest, FireZoneBurnsAndDiesDownOnceRemoved) {
     EXPECT_TRUE(mode->fireManager->isBurning(ix, iy - 1));
     auto shot = takeScreenshot(dir.path, "forest_fire.png");
     ASSERT_TRUE(shot);
-    // On screen: the console cells over the zone glow.
+    // On screen: the console cells over the zone glow (which of them flares most is up to chance).
     TCODConsole& root = platform::rootConsole();
-    const int cx = ix - mode->viewX, cy = iy - 1 - mode->viewY;
-    EXPECT_GT(std::max(root.getCharBackground(cx, cy).r, root.getCharForeground(cx, cy).r), 180);
+    int brightest = 0;
+    for (int x = fx; x < fx + fw; ++x)
+        for (int y = fy; y < fy + fh; ++y) {
+            const int cx = x - mode->viewX, cy = y - mode->viewY;
+            brightest = std::max({brightest, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
+        }
+    EXPECT_GT(brightest, 180);
 
     mode->removeFireZone(fx, fy, fw, fh);
     int frames = 0;

@@ -258,9 +258,9 @@ TEST_F(GameEngineTest, FireZoneWithoutAManagerDoesNothing) {
 }
 
 TEST_F(GameEngineTest, FireZoneIsGivenToTheManagerInSubCells) {
-    Dungeon level(20, 20);
-    FireManager fire(&level);
-    mode.fireManager = &fire;
+    mode.dungeon = std::make_unique<Dungeon>(20, 20);
+    mode.fireManager = std::make_unique<FireManager>(mode.dungeon.get());
+    const FireManager& fire = *mode.fireManager;
     mode.startFireZone(3, 4, 2, 1);
     ASSERT_EQ(fire.getZones().size(), 1u);
     const FireManager::FireZone& z = fire.getZones()[0];
@@ -271,7 +271,6 @@ TEST_F(GameEngineTest, FireZoneIsGivenToTheManagerInSubCells) {
     EXPECT_EQ(z.life, -1.0f);
     mode.removeFireZone(3, 4, 2, 1);
     EXPECT_NE(fire.getZones()[0].life, -1.0f);
-    mode.fireManager = nullptr;
 }
 
 TEST_F(GameEngineTest, ActivationGivesAFreshPlayerAndResetsFlashStatsAndFade) {
@@ -281,7 +280,7 @@ TEST_F(GameEngineTest, ActivationGivesAFreshPlayerAndResetsFlashStatsAndFade) {
     ASSERT_TRUE(platform::saveImage(font, dir.file("font.png").c_str(), err)) << err;
     ASSERT_TRUE(platform::setFont(dir.file("font.png").c_str(), 0, 8, 4, err)) << err;
     mode.setActive(true);
-    Player* first = mode.player;
+    Player* first = mode.player.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->type, CREATURE_PLAYER);
     EXPECT_FLOAT_EQ(mode.aspectRatio, 8.0f / 12.0f);

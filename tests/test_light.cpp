@@ -20,21 +20,20 @@ class LightTest : public ::testing::Test {
 protected:
     void SetUp() override { mode = std::make_unique<TestMode>(); }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
     }
     void openLevel(int w, int h) {
-        mode->dungeon = nullptr;
-        level = std::make_unique<Dungeon>(w, h);
+        mode->dungeon = std::make_unique<Dungeon>(w, h);
+        level = mode->dungeon.get();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) level->setProperties(x, y, true, true);
-        mode->dungeon = level.get();
     }
     void wallSubCell(int sx, int sy) { level->map2x->setProperties(sx, sy, false, false); }
 
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 template <typename L>

@@ -34,15 +34,15 @@ protected:
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         mode = std::make_unique<TestMode>();
-        mode->player = new Player();
-        level = std::make_unique<Dungeon>(20, 20);
+        mode->player = std::make_unique<Player>();
+        mode->dungeon = std::make_unique<Dungeon>(20, 20);
+        level = mode->dungeon.get();
         for (int x = 0; x < 20; ++x)
             for (int y = 0; y < 20; ++y) level->setProperties(x, y, true, true);
-        mode->dungeon = level.get();
     }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
     }
     void groundEverywhere(const TCODColor& c) {
@@ -52,7 +52,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 void expectColor(const TCODColor& got, int r, int g, int b) {

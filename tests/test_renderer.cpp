@@ -45,13 +45,13 @@ protected:
         std::string err;
         ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) << err;
         mode = std::make_unique<TestMode>();
-        mode->player = new Player();
+        mode->player = std::make_unique<Player>();
         rock.character = '*';
         rock.col = TCODColor(255, 255, 255);
     }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
         platform::setHeadless(false);
     }
@@ -59,13 +59,12 @@ protected:
     // A cave of w x h cells: floor inside a wall border, walls at the given cells too; no clouds,
     // no canopy, nothing baked yet.
     void openCave(int w, int h, std::initializer_list<std::pair<int, int>> walls = {}) {
-        mode->dungeon = nullptr;
-        level = std::make_unique<Dungeon>(w, h);
+        mode->dungeon = std::make_unique<Dungeon>(w, h);
+        level = mode->dungeon.get();
         delete level->cloudBox;
         level->cloudBox = nullptr;
         delete level->canopy;
         level->canopy = nullptr;
-        mode->dungeon = level.get();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 const bool wall = x == 0 || y == 0 || x == w - 1 || y == h - 1;
@@ -104,7 +103,7 @@ protected:
 
     ItemType rock{"rock"};  // outlives the level's items
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     IndoorRenderer indoor;
     OutdoorRenderer outdoor;
 };

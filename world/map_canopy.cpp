@@ -48,7 +48,7 @@ bool inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y
 }  // namespace
 
 void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect* clip) {
-    Dungeon* level = dungeon;
+    Dungeon* level = dungeon.get();
     if (!level || !level->canopy) return;
     const int R = treeRadius();
     const float A = aspectRatio;
@@ -91,7 +91,7 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
 }
 
 void GameEngine::recomputeCanopy(Item* tree) {
-    Dungeon* level = dungeon;
+    Dungeon* level = dungeon.get();
     if (!level || !level->canopy) return;
     const ItemType* treeKind = ItemType::getType("tree");
     if (!tree) {

@@ -31,6 +31,7 @@
 #include "ren_renderer.hpp"
 #include "util_cavegen.hpp"
 #include "util_clouds.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -50,9 +51,6 @@ void showProgress(float p) {
 }
 
 // ---- drawing on the root console, over the ground image ----
-
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
 
@@ -115,6 +113,7 @@ void Dungeon::initData(CaveGenerator* gen) {
     cells = new Cell[width * height];
     subCells = new SubCell[4 * width * height];
     stairsX = stairsY = -1;
+    fovWindow = FovWindow{};
     if (gen) {
         // The generator keeps its pointers for the rest of the level's construction; it never
         // deletes the maps.
@@ -199,13 +198,50 @@ TCOD_fov_algorithm_t Dungeon::fovAlgorithm(int mapCells) {
 void Dungeon::computeFov(int x, int y) {
     // From outside the map libtcod marks nothing: the previous view stays.
     if (!getCell(x, y)) return;
-    map2x->computeFov(2 * x, 2 * y, 80, true, fovAlgorithm(map2x->getNbCells()));
-    int x0 = std::max(0, gameEngine->viewX), x1 = std::min(width - 1, gameEngine->viewX + 79);
-    int y0 = std::max(0, gameEngine->viewY), y1 = std::min(height - 1, gameEngine->viewY + 49);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            bool seen = map2x->isInFov(2 * cx, 2 * cy) || map2x->isInFov(2 * cx + 1, 2 * cy) ||
-                        map2x->isInFov(2 * cx, 2 * cy + 1) || map2x->isInFov(2 * cx + 1, 2 * cy + 1);
+    const int w2 = 2 * width, h2 = 2 * height, ox = 2 * x, oy = 2 * y;
+    // The window: the view widened by the player's sight range, inside the field's reach and the
+    // level, and always holding the player's own sub-cell.
+    const int vx = gameEngine ? 2 * gameEngine->viewX : ox - VIEW_SUB_WIDTH / 2;
+    const int vy = gameEngine ? 2 * gameEngine->viewY : oy - VIEW_SUB_HEIGHT / 2;
+    const Creature* player = gameEngine ? gameEngine->player.get() : nullptr;
+    const int margin = player ? std::max(0, (int)(SUBCELLS_PER_CELL * player->fovRange) + 1) : 0;
+    FovWindow w;
+    w.x0 = std::max({0, ox - FOV_RADIUS, std::min(vx - margin, ox)});
+    w.y0 = std::max({0, oy - FOV_RADIUS, std::min(vy - margin, oy)});
+    w.x1 = std::min({w2 - 1, ox + FOV_RADIUS, std::max(vx + VIEW_SUB_WIDTH - 1 + margin, ox)});
+    w.y1 = std::min({h2 - 1, oy + FOV_RADIUS, std::max(vy + VIEW_SUB_HEIGHT - 1 + margin, oy)});
+
+    // What the last window saw is forgotten first, as a field of view over the whole map would.
+    TCOD_MapCell* sub = map2x->data->cells;
+    for (int sy = std::max(fovWindow.y0, 0); sy <= std::min(fovWindow.y1, h2 - 1); ++sy)
+        for (int sx = std::max(fovWindow.x0, 0); sx <= std::min(fovWindow.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
+    fovWindow = w;
+
+    const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;
+    if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh)
+        fovScratch = std::make_unique<TCODMap>(ww, wh);
+    TCOD_MapCell* scratch = fovScratch->data->cells;
+    for (int j = 0; j < wh; ++j) {
+        const TCOD_MapCell* from = sub + w.x0 + (w.y0 + j) * w2;
+        TCOD_MapCell* to = scratch + j * ww;
+        for (int i = 0; i < ww; ++i) to[i].transparent = from[i].transparent;
+    }
+    fovScratch->computeFov(ox - w.x0, oy - w.y0, FOV_RADIUS, true, fovAlgorithm(ww * wh));
+    for (int j = 0; j < wh; ++j) {
+        const TCOD_MapCell* from = scratch + j * ww;
+        TCOD_MapCell* to = sub + w.x0 + (w.y0 + j) * w2;
+        for (int i = 0; i < ww; ++i) to[i].fov = from[i].fov;
+    }
+
+    // The cells of the view window are in view when one of their sub-cells is.
+    const int viewX = gameEngine ? gameEngine->viewX : x - VIEW_WIDTH / 2;
+    const int viewY = gameEngine ? gameEngine->viewY : y - VIEW_HEIGHT / 2;
+    const int x0 = std::max(0, viewX), x1 = std::min(width - 1, viewX + VIEW_WIDTH - 1);
+    const int y0 = std::max(0, viewY), y1 = std::min(height - 1, viewY + VIEW_HEIGHT - 1);
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const TCOD_MapCell* top = sub + 2 * cx + 2 * cy * w2;
+            const bool seen = top[0].fov || top[1].fov || top[w2].fov || top[w2 + 1].fov;
             map->setInFov(cx, cy, seen);
         }
     }
@@ -302,14 +338,14 @@ Creature* Dungeon::getCreature(int typeId) const {
 
 Creature* Dungeon::getCreature(const char* name) const {
     if (!name) return nullptr;
-    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player : nullptr;
+    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player.get() : nullptr;
     for (Creature* c : creatures)
         if (strcmp(c->getTypeName(), name) == 0) return c;
     return nullptr;
 }
 
 void Dungeon::killCreaturesAtRange(int range) {
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     float r2 = (float)range * (float)range;
     for (Creature* c : creatures) {
         float dx = c->x - player->x, dy = c->y - player->y;
@@ -342,6 +378,10 @@ void Dungeon::updateCreatures(float dt) {
     added.swap(creaturesToAdd);
     for (Creature* c : added) addCreature(c);
 }
+
+void Dungeon::renderCreatures(LightMap* lightMap) { (void)lightMap; }
+
+void Dungeon::renderSubcellCreatures(LightMap* lightMap) { (void)lightMap; }
 
 void Dungeon::renderCorpses(LightMap* lightMap) {
     if (!lightMap || !gameEngine || !platform::rootExists()) return;
@@ -465,7 +505,7 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
 
 void Dungeon::renderItems(LightMap* lightMap, bool) {
     if (!lightMap || !gameEngine || !gameEngine->player || !platform::rootExists()) return;
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     const float range = playerFovRange();
     const float aspect = gameEngine->aspectRatio;
     // One resting item a cell, inside an ellipse that looks round with the current font.
@@ -597,8 +637,9 @@ void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* ma
                                      bool inPlayerFov) {
     if (clear) lm->clear(ambient);
     int ux0 = 2 * width - 1, uy0 = 2 * height - 1, ux1 = 0, uy1 = 0;
+    const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
     for (Light* light : lights) {
-        light->addToLightMap(lm, inPlayerFov);
+        light->addOnLevel(lm, *this, vx, vy, inPlayerFov);
         int x0, y0, x1, y1;
         light->getDungeonPart(&x0, &y0, &x1, &y1);
         ux0 = std::min(ux0, x0);

@@ -7,6 +7,7 @@
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bas_savegame.hpp"
@@ -66,8 +67,9 @@ public:
     void setWalkable(int x, int y, bool walkable);
     // From the cell's items only (the terrain is not consulted).
     void computeWalkTransp(int x, int y);
-    // The player's field of view from cell (x, y), at sub-cell resolution; the cells of the view
-    // window are in view when one of their sub-cells is.
+    // The player's field of view from cell (x, y), at sub-cell resolution, over the view widened by
+    // the player's sight range (nothing beyond it is in view); the cells of the view window are in
+    // view when one of their sub-cells is.
     void computeFov(int x, int y);
     // Marks a lit cell remembered, filling gaps between remembered diagonal walls.
     void setMemory(int x, int y);
@@ -76,6 +78,8 @@ public:
     // computeFov uses shadow casting.
     static constexpr int MIN_RESTRICTIVE_FOV_CELLS = 1024;
     static TCOD_fov_algorithm_t fovAlgorithm(int mapCells);
+    // How far the player's field of view reaches, in sub-cells.
+    static constexpr int FOV_RADIUS = 80;
 
     // Height map access that never leaves the map: outside reads 0 and writes nothing.
     static float getHeight(const TCODHeightMap* hm, int x, int y);
@@ -96,8 +100,13 @@ public:
     // Life 0 for every creature within range cells of the player.
     void killCreaturesAtRange(int range);
     void updateCreatures(float dt);
+    // Creatures drawn on whole cells (those with a glyph) whose cell is in view, and their speech.
+    // Creatures have no drawing of their own yet: nothing is drawn.
+    void renderCreatures(LightMap* lightMap);
+    // Creatures drawn into the sub-cell image (those without a glyph, such as fish), inside the map.
+    // Creatures have no drawing of their own yet: nothing is drawn.
+    void renderSubcellCreatures(LightMap* lightMap);
     // Corpses whose cell is in view, as '%' in "config.display.corpseColor" lit by their cell.
-    // Living creatures carry no glyph or drawing of their own yet and are not drawn.
     void renderCorpses(LightMap* lightMap);
 
     // ---- items ----
@@ -177,6 +186,13 @@ public:
     void saveData(uint32_t chunkId, TCODZip* zip) override;
 
 private:
+    // Sub-cells of map2x over which the last field of view was computed (empty at first).
+    struct FovWindow {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    FovWindow fovWindow;
+    std::unique_ptr<TCODMap> fovScratch;  // the field of view is computed on this copy of the window
+
     void placeStairsFarthest();
     bool isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const;
 };

@@ -107,7 +107,7 @@ bool Dungeon::setPlayerStartingPosition() {
     int sideY = random->getInt(0, 1);
     int px, py;
     getRandomPositionInCorner(sideX, sideY, &px, &py);
-    Player* player = gameEngine->player;
+    Player* player = gameEngine->player.get();
     player->x = (float)px;
     player->y = (float)py;
     int length = 0;
@@ -126,7 +126,7 @@ bool Dungeon::setPlayerStartingPosition() {
 }
 
 void Dungeon::placeStairsFarthest() {
-    Player* player = gameEngine->player;
+    Player* player = gameEngine->player.get();
     int px = (int)player->x, py = (int)player->y;
     if (!map->isWalkable(px, py)) {
         // Not even the start is floor: any floor cell will do.
@@ -249,7 +249,7 @@ void Dungeon::placeBakedLights() {
         const int source = spawnSources[i * s / n];
         addLight(2.0f * (source & 0xFFFF), 2.0f * (source >> 16));
     }
-    const Player* player = gameEngine->player;
+    const Player* player = gameEngine->player.get();
     addLight(2 * player->x, 2 * player->y);
     addLight(2.0f * stairsX, 2.0f * stairsY);
 }
@@ -258,10 +258,10 @@ void Dungeon::bakeLights() {
     const int w2 = 2 * width, h2 = 2 * height;
     {
         LightMap lm(w2, h2);
-        gameEngine->dungeon = this;
+        // The light map covers the whole level: the view starts at its origin.
         gameEngine->viewX = gameEngine->viewY = 0;
         renderLightsToLightMap(&lm, nullptr, nullptr, nullptr, nullptr, false, false);
-        lm.diffuse(1.5f, 0.4f, 5);
+        lm.diffuse(1.5f, 0.4f, 5, this);
         for (int sx = 0; sx < w2; ++sx) {
             for (int sy = 0; sy < h2; ++sy) {
                 const HDRColor c = lm.getColor(sx, sy);

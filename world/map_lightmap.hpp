@@ -9,6 +9,8 @@
 
 #include "map_light.hpp"
 
+class Dungeon;
+
 class LightMap {
 public:
     int width, height;     // sub-cells
@@ -19,7 +21,7 @@ public:
     // every writer, so cell-level readers need no averaging.
     std::vector<float> cellLight;
     float fogZ = 0.0f;  // third coordinate of the fog noise, advancing with time
-    std::unique_ptr<TCODNoise> noise;
+    std::unique_ptr<TCODNoise> noise;  // its tables drawn from the default generator
 
     LightMap(int width, int height);
     LightMap(const LightMap&) = delete;
@@ -41,7 +43,7 @@ public:
     int getCellHeight() const { return cellHeight; }
 
     // ---- fog, at level sub-cell (x, y) ----
-    // 0 .. "config.fog.maxLevel", from the map's noise.
+    // 0 .. "config.fog.maxLevel", from the map's noise sampled once a cell and blended between.
     float getFog(int x, int y);
     // getFog thickened with depth: x (level number + 1) / "config.gameplay.nbLevels" of
     // gameEngine's level.
@@ -60,20 +62,30 @@ public:
     // ---- diffusion round corners ----
     // keep b / 4 of the light and send a / 10 of it to the neighbours, rounds times. The map must
     // cover the level from its origin: transparency is read from the level's sub-cell map at the
-    // light map's own coordinates.
-    void diffuse(float a, float b, int rounds);
+    // light map's own coordinates. The level is gameEngine's unless one is given.
+    void diffuse(float a, float b, int rounds, const Dungeon* level = nullptr);
     // One step: every sub-cell keeps keepCoef and emits emitCoef of its light, and goes dark;
     // emitters receives the index of every sub-cell that emits.
     void propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters);
-    // The light e emitted at (x, y) added round it (coef is not used).
-    void computeFastLightContribution(int x, int y, const HDRColor& e, float coef);
+    // The light e emitted at (x, y) added round it (coef is not used); the level as for diffuse.
+    void computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon* level = nullptr);
 
 private:
     void addAt(int x, int y, const HDRColor& c);
     void storeCell(int x, int y, const float* rgb);
+    // The fog at sample (nx, ny) of the cell grid.
+    float fogSample(int nx, int ny) const;
+    // The fog thickened with depth, and thinned round the player, at level sub-cell (x, y).
+    float levelFog(float fog) const;
+    float playerFog(float fog, int x, int y) const;
+    // Samples the fog once for the level sub-cells (x0, y0) .. (x1, y1); interpolatedFog then reads
+    // the fog of any of them.
+    void sampleFog(int x0, int y0, int x1, int y1);
+    float interpolatedFog(int x, int y) const;
 
     int cellWidth, cellHeight;
-    std::unique_ptr<TCODRandom> noiseRandom;
+    std::vector<float> fogNodes;
+    int fogNodeX = 0, fogNodeY = 0, fogNodesW = 0;
     // Reused by diffuse.
     std::vector<HDRColor> kept, emitted;
     std::vector<int> emitters;

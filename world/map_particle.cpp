@@ -25,7 +25,7 @@ Particle::Particle(const ParticleType* type) : type(type) {
 }
 
 bool Particle::update(float dt) {
-    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     // Off any level there is nothing to fly in.
     if (!level) return false;
     const float ox = x, oy = y;

@@ -63,27 +63,20 @@ void setUp() {
     rng = new TCODRandom(SEED, TCOD_RNG_CMWC);
 }
 
-// The drawing of a game mode's frame, as the modes do it.
+// The drawing of a game mode's frame, as the modes do it: the engine has cleared the console.
 void drawLevel(GameEngine& mode) {
     TCODConsole& root = platform::rootConsole();
     root.setDefaultBackground(TCODColor::black);
     root.clear();
-    mode.renderer->renderSubcells();
-    mode.ground->blit2x(&root, 0, 0);
-    mode.renderer->renderCells();
+    mode.renderLevel();
     mode.applySepia();
-}
-
-void centreView(GameEngine& mode) {
-    mode.viewX = (int)(mode.player->x - 40);
-    mode.viewY = (int)(mode.player->y - 25);
 }
 
 // ---- the deepest cave ----
 
 struct CaveScene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     std::vector<std::unique_ptr<ExtendedLight>> lights;
     float t = 0.0f;
     TCOD_key_t key{};
@@ -91,14 +84,14 @@ struct CaveScene {
 
     CaveScene() {
         setUp();
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.lightMap->fogRange = 15.0f;  // the dungeon game's
-        mode.renderer = new IndoorRenderer();
+        mode.renderer = std::make_unique<IndoorRenderer>();
         mode.fade = FADE_NONE;
         const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
         CaveGenerator gen(depth);
-        level.reset(new Dungeon(depth, &gen));
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+        level = mode.dungeon.get();
         standInTheOpen();
         for (int i = 0; i < NB_MOVING_LIGHTS; ++i) {
             auto l = std::make_unique<ExtendedLight>();
@@ -111,10 +104,7 @@ struct CaveScene {
         }
         moveLights();
     }
-    ~CaveScene() {
-        level->lights.clear();
-        mode.dungeon = nullptr;
-    }
+    ~CaveScene() { level->lights.clear(); }
 
     // The walkable cell from which the player sees the most of the level.
     void standInTheOpen() {
@@ -136,8 +126,8 @@ struct CaveScene {
         }
         mode.player->x = bestX + 0.5f;
         mode.player->y = bestY + 0.5f;
-        centreView(mode);
-        level->computeFov(bestX, bestY);
+        mode.centreView();
+        mode.computeFov();
     }
 
     // Lights circling round the player, all of them in view: creatures carrying torches.
@@ -150,13 +140,15 @@ struct CaveScene {
         }
     }
 
+    // The dungeon game's frame; creatures carry the lights round.
     void update() {
         mode.GameEngine::update(FRAME_SECONDS, key, mouse);
+        mode.updateItems(FRAME_SECONDS, key, mouse);
+        mode.centreView();
+        mode.computeFov();
+        mode.updateCreatures(FRAME_SECONDS);
         moveLights();
-        centreView(mode);
-        level->computeFov((int)mode.player->x, (int)mode.player->y);
-        mode.lightMap->update(FRAME_SECONDS);
-        level->updateLights(FRAME_SECONDS);
+        mode.updateCaveLight(FRAME_SECONDS);
         mode.updateParticles(FRAME_SECONDS);
     }
 };
@@ -176,10 +168,9 @@ void BM_IndoorRenderer_Deepest_30MovingLights(benchmark::State& state) {
     CaveScene scene;
     timeFrames(state, [&] {
         scene.moveLights();
-        scene.mode.lightMap->update(FRAME_SECONDS);
-        scene.level->updateLights(FRAME_SECONDS);
-        scene.mode.renderer->renderSubcells();
-        scene.mode.renderer->renderCells();
+        scene.mode.updateCaveLight(FRAME_SECONDS);
+        scene.mode.renderSubcells();
+        scene.mode.renderCells();
         benchmark::DoNotOptimize(scene.mode.ground->getPixel(80, 50));
     });
 }
@@ -190,44 +181,36 @@ BENCHMARK(BM_IndoorRenderer_Deepest_30MovingLights)->Iterations(500)->Unit(bench
 struct ForestScene {
     static constexpr int SIZE = 400;
     static constexpr int LAKE_X = 200, LAKE_Y = 200;
+    ItemType tree{"tree", ITEM_NOT_WALKABLE};  // outlives the level's trees
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
-    ItemType tree{"tree", ITEM_NOT_WALKABLE};
+    Dungeon* level = nullptr;  // the mode's
     TCOD_key_t key{};
     TCOD_mouse_t mouse{};
 
     ForestScene() {
         setUp();
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->fovRange = 8.0f;  // the forest's sight
         mode.aspectRatio = 1.0f;
-        mode.renderer = new OutdoorRenderer();
+        mode.renderer = std::make_unique<OutdoorRenderer>();
         mode.fade = FADE_NONE;
-        level.reset(new Dungeon(SIZE, SIZE));
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(SIZE, SIZE);
+        level = mode.dungeon.get();
         level->ambient = TCODColor(255, 248, 224);
         buildGround();
         plantTrees();
-        mode.fireManager = new FireManager(level.get());
-        mode.rippleManager = new RippleManager(level.get());
+        mode.fireManager = std::make_unique<FireManager>(level);
+        mode.rippleManager = std::make_unique<RippleManager>(level);
         // The player on the shore, the lake to the east, a fire to the west.
         mode.player->x = LAKE_X - 22.5f;
         mode.player->y = LAKE_Y + 0.5f;
-        centreView(mode);
-        level->computeFov((int)mode.player->x, (int)mode.player->y);
+        mode.centreView();
+        mode.computeFov();
         mode.startFireZone(LAKE_X - 45, LAKE_Y - 6, 6, 8);
         mode.startRipple(LAKE_X, LAKE_Y, 3.0f);
         // Fish live on: their kind gives them life once creatures have kinds.
         for (Creature* c : level->creatures) c->life = c->maxLife = 1.0f;
         for (int i = 0; i < 20; ++i) updateWorld();
-    }
-    ~ForestScene() {
-        delete mode.fireManager;
-        mode.fireManager = nullptr;
-        delete mode.rippleManager;
-        mode.rippleManager = nullptr;
-        level.reset();  // its trees go before their kind
-        mode.dungeon = nullptr;
     }
 
     float lake(int x, int y) const { return std::hypot((x - LAKE_X) / 18.0f, (y - LAKE_Y) / 12.0f); }
@@ -237,7 +220,7 @@ struct ForestScene {
             for (int cy = 0; cy < SIZE; ++cy) {
                 const float d = lake(cx, cy);
                 Cell* cell = level->getCell(cx, cy);
-                cell->terrain = d <= 0.7f ? 24 : d <= 1.0f ? 23 : 7;
+                cell->terrain = d <= 0.7f ? TERRAIN_DEEP_WATER : d <= 1.0f ? TERRAIN_SHALLOW_WATER : TERRAIN_GRASS;
                 level->setProperties(cx, cy, true, terrainTypes[cell->terrain].walkable);
                 for (int k = 0; k < 4; ++k) {
                     SubCell* sub = level->getSubCell(2 * cx + (k & 1), 2 * cy + (k >> 1));
@@ -263,20 +246,19 @@ struct ForestScene {
     }
 
     void updateWorld() {
-        mode.fireManager->update(FRAME_SECONDS);
-        mode.rippleManager->updateRipples(FRAME_SECONDS);
-        level->cloudBox->update(FRAME_SECONDS);
+        mode.updateWaterAndFire(FRAME_SECONDS);
+        mode.updateClouds(FRAME_SECONDS);
     }
 
+    // The forest's frame.
     void update() {
         mode.GameEngine::update(FRAME_SECONDS, key, mouse);
-        centreView(mode);
-        level->updateItems(FRAME_SECONDS, key, &mouse);
-        level->computeFov((int)mode.player->x, (int)mode.player->y);
-        level->updateCreatures(FRAME_SECONDS);
-        mode.rippleManager->updateRipples(FRAME_SECONDS);
-        mode.fireManager->update(FRAME_SECONDS);
-        level->cloudBox->update(FRAME_SECONDS);
+        mode.centreView();
+        mode.updateItems(FRAME_SECONDS, key, mouse);
+        mode.computeFov();
+        mode.updateCreatures(FRAME_SECONDS);
+        mode.updateWaterAndFire(FRAME_SECONDS);
+        mode.updateClouds(FRAME_SECONDS);
         mode.updateParticles(FRAME_SECONDS);
     }
 };
@@ -296,8 +278,8 @@ void BM_OutdoorRenderer_400x400_FireRipplesFish(benchmark::State& state) {
     ForestScene scene;
     timeFrames(state, [&] {
         scene.updateWorld();
-        scene.mode.renderer->renderSubcells();
-        scene.mode.renderer->renderCells();
+        scene.mode.renderSubcells();
+        scene.mode.renderCells();
         benchmark::DoNotOptimize(scene.mode.ground->getPixel(80, 50));
     });
 }

@@ -10,8 +10,8 @@
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_player.hpp"
-#include "render_window.hpp"
 #include "ren_indoor.hpp"
+#include "render_window.hpp"
 #include "util_cavegen.hpp"
 
 class CaveTestMode : public GameEngine {

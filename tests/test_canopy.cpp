@@ -118,8 +118,8 @@ TEST_F(CanopyTest, TreeTopDarkensGroundAndRoofsTwoSubCellsWest) {
     const struct {
         int x, y;
         float shadow;
-    } cases[] = {{14, 20, 0.95f}, {14, 19, 1.0f}, {15, 19, 0.95f}, {22, 20, 0.95f}, {23, 20, 1.0f}, {24, 20, 1.0f},
-                 {18, 16, 0.95f}, {18, 15, 1.0f}};
+    } cases[] = {{14, 20, 0.95f}, {14, 19, 1.0f}, {15, 19, 0.95f}, {22, 20, 0.95f},
+                 {23, 20, 1.0f},  {24, 20, 1.0f}, {18, 16, 0.95f}, {18, 15, 1.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(d.getSubCell(c.x, c.y)->shadow, c.shadow) << c.x << "," << c.y;
 }
 

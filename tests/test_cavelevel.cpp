@@ -74,14 +74,14 @@ protected:
     }
     void useSettings(const Settings& s) {
         settings = s;
-        writeFile(dir.file("config.txt"),
-                  "struct config { bool debug = " + std::string(s.debug ? "true" : "false") +
-                      " struct gameplay { int nbLevels = " + std::to_string(s.nbLevels) +
-                      " int dungeonMinSize = " + std::to_string(s.minSize) +
-                      " int dungeonMaxSize = " + std::to_string(s.maxSize) +
-                      " } struct aidirector { int spawnSourceRange = 10 }"
-                      " struct display { color playerLightColor = \"200,180,120\" color playerLightColorEnd = \"90,60,160\""
-                      " color groundColor = \"100,90,80\" color memoryWallColor = \"40,40,60\" } }");
+        writeFile(
+            dir.file("config.txt"),
+            "struct config { bool debug = " + std::string(s.debug ? "true" : "false") +
+                " struct gameplay { int nbLevels = " + std::to_string(s.nbLevels) + " int dungeonMinSize = " +
+                std::to_string(s.minSize) + " int dungeonMaxSize = " + std::to_string(s.maxSize) +
+                " } struct aidirector { int spawnSourceRange = 10 }"
+                " struct display { color playerLightColor = \"200,180,120\" color playerLightColorEnd = \"90,60,160\""
+                " color groundColor = \"100,90,80\" color memoryWallColor = \"40,40,60\" } }");
         config.clear();
         std::string err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
@@ -280,8 +280,8 @@ TEST_F(CaveLevelTest, StartingPositionFailsWithoutAPathOrRoomToBeFarApart) {
 // ---- walls and ground ----
 
 TEST_F(CaveLevelTest, FinalizeCopiesCellsToSubCellsAndColoursTheGround) {
-    const std::vector<std::string> rows = {"##########", "#....#...#", "#.##.....#", "#.##..#..#", "#........#",
-                                           "##########"};
+    const std::vector<std::string> rows = {"##########", "#....#...#", "#.##.....#",
+                                           "#.##..#..#", "#........#", "##########"};
     draw(rows);
     level->level = 0;
     level->finalizeMap(false, false);
@@ -320,7 +320,8 @@ TEST_F(CaveLevelTest, AveragingBlendsEachSubCellWithItsThreeLowerRightNeighbours
             TCODColor expected = p(sx, sy);
             if (sx < w2 - 1 && sy < h2 - 1) {
                 const TCODColor a = p(sx, sy), b = p(sx + 1, sy), c = p(sx + 1, sy + 1), d = p(sx, sy + 1);
-                expected = TCODColor((a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4, (a.b + b.b + c.b + d.b) / 4);
+                expected =
+                    TCODColor((a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4, (a.b + b.b + c.b + d.b) / 4);
             }
             ASSERT_EQ(level->getSubCell(sx, sy)->ground, expected) << sx << "," << sy;
         }
@@ -329,7 +330,7 @@ TEST_F(CaveLevelTest, AveragingBlendsEachSubCellWithItsThreeLowerRightNeighbours
 
 TEST_F(CaveLevelTest, SmoothingSealsTheBorderAndOpensCellsWhoseSubCellsAllOpened) {
     std::vector<std::string> rows(12, std::string(16, '.'));  // open up to the border
-    rows[5][7] = '#';                                          // a lone pillar
+    rows[5][7] = '#';                                         // a lone pillar
     draw(rows);
     level->level = 2;
     level->finalizeMap(true, false);
@@ -357,7 +358,8 @@ TEST_F(CaveLevelTest, BakedLightCountFollowsTheDepth) {
     } cases[] = {
         {90, 0, 30}, {90, 5, 9}, {0, 0, 0}, {0, 5, 0}, {5, 0, 1}, {60, 2, (int)(20 + 0.4f * (6 - 20))},
     };
-    for (const auto& c : cases) EXPECT_EQ(Dungeon::bakedLightCount(c.sources, c.depth), c.expected) << c.sources << " " << c.depth;
+    for (const auto& c : cases)
+        EXPECT_EQ(Dungeon::bakedLightCount(c.sources, c.depth), c.expected) << c.sources << " " << c.depth;
 }
 
 TEST_F(CaveLevelTest, BakedLightsSitOnSpreadSpawnSourcesTheStartAndTheStairs) {
@@ -472,11 +474,14 @@ TEST_F(CaveLevelTest, SavedPictureShowsLitGroundWallsSourcesStartAndStairs) {
     EXPECT_EQ(img.getPixel(0, 0), TCODColor::lightGrey);
     const TCODColor g = level->getSubCell(20, 14)->ground;
     EXPECT_EQ(img.getPixel(20, 14), TCODColor((int)g.r, (int)(g.g * 127.5f / 255.0f), 0));
-    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {12, 10}, {10, 11}, {10, 12}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::orange);
+    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {12, 10}, {10, 11}, {10, 12}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::orange);
     EXPECT_NE(img.getPixel(11, 11), TCODColor::orange);
-    for (auto [x, y] : {std::pair{6, 12}, {4, 12}, {8, 12}, {6, 10}, {6, 14}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::blue);
+    for (auto [x, y] : {std::pair{6, 12}, {4, 12}, {8, 12}, {6, 10}, {6, 14}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::blue);
     EXPECT_NE(img.getPixel(7, 11), TCODColor::blue);
-    for (auto [x, y] : {std::pair{30, 8}, {28, 8}, {32, 8}, {30, 6}, {30, 10}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::red);
+    for (auto [x, y] : {std::pair{30, 8}, {28, 8}, {32, 8}, {30, 6}, {30, 10}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::red);
     ASSERT_TRUE(level->saveMap(-1, 0));
     TCODImage again(dir.file("cave03.png").c_str());
     EXPECT_NE(again.getPixel(6, 12), TCODColor::blue) << "no start mark for -1";

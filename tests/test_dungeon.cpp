@@ -20,6 +20,7 @@
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -77,7 +78,8 @@ protected:
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         savedKinds = CreatureType::list;
         CreatureType::list.clear();
-        for (auto [name, flags] : {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
+        for (auto [name, flags] :
+             {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
             kinds.push_back(std::make_unique<CreatureType>());
             snprintf(kinds.back()->name, sizeof kinds.back()->name, "%s", name);
             kinds.back()->flags = flags;
@@ -206,7 +208,7 @@ TEST_F(LevelTest, ItemQueries) {
     EXPECT_EQ(level->getFirstItem(0, 0), nullptr);
     EXPECT_EQ(level->getItems(4, 0), nullptr);
     EXPECT_EQ(level->getItem(1, 0, &boulder), b);
-    EXPECT_EQ(level->getItem(1, 0, "rock"), r);    // a boulder is a rock too, but the rock comes first
+    EXPECT_EQ(level->getItem(1, 0, "rock"), r);  // a boulder is a rock too, but the rock comes first
     EXPECT_EQ(level->getItem(3, 1, "rock"), nullptr);
     EXPECT_EQ(level->getItem(1, 0, "nothing"), nullptr);
     EXPECT_TRUE(level->hasItemFlag(1, 0, ITEM_NOT_WALKABLE | ITEM_NOT_TRANSPARENT));
@@ -386,6 +388,44 @@ TEST_F(LevelTest, FieldOfViewStopsAtWallsAndKeepsCellsOutsideTheWindow) {
     EXPECT_TRUE(level->map->isInFov(10, 3));
     EXPECT_FALSE(level->map->isInFov(12, 10));
     EXPECT_TRUE(level->map->isInFov(4, 3));  // stale: outside the window
+}
+
+// The field of view is computed over the view widened by the player's sight range only (a large
+// outdoor map has 640 000 sub-cells): there it is what the whole map's field of view would be, and
+// nothing beyond it is in view, not even what an earlier window saw.
+TEST_F(LevelTest, FieldOfViewOverTheViewAndSightRangeIsTheWholeMapsThere) {
+    open(200, 200);
+    TCODRandom random(31, TCOD_RNG_CMWC);
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (random.getInt(0, 9) == 0) level->setProperties(x, y, false, false);
+    mode.player->fovRange = 8.0f;
+    const int w2 = 400, h2 = 400;
+    for (auto [px, py] : {std::pair{100, 100}, {160, 40}, {20, 190}}) {
+        SCOPED_TRACE(testing::Message() << px << "," << py);
+        level->setProperties(px, py, true, true);
+        mode.player->x = px + 0.5f;
+        mode.player->y = py + 0.5f;
+        mode.centreView();
+        level->computeFov(px, py);
+        TCODMap whole(w2, h2);
+        whole.copy(level->map2x);
+        whole.computeFov(2 * px, 2 * py, Dungeon::FOV_RADIUS, true, FOV_RESTRICTIVE);
+        const int margin = 2 * 8 + 1;
+        const int x0 = std::max(0, 2 * px - Dungeon::FOV_RADIUS), x1 = std::min(w2 - 1, 2 * px + Dungeon::FOV_RADIUS);
+        const int y0 = std::max({0, 2 * py - Dungeon::FOV_RADIUS, 2 * mode.viewY - margin});
+        const int y1 = std::min({h2 - 1, 2 * py + Dungeon::FOV_RADIUS, 2 * mode.viewY + VIEW_SUB_HEIGHT - 1 + margin});
+        int seen = 0;
+        for (int sx = 0; sx < w2; ++sx) {
+            for (int sy = 0; sy < h2; ++sy) {
+                const bool inWindow = sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1;
+                const bool expected = inWindow && whole.isInFov(sx, sy);
+                ASSERT_EQ(level->map2x->isInFov(sx, sy), expected) << sx << "," << sy;
+                seen += expected;
+            }
+        }
+        EXPECT_GT(seen, 1000);
+    }
 }
 
 // libtcod's restrictive field of view writes past its buffers on maps of a few dozen cells; the
@@ -654,10 +694,10 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
         else EXPECT_EQ(n, nullptr);
         EXPECT_EQ(in.getInt(), count);
         EXPECT_EQ(in.getInt(), ch);
-        EXPECT_EQ(in.getChar(), 0);  // article
+        EXPECT_EQ(in.getChar(), 0);            // article
         EXPECT_FLOAT_EQ(in.getFloat(), 0.0f);  // life
-        EXPECT_EQ(in.getInt(), 0);  // stack entries
-        EXPECT_EQ(in.getInt(), 0);  // modifiers
+        EXPECT_EQ(in.getInt(), 0);             // stack entries
+        EXPECT_EQ(in.getInt(), 0);             // modifiers
     };
     auto creature = [&](int kind, const char* name, const TestCreature& c, int items) {
         EXPECT_EQ(in.getInt(), kind);
@@ -689,8 +729,7 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     // The canopy image: its size, then its pixels row by row.
     EXPECT_EQ(in.getInt(), 6);
     EXPECT_EQ(in.getInt(), 4);
-    for (int i = 0; i < 24; ++i)
-        EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
 
     EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
     creature(KEEPER, "keeper", *keeper, 1);

@@ -19,6 +19,7 @@
 #include "ren_outdoor.hpp"
 #include "render_window.hpp"
 #include "util_clouds.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -286,7 +287,7 @@ TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     level->canopy->clear(TCODColor(100, 150, 50));
     const float now = mode->getCurrentDate();
     Cell* trampled = level->getCell(4, 4);
-    trampled->terrain = 6;  // "lush grass": 120 s, 0.7
+    trampled->terrain = TERRAIN_LUSH_GRASS;  // 120 s, 0.7
     trampled->trampleDate = now - 60.0f;
     standAt(10.5f, 10.5f);
 
@@ -306,4 +307,40 @@ TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     EXPECT_EQ(pixel(8, 8), TCODColor((int)(t.r + (FLOOR.r - t.r) * 0.5f), (int)(t.g + (FLOOR.g - t.g) * 0.5f),
                                      (int)(t.b + (FLOOR.b - t.b) * 0.5f)));
     EXPECT_EQ(pixel(9, 8), FLOOR);  // one footprint pixel a cell
+}
+
+// Regression: the view's size was written by hand in several places, and a slip of one (79 for 80)
+// went unseen. The whole 80 x 50 view is drawn, its last column and row included, by both
+// renderers: the ground image, the console and what lives on cells there.
+TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
+    const int viewX = 10, viewY = 5;
+    const int lastX = viewX + VIEW_WIDTH - 1, lastY = viewY + VIEW_HEIGHT - 1;
+    for (bool outdoors : {false, true}) {
+        SCOPED_TRACE(outdoors ? "outdoor" : "cave");
+        openCave(100, 60);
+        bake(0, 99);
+        level->ambient = TCODColor::white;
+        if (outdoors) mode->renderer = std::make_unique<OutdoorRenderer>();
+        else mode->renderer = std::make_unique<IndoorRenderer>();
+        for (auto [x, y] : {std::pair{lastX, viewY + 20}, {viewX + 30, lastY}, {lastX, lastY}}) {
+            auto* dead = new Creature(CREATURE_MINION);
+            dead->x = x + 0.5f;
+            dead->y = y + 0.5f;
+            level->addCorpse(dead);
+        }
+        standAt(50.5f, 30.5f, viewX, viewY);
+        TCODConsole& root = platform::rootConsole();
+        root.setDefaultBackground(TCODColor::black);
+        root.clear();
+        mode->renderLevel();
+
+        for (int i = 0; i < VIEW_SUB_WIDTH; ++i) EXPECT_FALSE(isBlack(pixel(i, VIEW_SUB_HEIGHT - 1))) << i;
+        for (int j = 0; j < VIEW_SUB_HEIGHT; ++j) EXPECT_FALSE(isBlack(pixel(VIEW_SUB_WIDTH - 1, j))) << j;
+        for (int x = 0; x < VIEW_WIDTH; ++x) EXPECT_FALSE(isBlack(root.getCharBackground(x, VIEW_HEIGHT - 1))) << x;
+        for (int y = 0; y < VIEW_HEIGHT; ++y) EXPECT_FALSE(isBlack(root.getCharBackground(VIEW_WIDTH - 1, y))) << y;
+        EXPECT_TRUE(level->map->isInFov(lastX, lastY));
+        EXPECT_EQ(root.getChar(VIEW_WIDTH - 1, 20), '%');
+        EXPECT_EQ(root.getChar(30, VIEW_HEIGHT - 1), '%');
+        EXPECT_EQ(root.getChar(VIEW_WIDTH - 1, VIEW_HEIGHT - 1), '%');
+    }
 }

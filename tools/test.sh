@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in a normal build, then
-# again with AddressSanitizer and UndefinedBehaviorSanitizer. The last lines are ctest's summary.
+# Installs what is missing, checks the include rules, builds everything and runs every test: once in
+# a normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer. The last lines
+# are ctest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
+
+# Which subsystem may include which.
+bash tools/check_includes.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

@@ -69,9 +69,9 @@ int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool 
             speed = 0.0f;
             return MOVE_NEAR_PLAYER;
         }
-        if (stopAtCreature && (dungeon->hasCreature(cx, cy) || dungeon->hasCreature(cx + 1, cy) ||
-                               dungeon->hasCreature(cx - 1, cy) || dungeon->hasCreature(cx, cy + 1) ||
-                               dungeon->hasCreature(cx, cy - 1))) {
+        if (stopAtCreature &&
+            (dungeon->hasCreature(cx, cy) || dungeon->hasCreature(cx + 1, cy) || dungeon->hasCreature(cx - 1, cy) ||
+             dungeon->hasCreature(cx, cy + 1) || dungeon->hasCreature(cx, cy - 1))) {
             x = (float)cx;
             y = (float)cy;
             speed = 0.0f;

@@ -46,9 +46,9 @@ class RippleManager;
 
 // What the end screens show of a game.
 struct GameStats {
-    int kills = 0;            // creatures killed
-    int distance = 0;         // steps walked by the player
-    int killsByType[11] = {}; // one counter per CreatureTypeId
+    int kills = 0;             // creatures killed
+    int distance = 0;          // steps walked by the player
+    int killsByType[11] = {};  // one counter per CreatureTypeId
 };
 
 class GameEngine : public Screen {
@@ -133,19 +133,19 @@ public:
     // Tints the 80x50 view by pauseCoef; each mode's render calls it last.
     void applySepia();
 
-    std::unique_ptr<Player> player;    // created by onActivate
-    std::unique_ptr<Dungeon> dungeon;  // the current level, made by the mode
-    int viewX = 0, viewY = 0;    // map cell at the view's top-left corner
-    int mouseX = 0, mouseY = 0;  // console cell under the mouse
-    std::unique_ptr<TCODImage> ground;    // 160x100 sub-cells of the view
-    std::unique_ptr<Renderer> renderer;   // each mode makes its own when it activates
-    std::unique_ptr<LightMap> lightMap;   // 160x100 sub-cells of the view
-    std::unique_ptr<Packer> packer;       // speech bubbles; emptied every frame
+    std::unique_ptr<Player> player;      // created by onActivate
+    std::unique_ptr<Dungeon> dungeon;    // the current level, made by the mode
+    int viewX = 0, viewY = 0;            // map cell at the view's top-left corner
+    int mouseX = 0, mouseY = 0;          // console cell under the mouse
+    std::unique_ptr<TCODImage> ground;   // 160x100 sub-cells of the view
+    std::unique_ptr<Renderer> renderer;  // each mode makes its own when it activates
+    std::unique_ptr<LightMap> lightMap;  // 160x100 sub-cells of the view
+    std::unique_ptr<Packer> packer;      // speech bubbles; emptied every frame
     GameStats stats;
     Gui gui;
     float aspectRatio = 1.0f;
     bool mainObjectiveDone = false;
-    std::vector<Particle*> particles;  // owned
+    std::vector<Particle*> particles;              // owned
     std::unique_ptr<FireManager> fireManager;      // outdoors only
     std::unique_ptr<RippleManager> rippleManager;  // outdoors only
     float dateOffset = 0.0f;

@@ -21,6 +21,7 @@
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
+#include "util_random.hpp"
 
 namespace {
 
@@ -56,7 +57,7 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
     const char* name = treeType ? treeType->name : "";
     const bool pine = strcmp(name, "pine tree") == 0;
     const bool apple = strcmp(name, "apple tree") == 0;
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     TCODHeightMap* heights = level->shadowHeight;
     for (int i = -R; i <= R; i++) {
         const int x = sx + i;

@@ -55,10 +55,10 @@ constexpr float NEVER_TRAMPLED = -1000.0f;
 
 class Cell : public Persistant {
 public:
-    int creatureCount = 0;      // kept by the level's creature operations
-    std::vector<Item*> items;   // not owned: the level's item list owns them
-    bool corpse = false;        // at most one corpse per cell
-    bool remembered = false;    // the player has seen it
+    int creatureCount = 0;              // kept by the level's creature operations
+    std::vector<Item*> items;           // not owned: the level's item list owns them
+    bool corpse = false;                // at most one corpse per cell
+    bool remembered = false;            // the player has seen it
     int terrain = TERRAIN_BARE_GROUND;  // row of terrainTypes
     Building* building = nullptr;
     float trampleDate = NEVER_TRAMPLED;  // game date of the last step on it
@@ -85,7 +85,7 @@ struct TerrainType {
     const char* name;
     TCODColor color;  // ground colour the outdoor generators give it
     bool walkable;
-    bool deep;   // deep water: items lying there are not drawn
+    bool deep;  // deep water: items lying there are not drawn
     bool water;
     float walkCost;      // factor on step time and path cost
     float trampleTime;   // seconds the trampled look takes to recover; 0 = never trampled

@@ -31,6 +31,7 @@
 #include "ren_renderer.hpp"
 #include "util_cavegen.hpp"
 #include "util_clouds.hpp"
+#include "util_random.hpp"
 #include "util_view.hpp"
 
 namespace {
@@ -214,7 +215,8 @@ void Dungeon::computeFov(int x, int y) {
     // What the last window saw is forgotten first, as a field of view over the whole map would.
     TCOD_MapCell* sub = map2x->data->cells;
     for (int sy = std::max(fovWindow.y0, 0); sy <= std::min(fovWindow.y1, h2 - 1); ++sy)
-        for (int sx = std::max(fovWindow.x0, 0); sx <= std::min(fovWindow.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
+        for (int sx = std::max(fovWindow.x0, 0); sx <= std::min(fovWindow.x1, w2 - 1); ++sx)
+            sub[sx + sy * w2].fov = false;
     fovWindow = w;
 
     const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;
@@ -461,9 +463,7 @@ Item* Dungeon::getItem(int x, int y, const ItemType* type) const {
     return nullptr;
 }
 
-Item* Dungeon::getItem(int x, int y, const char* typeName) const {
-    return getItem(x, y, ItemType::getType(typeName));
-}
+Item* Dungeon::getItem(int x, int y, const char* typeName) const { return getItem(x, y, ItemType::getType(typeName)); }
 
 bool Dungeon::hasItemFlag(int x, int y, int flags) const {
     const Cell* cell = getCell(x, y);
@@ -556,7 +556,7 @@ bool Dungeon::getClosestSpawnSource(int x, int y, int* sx, int* sy) const {
         return false;
     }
     int n = (int)candidates.size();
-    int k = TCODRandom::getInstance()->getInt(1, std::min(3, n));
+    int k = defaultRandom()->getInt(1, std::min(3, n));
     int chosen = candidates[n - k];
     *sx = chosen & 0xFFFF;
     *sy = chosen >> 16;
@@ -616,7 +616,7 @@ TCODColor Dungeon::getGroundColor(int sx, int sy) const {
 
 void Dungeon::addBloodStain(int x, int y, float amount) {
     if (!getCell(x, y)) return;
-    int corner = TCODRandom::getInstance()->getInt(0, 3);
+    int corner = defaultRandom()->getInt(0, 3);
     SubCell* sub = getSubCell(2 * x + (corner & 1), 2 * y + ((corner >> 1) & 1));
     // Healing passes a negative amount: it leaves no stain (and would push colours past 0..255).
     float k = std::min(amount / 100.0f, 1.0f);

@@ -23,28 +23,28 @@ class LightMap;
 
 class Dungeon : public SaveListener {
 public:
-    Cell* cells = nullptr;          // width x height, index x + y * width
-    SubCell* subCells = nullptr;    // 2width x 2height, index sx + sy * 2 * width
-    TCODMap* map = nullptr;         // cells: walkability, transparency, field of view
-    TCODMap* map2x = nullptr;       // sub-cells: the player's field of view
+    Cell* cells = nullptr;                       // width x height, index x + y * width
+    SubCell* subCells = nullptr;                 // 2width x 2height, index sx + sy * 2 * width
+    TCODMap* map = nullptr;                      // cells: walkability, transparency, field of view
+    TCODMap* map2x = nullptr;                    // sub-cells: the player's field of view
     TCODHeightMap* heightMap = nullptr;          // sub-cells: terrain relief, 0 in caves
     TCODHeightMap* shadowHeight = nullptr;       // sub-cells: obstacle heights for shadows
     TCODHeightMap* savedShadowHeight = nullptr;  // shadowHeight before the tree tops
-    TCODImage* canopy = nullptr;    // sub-cells: tree tops and roofs; null in caves
-    int width = 0, height = 0;      // in cells
-    int stairsX = -1, stairsY = -1; // the exit cell; -1, -1 when there is none
-    std::vector<Item*> items;           // every item lying on the level, owned
-    std::vector<Creature*> creatures;   // every creature but the player, owned
-    std::vector<Creature*> corpses;     // owned
-    std::vector<Light*> lights;         // lights of its items and creatures, not owned
+    TCODImage* canopy = nullptr;                 // sub-cells: tree tops and roofs; null in caves
+    int width = 0, height = 0;                   // in cells
+    int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
+    std::vector<Item*> items;                    // every item lying on the level, owned
+    std::vector<Creature*> creatures;            // every creature but the player, owned
+    std::vector<Creature*> corpses;              // owned
+    std::vector<Light*> lights;                  // lights of its items and creatures, not owned
     int level = 0;
-    std::vector<int> spawnSources;      // x | (y << 16)
+    std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;
     bool updatingItems = false;
     std::vector<Creature*> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
-    CloudBox* cloudBox = nullptr;   // sub-cells: cloud cover of outdoor maps, owned; null in caves
+    CloudBox* cloudBox = nullptr;  // sub-cells: cloud cover of outdoor maps, owned; null in caves
 
     // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
     Dungeon(int width, int height);
@@ -95,8 +95,8 @@ public:
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;
-    Creature* getCreature(int typeId) const;         // first of that CreatureTypeId
-    Creature* getCreature(const char* name) const;   // by kind name; "player" is the player
+    Creature* getCreature(int typeId) const;        // first of that CreatureTypeId
+    Creature* getCreature(const char* name) const;  // by kind name; "player" is the player
     // Life 0 for every creature within range cells of the player.
     void killCreaturesAtRange(int range);
     void updateCreatures(float dt);
@@ -154,8 +154,7 @@ public:
     void updateLights(float dt);
     // Adds every light of the level into lm (cleared to ambient first when clear is set) and widens
     // each non-null bound to the union of the lights' squares, in level sub-cells.
-    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear,
-                                bool inPlayerFov);
+    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear, bool inPlayerFov);
 
     // ---- cave levels (map_dungeon_cave.cpp) ----
     // Places the player and the stairs in opposite corners, far enough apart along a path. False

@@ -67,7 +67,7 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
         gen = own.get();
     }
     int w = 0, h = 0;
-    CaveGenerator::levelSize(level, TCODRandom::getInstance(), &w, &h);
+    CaveGenerator::levelSize(level, defaultRandom(), &w, &h);
     gen->initData(w, h);
     bool placed = false;
     for (int attempt = 0; attempt < MAX_LAYOUT_ATTEMPTS && !placed; ++attempt) {
@@ -231,7 +231,7 @@ void Dungeon::placeBakedLights() {
     const int cr = (int)(start.r + (end.r - start.r) * f);
     const int cg = (int)(start.g + (end.g - start.g) * f);
     const int cb = (int)(start.b + (end.b - start.b) * f);
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     // The draws come in a fixed order: noise offset (in the constructor), two jitters, radius.
     auto addLight = [&](float lx, float ly) {
         Light* light = new Light();
@@ -287,14 +287,16 @@ bool Dungeon::saveMap(int px, int py) {
                 continue;
             }
             const SubCell& sub = subCells[sx + sy * w2];
-            img.putPixel(sx, sy, TCODColor(clampByte((int)(sub.ground.r * sub.r / 255.0f)),
-                                           clampByte((int)(sub.ground.g * sub.g / 255.0f)),
-                                           clampByte((int)(sub.ground.b * sub.b / 255.0f))));
+            img.putPixel(sx, sy,
+                         TCODColor(clampByte((int)(sub.ground.r * sub.r / 255.0f)),
+                                   clampByte((int)(sub.ground.g * sub.g / 255.0f)),
+                                   clampByte((int)(sub.ground.b * sub.b / 255.0f))));
         }
     }
     for (int source : spawnSources) {
         const int x = 2 * (source & 0xFFFF), y = 2 * (source >> 16);
-        for (auto [ix, iy] : {std::pair{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}) img.putPixel(x + ix, y + iy, TCODColor::orange);
+        for (auto [ix, iy] : {std::pair{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}})
+            img.putPixel(x + ix, y + iy, TCODColor::orange);
     }
     if (px != -1) plus(img, 2 * px, 2 * py, TCODColor::blue);
     if (stairsX != -1) plus(img, 2 * stairsX, 2 * stairsY, TCODColor::red);

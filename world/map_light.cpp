@@ -29,14 +29,15 @@
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
+#include "util_random.hpp"
 
 namespace {
 
 const HDRColor WHITE{255.0f, 255.0f, 255.0f};
 // Below this angle the wobble of a random radius is drawn toward its value at pi, so it closes
 // without a seam where the angle wraps.
-const float SEAM_START = -2.748893571891069f;  // -7 pi / 8
-const float SEAM_WIDTH = 0.39269908169872414f; // pi / 8
+const float SEAM_START = -2.748893571891069f;   // -7 pi / 8
+const float SEAM_WIDTH = 0.39269908169872414f;  // pi / 8
 const float PI = 3.14159265358979323846f;
 
 int scratchCount = 0;
@@ -84,7 +85,7 @@ float noise1(float f) { return noise1d.get(&f); }
 
 NoisyThing::NoisyThing() { drawNoiseOffset(); }
 
-void NoisyThing::drawNoiseOffset() { noiseOffset = TCODRandom::getInstance()->getFloat(0.0f, 15.0f); }
+void NoisyThing::drawNoiseOffset() { noiseOffset = defaultRandom()->getFloat(0.0f, 15.0f); }
 
 // ---- Light ----
 
@@ -150,8 +151,7 @@ void Light::applyColor(LightMap* map, TCODImage* image, float coef, HDRColor& c,
             c = coef * c;
             result = HDRColor(std::max(cur.r, c.r), std::max(cur.g, c.g), std::max(cur.b, c.b));
             break;
-        default:
-            return;
+        default: return;
     }
     map->setColor(x, y, result);
 }
@@ -254,7 +254,8 @@ float ExtendedLight::getIntensity() {
     if (noiseIntensity) return (noise1(intensityDelay * intensityTimer + noiseOffset) + 1.0f) * 0.5f;
     // With no delay the pattern cannot run: it holds its first digit.
     if (intensityDelay <= 0.0f) return (intensityPattern[0] - '0') / 9.0f;
-    return patternValue(intensityPattern, intensityPatternLength, intensityTimer * intensityPatternLength / intensityDelay);
+    return patternValue(intensityPattern, intensityPatternLength,
+                        intensityTimer * intensityPatternLength / intensityDelay);
 }
 
 HDRColor ExtendedLight::getColor(float radiusCoef) {

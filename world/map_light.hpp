@@ -110,10 +110,10 @@ public:
     HDRColor color2;
     const char* intensityPattern = nullptr;
     const char* colorPattern = nullptr;
-    float intensityDelay = 0.0f;      // seconds for one pass of the intensity pattern
-    int intensityPatternLength = 0;   // characters minus 1
+    float intensityDelay = 0.0f;     // seconds for one pass of the intensity pattern
+    int intensityPatternLength = 0;  // characters minus 1
     int colorPatternLength = 0;
-    float intensityTimer = 0.0f;      // seconds into the current pass
+    float intensityTimer = 0.0f;  // seconds into the current pass
     bool noiseIntensity = false;
 
     ExtendedLight() { flags = LIGHT_EXTENDED; }

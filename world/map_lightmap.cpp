@@ -134,10 +134,9 @@ struct FogSettings {
 };
 
 const FogSettings& fogSettings() {
-    static const FogSettings s{config.getFloatProperty("config.fog.maxLevel"),
-                               config.getFloatProperty("config.fog.scale"),
-                               config.getFloatProperty("config.fog.octaves"),
-                               config.getIntProperty("config.gameplay.nbLevels")};
+    static const FogSettings s{
+        config.getFloatProperty("config.fog.maxLevel"), config.getFloatProperty("config.fog.scale"),
+        config.getFloatProperty("config.fog.octaves"), config.getIntProperty("config.gameplay.nbLevels")};
     return s;
 }
 
@@ -203,7 +202,9 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
         fogColor = HDRColor(col);
         sampleFog(minx + vx, miny + vy, maxx + vx, maxy + vy);
     }
-    auto seen = [&](int lx, int ly) { return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && fov[lx + ly * levelW].fov; };
+    auto seen = [&](int lx, int ly) {
+        return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && fov[lx + ly * levelW].fov;
+    };
     const TCOD_ColorRGB black{0, 0, 0};
 
     for (int y = miny; y <= maxy; ++y) {
@@ -221,7 +222,8 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
             // Only real light makes a place remembered: fog alone would reveal the whole view.
             const int litSum = (int)(light.r + light.g + light.b);
             const bool inFov = fov[li].fov;
-            const bool rememberedRock = level->cells[lx / 2 + (ly / 2) * level->width].remembered && !fov[li].transparent;
+            const bool rememberedRock =
+                level->cells[lx / 2 + (ly / 2) * level->width].remembered && !fov[li].transparent;
             // Out of sight, remembered rock shows the memory colour whatever the fog; black ground
             // stays black.
             if (fogged && (inFov || !rememberedRock) && (g.r | g.g | g.b)) {
@@ -294,7 +296,8 @@ void LightMap::applyToImageOutdoor(TCODImage* image) {
 
 // ---- diffusion ----
 
-void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters) {
+void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted,
+                         std::vector<int>& emitters) {
     emitters.clear();
     const int n = width * height;
     for (int i = 0; i < n; ++i) {
@@ -347,7 +350,8 @@ void LightMap::diffuse(float a, float b, int rounds, const Dungeon* level) {
         for (int i : emitters) {
             const int x = i % width, y = i / width;
             // The outer two rows and columns never emit, so the farthest reach stays on the map.
-            if (x > 1 && x < width - 2 && y > 1 && y < height - 2) computeFastLightContribution(x, y, emitted[i], 0.0f, level);
+            if (x > 1 && x < width - 2 && y > 1 && y < height - 2)
+                computeFastLightContribution(x, y, emitted[i], 0.0f, level);
         }
         propagate(emitCoef, keepCoef, kept.data(), emitted.data(), emitters);
     }

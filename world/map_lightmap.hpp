@@ -13,14 +13,14 @@ class Dungeon;
 
 class LightMap {
 public:
-    int width, height;     // sub-cells
-    float fogRange = 0.0f; // sub-cells round the player where the fog thins; 0: no fog
+    int width, height;      // sub-cells
+    float fogRange = 0.0f;  // sub-cells round the player where the fog thins; 0: no fog
     // r, g, b per sub-cell, row-major, 0..255 and more.
     std::vector<float> data;
     // r, g, b per cell: the light of every sub-cell whose x and y are both even, kept in step by
     // every writer, so cell-level readers need no averaging.
     std::vector<float> cellLight;
-    float fogZ = 0.0f;  // third coordinate of the fog noise, advancing with time
+    float fogZ = 0.0f;                 // third coordinate of the fog noise, advancing with time
     std::unique_ptr<TCODNoise> noise;  // its tables drawn from the default generator
 
     LightMap(int width, int height);

@@ -70,7 +70,8 @@ void OutdoorRenderer::renderSubcells() {
                 const float thickness = clouds ? clouds->getInterpolatedThickness(sx, sy) : 1.0f;
                 cover[i + j * VIEW_SUB_WIDTH] = thickness;
                 // Water reflects the sky; elsewhere the ground is the sub-cell's own.
-                TCODColor g = clouds && sub.waterLevel > 0.0f && terrain.water ? level->getGroundColor(sx, sy) : sub.ground;
+                TCODColor g =
+                    clouds && sub.waterLevel > 0.0f && terrain.water ? level->getGroundColor(sx, sy) : sub.ground;
                 const float l = std::min(thickness, sub.shadow);
                 const TCODColor light = l < 1.0f ? scaled(level->ambient, l) : level->ambient;
                 lightMap->setColor(i, j, HDRColor(light));

@@ -20,9 +20,9 @@
 
 namespace {
 
-const float NOISE_SPAN = 6.0f;     // noise units across the field
+const float NOISE_SPAN = 6.0f;  // noise units across the field
 const float DETAIL_SCALE = 15.0f;
-const int PROGRESS_ROWS = 40;      // rows between two progress bar updates
+const int PROGRESS_ROWS = 40;  // rows between two progress bar updates
 // Sky colours by index: white, then a blend to the sky colour from 110 to 130.
 const TCODColor upKeys[4] = {TCODColor::white, TCODColor::white, TCODColor::sky, TCODColor::sky};
 const int upKeyIndexes[4] = {0, 110, 130, 255};
@@ -111,8 +111,6 @@ float CloudBox::getNoisierThickness(int x, int y) const {
     return getInterpolatedData(thickness.data(), x, y) + getInterpolatedData(detail.data(), x, y);
 }
 
-int CloudBox::skyIndex(float noisierThickness) {
-    return std::clamp((int)((noisierThickness - 0.2f) * idxMul), 0, 255);
-}
+int CloudBox::skyIndex(float noisierThickness) { return std::clamp((int)((noisierThickness - 0.2f) * idxMul), 0, 255); }
 
 TCODColor CloudBox::getColor(float, int x, int y) const { return skyMap[skyIndex(getNoisierThickness(x, y))]; }

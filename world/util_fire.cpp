@@ -18,6 +18,7 @@
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "platform_image.hpp"
+#include "util_random.hpp"
 #include "util_view.hpp"
 
 TCODColor fireColor[256];
@@ -36,7 +37,7 @@ void buildFireColors() {
     built = true;
 }
 
-int randomInt(int min, int max) { return TCODRandom::getInstance()->getInt(min, max); }
+int randomInt(int min, int max) { return defaultRandom()->getInt(min, max); }
 
 }  // namespace
 
@@ -79,7 +80,9 @@ void Fire::update(float elapsed) {
         const int cooling = i <= 9 ? 8 : 4;
         for (int j = 1; j <= width; j++) {
             int v = (4 * (heat[index(j, i)] + heat[index(j, i + 1)]) + heat[index(j + 1, i + 1)] +
-                     heat[index(j - 1, i + 1)]) / 10 - cooling;
+                     heat[index(j - 1, i + 1)]) /
+                        10 -
+                    cooling;
             v = std::max(v, 0);
             const int r = randomInt(-1, 1);
             heat[index(j + r, i - 1)] = (uint8_t)v;
@@ -87,8 +90,9 @@ void Fire::update(float elapsed) {
     }
     for (int c = 0; c <= height - 2; c++) {
         for (int i = 1; i <= width; i++) {
-            smoothedHeat[index(i, c)] = (uint8_t)((heat[index(i, c)] + heat[index(i, c + 1)] +
-                                                   heat[index(i + 1, c)] + heat[index(i + 1, c + 1)]) / 4);
+            smoothedHeat[index(i, c)] = (uint8_t)((heat[index(i, c)] + heat[index(i, c + 1)] + heat[index(i + 1, c)] +
+                                                   heat[index(i + 1, c + 1)]) /
+                                                  4);
         }
     }
 }
@@ -181,8 +185,8 @@ void FireManager::update(float elapsed) {
                 continue;
             }
         }
-        const bool inView = !(vx > z.x + z.w) && !(z.x > vx + VIEW_SUB_WIDTH) && !(vy > z.y + z.h) &&
-                            !(z.y > vy + VIEW_SUB_HEIGHT);
+        const bool inView =
+            !(vx > z.x + z.w) && !(z.x > vx + VIEW_SUB_WIDTH) && !(vy > z.y + z.h) && !(z.y > vy + VIEW_SUB_HEIGHT);
         if (inView) {
             minX = std::min(minX, z.x);
             maxX = std::max(maxX, (int)(z.x + z.w));
@@ -256,7 +260,8 @@ void FireManager::renderFire(TCODImage* ground) {
             if (h == 0 || !pixels.contains(x - vx, y - vy)) continue;
             TCOD_ColorRGB& p = pixels.at(x - vx, y - vy);
             const TCODColor& f = fireColor[h];
-            p = TCOD_ColorRGB{(uint8_t)std::min((int)(p.r + 1.5f * f.r), 255), (uint8_t)std::min((int)(p.g + 1.5f * f.g), 255),
+            p = TCOD_ColorRGB{(uint8_t)std::min((int)(p.r + 1.5f * f.r), 255),
+                              (uint8_t)std::min((int)(p.g + 1.5f * f.g), 255),
                               (uint8_t)std::min((int)(p.b + 1.5f * f.b), 255)};
         }
     }

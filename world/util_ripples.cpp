@@ -17,6 +17,7 @@
 // Drawing: each water sub-cell shows the ground image pixel displaced by twice the wave slope
 // (plus a little noise so still water shimmers), brightened where the slope faces east.
 #include "util_ripples.hpp"
+#include "util_random.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ const float DEFAULT_HEIGHT = 3.0f;  // of a ripple started with height 0
 const float SCARE_LIFE = 1.0f;
 const float SCARE_RANGE = 6.0f;
 const float MIN_DISTANCE = 0.0001f;
-const int MIN_SPAN = 5;  // cells: a zone's box spans more than this both ways
+const int MIN_SPAN = 5;            // cells: a zone's box spans more than this both ways
 const float SLOPE_LIMIT = 250.0f;  // slopes against land are far beyond it: not drawn
 
 float clampf(float v, float limit) { return std::clamp(v, -limit, limit); }
@@ -127,12 +128,12 @@ void RippleManager::addZone(int minX, int minY, int maxX, int maxY) {
 }
 
 void RippleManager::stockFish(WaterZone* zone) {
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     const int area = zone->w * zone->h;
     const int n = random->getInt(area / 80, area / 20);
     // The placement walk needs a water sub-cell to stop at.
-    const bool hasWater = std::any_of(zone->heights.begin(), zone->heights.end(),
-                                      [](float v) { return v != WaterZone::LAND; });
+    const bool hasWater =
+        std::any_of(zone->heights.begin(), zone->heights.end(), [](float v) { return v != WaterZone::LAND; });
     if (n <= 0 || !hasWater) return;
     zone->shoal = new FishShoal();
     const int sw = zone->subWidth(), sh = zone->subHeight();

@@ -1,7 +1,7 @@
 // The own work of an end page's frame, without presenting it: its 3-D noise glow over 160x100
-// sub-cells drawn at double resolution, the text and the fade, on a cleared console, as the engine
-// makes a frame of the title page ("keshTitle"). What presenting adds is measured by bench_process
-// against a bare program.
+// sub-cells drawn at double resolution, the text and, while it fades, the fade, on a cleared
+// console, as the engine makes a frame of the title page ("keshTitle"). What presenting adds is
+// measured by bench_process against a bare program.
 //
 // Run from the project's root, on one core: taskset -c 2 build/tools/bench/bench_endscreen
 #include <benchmark/benchmark.h>
@@ -37,9 +37,10 @@ EndScreen& page(int alignment) {
     return *screens[alignment];
 }
 
-// One frame of the page while it fades in: the console cleared, the page drawn, the fade applied;
-// the glow moves as it does at 25 frames a second.
-void BM_TitlePageOwnWork(benchmark::State& state) {
+// One frame of the page as the engine makes it, without presenting it: the console cleared, the page
+// drawn, and while the page fades in, the engine's fade; the glow moves as it does at 25 frames a
+// second. Arg: the alignment (0 the large font, 2 centred text).
+void pageFrame(benchmark::State& state, bool fading) {
     useSettings();
     EndScreen& p = page((int)state.range(0));
     timeFrames(state, [&] {
@@ -48,11 +49,18 @@ void BM_TitlePageOwnWork(benchmark::State& state) {
         root.clear();
         p.glowTime += 0.004f;
         p.render();
-        platform::applyFade(root, 128, TCODColor::black);
+        if (fading) platform::applyFade(root, 128, TCODColor::black);
         benchmark::DoNotOptimize(root.getChar(40, 25));
     });
 }
-BENCHMARK(BM_TitlePageOwnWork)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// The page once its fade-in is over: what it shows for as long as nobody presses a key.
+void BM_TitlePageOwnWork_Shown(benchmark::State& state) { pageFrame(state, false); }
+BENCHMARK(BM_TitlePageOwnWork_Shown)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// A frame of its one-second fade-in or fade-out.
+void BM_TitlePageOwnWork_Fading(benchmark::State& state) { pageFrame(state, true); }
+BENCHMARK(BM_TitlePageOwnWork_Fading)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FadeOnly(benchmark::State& state) {
     useSettings();

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
+#include "bench_settings.hpp"
 #include "map_dungeon.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
+#include "bench_settings.hpp"
 #include "map_dungeon.hpp"
 #include "mob_fish.hpp"
 #include "util_ripples.hpp"

@@ -171,7 +171,7 @@ TEST_F(LevelTest, ItemsDecideWalkabilityNotTheTerrain) {
     EXPECT_FALSE(level->map2x->isTransparent(7, 3));
 
     // Taking the last blocking item off opens the cell, whatever its terrain says.
-    level->getCell(2, 1)->terrain = 24;  // deep water
+    level->getCell(2, 1)->terrain = TERRAIN_DEEP_WATER;
     EXPECT_EQ(level->removeItem(b, 0, false), b);
     EXPECT_TRUE(level->map->isWalkable(2, 1));
     EXPECT_TRUE(subCellsWalkable(2, 1));
@@ -635,7 +635,7 @@ TEST_F(LevelTest, ProgressBarShowsWhileTheMapIsBuilt) {
 TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     open(3, 2);
     level->getCell(1, 0)->remembered = true;
-    level->getCell(2, 1)->terrain = 7;
+    level->getCell(2, 1)->terrain = TERRAIN_GRASS;
     level->getCell(0, 1)->trampleDate = 4.5f;
     for (int i = 0; i < 24; ++i) {
         level->subCells[i].ground = TCODColor(i, 2 * i, 3 * i);

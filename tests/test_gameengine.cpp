@@ -9,6 +9,7 @@
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
 #include "map_particle.hpp"
 #include "mob_player.hpp"
 #include "util_fire.hpp"
@@ -343,4 +344,33 @@ TEST_F(GameEngineTest, ShiftTabReleaseOpensTheMapDebuggerInDebug) {
     k.shift = true;
     step(0.04f, k);
     EXPECT_EQ(mode.gui.mode, GUI_DEBUG);
+}
+
+TEST_F(GameEngineTest, ViewIsCentredOnThePlayersCell) {
+    mode.player = std::make_unique<Player>();
+    mode.player->x = 50.7f;
+    mode.player->y = 30.2f;
+    mode.centreView();
+    EXPECT_EQ(mode.viewX, 10);
+    EXPECT_EQ(mode.viewY, 5);
+}
+
+TEST_F(GameEngineTest, FrameStepsWithoutALevelOrAPlayerLeaveEverythingAsItWas) {
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    mode.viewX = 3;
+    mode.viewY = 4;
+    const float fogZ = mode.lightMap->fogZ;
+    mode.centreView();
+    mode.updateItems(0.04f, key, mouse);
+    mode.computeFov();
+    mode.updateCreatures(0.04f);
+    mode.updateCaveLight(0.04f);
+    mode.updateWaterAndFire(0.04f);
+    mode.updateClouds(0.04f);
+    mode.renderLevel();
+    EXPECT_EQ(mode.viewX, 3);
+    EXPECT_EQ(mode.viewY, 4);
+    EXPECT_EQ(mode.lightMap->fogZ, fogZ);
+    EXPECT_EQ(mode.dungeon, nullptr);
 }

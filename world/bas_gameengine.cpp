@@ -248,8 +248,9 @@ void GameEngine::updateCreatures(float dt) {
 }
 
 void GameEngine::updateCaveLight(float dt) {
+    if (!dungeon) return;
     lightMap->update(dt);
-    if (dungeon) dungeon->updateLights(dt);
+    dungeon->updateLights(dt);
 }
 
 void GameEngine::updateWaterAndFire(float dt) {

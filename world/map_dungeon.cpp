@@ -212,11 +212,12 @@ void Dungeon::computeFov(int x, int y) {
     w.x1 = std::min({w2 - 1, ox + FOV_RADIUS, std::max(vx + VIEW_SUB_WIDTH - 1 + margin, ox)});
     w.y1 = std::min({h2 - 1, oy + FOV_RADIUS, std::max(vy + VIEW_SUB_HEIGHT - 1 + margin, oy)});
 
-    // What the last window saw is forgotten first, as a field of view over the whole map would.
+    // What the last window saw is forgotten first, as a field of view over the whole map would (the
+    // first time, all of the map).
     TCOD_MapCell* sub = map2x->data->cells;
-    for (int sy = std::max(fovWindow.y0, 0); sy <= std::min(fovWindow.y1, h2 - 1); ++sy)
-        for (int sx = std::max(fovWindow.x0, 0); sx <= std::min(fovWindow.x1, w2 - 1); ++sx)
-            sub[sx + sy * w2].fov = false;
+    const FovWindow last = fovWindow.x0 > fovWindow.x1 ? FovWindow{0, 0, w2 - 1, h2 - 1} : fovWindow;
+    for (int sy = std::max(last.y0, 0); sy <= std::min(last.y1, h2 - 1); ++sy)
+        for (int sx = std::max(last.x0, 0); sx <= std::min(last.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
     fovWindow = w;
 
     const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;

@@ -224,9 +224,10 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
             const bool inFov = fov[li].fov;
             const bool rememberedRock =
                 level->cells[lx / 2 + (ly / 2) * level->width].remembered && !fov[li].transparent;
-            // Out of sight, remembered rock shows the memory colour whatever the fog; black ground
-            // stays black.
-            if (fogged && (inFov || !rememberedRock) && (g.r | g.g | g.b)) {
+            // Out of sight, remembered rock shows the memory colour whatever the fog; other black
+            // ground stays black (in sight, the fog may still decide whether rock shows as memory).
+            const bool fogMatters = rememberedRock ? inFov : (g.r | g.g | g.b) != 0;
+            if (fogged && fogMatters) {
                 const float pf = playerFog(interpolatedFog(lx, ly), lx, ly);
                 light = pf * fogColor + (1.0f - pf) * light;
             }

@@ -110,7 +110,8 @@ const char* ItemFeatureLight::keepPattern(const char* text) {
     return pool.insert(text).first->c_str();
 }
 
-ItemFeatureHeat::ItemFeatureHeat(float intensity, float radius) : ItemFeature(HEAT), intensity(intensity), radius(radius) {}
+ItemFeatureHeat::ItemFeatureHeat(float intensity, float radius)
+    : ItemFeature(HEAT), intensity(intensity), radius(radius) {}
 std::unique_ptr<ItemFeature> ItemFeatureHeat::clone() const { return cloneOf(*this); }
 void ItemFeatureHeat::copy(const ItemFeature* other) {
     checkCopy(other);

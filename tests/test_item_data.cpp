@@ -98,7 +98,8 @@ TEST_F(GameData, BlastExplosionHasTheEffectsItsPowerUpChanges) {
     const auto* blast = kind("blast").getFeature<ItemFeatureExplodeOnBounce>();
     ASSERT_NE(blast, nullptr);
     EXPECT_NE(blast->getEffect(EFFECT_BLAST), nullptr);
-    const auto* bleed = static_cast<const ConditionEffect*>(blast->getConditionEffect(ConditionEffect::findConditionType("bleed")));
+    const int bleedKind = ConditionEffect::findConditionType("bleed");
+    const auto* bleed = static_cast<const ConditionEffect*>(blast->getConditionEffect(bleedKind));
     ASSERT_NE(bleed, nullptr);
     ASSERT_TRUE(bleed->alias.has_value());
     EXPECT_EQ(*bleed->alias, "burning");
@@ -117,7 +118,8 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
         {"arrow", "arrow"},      {"wall", "wall"},         {"scroll", "scroll"},
         {"food", "apple"},       {"food", "grilled fish"}, {"food", "living fish"},
     };
-    for (const Family& f : families) EXPECT_TRUE(kind(f.descendant).isA(f.ancestor)) << f.descendant << " / " << f.ancestor;
+    for (const Family& f : families)
+        EXPECT_TRUE(kind(f.descendant).isA(f.ancestor)) << f.descendant << " / " << f.ancestor;
     // Every tree gives something when cut.
     for (const char* tree : {"pine tree", "oak tree", "apple tree"})
         EXPECT_NE(kind(tree).getFeature(ItemFeature::PRODUCE), nullptr) << tree;
@@ -138,7 +140,8 @@ TEST_F(GameData, ForestPlantsExist) {
 TEST_F(GameData, TheForestHasFoodWorthTheObjective) {
     int best = 0;
     for (const auto& t : ItemType::types)
-        if (t->isA("food") && t->getFeature<ItemFeatureFood>()) best = std::max(best, t->getFeature<ItemFeatureFood>()->health);
+        if (t->isA("food") && t->getFeature<ItemFeatureFood>())
+            best = std::max(best, t->getFeature<ItemFeatureFood>()->health);
     EXPECT_GE(best, 10);
 }
 
@@ -190,8 +193,9 @@ TEST_F(GameData, EffectsNameExistingCreatureKinds) {
     }
     for (const auto& t : ItemType::types)
         if (const auto* x = t->getFeature<ItemFeatureExplodeOnBounce>()) check(x->effects, t->name);
-    EXPECT_EQ(static_cast<const SummonEffect*>(SkillType::find("summon minions")->getEffect(EFFECT_SUMMON))->creatureName,
-              "minion");
+    const Effect* minions = SkillType::find("summon minions")->getEffect(EFFECT_SUMMON);
+    ASSERT_NE(minions, nullptr);
+    EXPECT_EQ(static_cast<const SummonEffect*>(minions)->creatureName, "minion");
 }
 
 // The projectiles monsters and spells launch can fly: their kinds have an attack with a speed.

@@ -211,7 +211,8 @@ itemType "torch" {
              ammunition = "pitch" resourceType = "health" resourceCost = 2 }
     explodeOnBounce { length = 2 middleTime = 0.5 particleCount = 4 particleDamages = "1-2"
                       particleStartColor = "500,0,0"
-                      effects { damage { minDmg = 1 maxDmg = 3 comboCoef = 0.5 } condition "poisoned" { duration = 4 chance = 0.5 } } }
+                      effects { damage { minDmg = 1 maxDmg = 3 comboCoef = 0.5 }
+                                condition "poisoned" { duration = 4 chance = 0.5 } } }
 }
 itemType "pitch" {}
 )"));
@@ -306,7 +307,8 @@ itemType "weapon" {}
 itemType "axe" { inherits = ["weapon", "tool"] itemType "battle axe" {} }
 )"));
     const ItemType& battleAxe = kind("battle axe");
-    for (const char* ancestor : {"battle axe", "axe", "weapon", "tool", "thing"}) EXPECT_TRUE(battleAxe.isA(ancestor)) << ancestor;
+    for (const char* ancestor : {"battle axe", "axe", "weapon", "tool", "thing"})
+        EXPECT_TRUE(battleAxe.isA(ancestor)) << ancestor;
     EXPECT_FALSE(kind("tool").isA("axe"));
     EXPECT_FALSE(battleAxe.isA(static_cast<const ItemType*>(nullptr)));
     EXPECT_FALSE(battleAxe.isA("no such kind"));
@@ -407,12 +409,14 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"ForwardInherits", R"(itemType "a" { inherits = ["later"] } itemType "later" {})", "",
                "^Fatal error while loading items.cfg : .*inherits cannot forward reference an itemType$"},
         Broken{"UnknownResourceType",
-               R"(itemType "a" { attack { wield = "oneHand" castDelay = "1" reloadDelay = "1" damageCoef = "1" resourceType = "gold" } })",
+               R"(itemType "a" { attack { wield = "oneHand" castDelay = "1" reloadDelay = "1" damageCoef = "1"
+                                         resourceType = "gold" } })",
                "", "^Fatal error while loading items.cfg : .*Unknown resource type gold$"},
         Broken{"UnknownLightMode", R"(itemType "a" { light { range = 1 col = "1,1,1" mode = "sub" } })", "",
                "^Fatal error while loading items.cfg : .*Unknown light mode 'sub'\\. Expect add,mul or max$"},
         Broken{"UnknownCondition",
-               R"(itemType "a" { explodeOnBounce { length = 1 effects { condition "dizzy" { duration = 1 chance = 1 } } } })",
+               R"(itemType "a" { explodeOnBounce { length = 1
+                                                   effects { condition "dizzy" { duration = 1 chance = 1 } } } })",
                "", "^Fatal error while loading items.cfg : .*unknown condition 'dizzy'$"},
         Broken{"UnknownCastKind", R"(itemType "a" { explodeOnBounce { length = 1 effects { cast { item = "b" } } } })",
                "", "^Fatal error while loading items.cfg : .*Unknown item type 'b'$"},
@@ -423,7 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"KindWithoutName", R"(itemType { })", "",
                "^Fatal error while loading items.cfg : .*itemType block without a name$"},
         Broken{"SyntaxError", "itemType \"a\" {\n", "", "^Fatal error while loading items.cfg : .*line 2"},
-        Broken{"MissingItemsFile", nullptr, "", "^Fatal error while loading items.cfg : cannot open data/cfg/items.cfg$"},
+        Broken{"MissingItemsFile", nullptr, "",
+               "^Fatal error while loading items.cfg : cannot open data/cfg/items.cfg$"},
         Broken{"UnknownKindInARecipe", R"(itemType "a" {})", R"(recipe { ingredient { itemType = "b" } })",
                "^Fatal error while loading recipes.cfg : .*unknown item type 'b'$"},
         Broken{"SixthSlot", R"(itemType "a" {})",

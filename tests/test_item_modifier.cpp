@@ -21,7 +21,8 @@ itemType "ring" {}
 itemType "charm" {}
 )";
 const char* const RECIPES = R"(
-recipe { component { itemType = "handle" } optionalComponent { itemType = "gem" } optionalComponent { itemType = "ring" }
+recipe { component { itemType = "handle" } optionalComponent { itemType = "gem" }
+         optionalComponent { itemType = "ring" }
          optionalComponent { itemType = "charm" } result { itemType = "knife" } }
 )";
 

@@ -26,7 +26,8 @@ itemType "nothing" {}
 )";
 
 const char* const RECIPES = R"(
-recipe { tool { itemType = "knife" } ingredient { itemType = "branch" count = 3 } result { itemType = "stick" count = 2 } }
+recipe { tool { itemType = "knife" } ingredient { itemType = "branch" count = 3 }
+         result { itemType = "stick" count = 2 } }
 recipe { ingredient { itemType = "stick" } ingredient { itemType = "stone" } result { itemType = "spear" } }
 recipe { ingredient { itemType = "stick" } ingredient { itemType = "stone" } ingredient { itemType = "gem" }
          result { itemType = "arrow" } }
@@ -44,7 +45,9 @@ protected:
         DataFilesTest::SetUp();
         ASSERT_TRUE(loadItems(KINDS, RECIPES));
     }
-    std::unique_ptr<Item> item(const char* name) { return std::unique_ptr<Item>(Item::getItem(&kind(name), 0, 0, false)); }
+    std::unique_ptr<Item> item(const char* name) {
+        return std::unique_ptr<Item>(Item::getItem(&kind(name), 0, 0, false));
+    }
     const ItemCombination* recipe(int i) { return Item::combinations[i].get(); }
 };
 
@@ -184,7 +187,8 @@ TEST_F(Produce, RegressionARollOfOneGivesTheLastProducer) {
 }
 
 TEST_F(Produce, ProducersWithoutChanceGiveNothing) {
-    ASSERT_TRUE(loadItems(R"(itemType "apple" {} itemType "dead tree" { produces { delay = "1d" chance = 0 itemType = "apple" } })"));
+    ASSERT_TRUE(loadItems(R"(itemType "apple" {}
+                             itemType "dead tree" { produces { delay = "1d" chance = 0 itemType = "apple" } })"));
     EXPECT_EQ(kind("dead tree").produce(0.5f), nullptr);
 }
 

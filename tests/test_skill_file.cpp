@@ -13,7 +13,9 @@ namespace {
 
 using SkillFile = DataFilesTest;
 
-const char* const BOLT_ITEMS = R"(itemType "bolt" { attack { projectile wield = "oneHand" castDelay = "0" reloadDelay = "0" damageCoef = "1" speed = 9 } })";
+const char* const BOLT_ITEMS = R"(itemType "bolt" {
+    attack { projectile wield = "oneHand" castDelay = "0" reloadDelay = "0" damageCoef = "1" speed = 9 }
+})";
 
 const char* const SKILLS = R"(
 skill "spark" {
@@ -99,7 +101,8 @@ TEST_F(SkillFile, KindsTakeTheirPropertiesFlagsAndEffectsInFileOrder) {
     EXPECT_EQ(light->light.col2, HDRColor(1, 2, 3));
     EXPECT_STREQ(light->light.pattern, "8998");
     EXPECT_STREQ(light->light.colorPattern, "09");
-    EXPECT_EQ(light->light.flags, ItemFeatureLight::MODE_MUL | ItemFeatureLight::RANDOM_RADIUS | ItemFeatureLight::INVSQRT);
+    EXPECT_EQ(light->light.flags,
+              ItemFeatureLight::MODE_MUL | ItemFeatureLight::RANDOM_RADIUS | ItemFeatureLight::INVSQRT);
     const auto* summon = static_cast<const SummonEffect*>(glow->getEffect(EFFECT_SUMMON));
     EXPECT_EQ(summon->creatureName, "minion");
     EXPECT_EQ(summon->minCount, 2);
@@ -117,7 +120,8 @@ TEST_F(SkillFile, KindsTakeTheirPropertiesFlagsAndEffectsInFileOrder) {
 
 TEST_F(SkillFile, FindLoadsTheItemsThenTheSkills) {
     write("items.cfg", BOLT_ITEMS);
-    write("skills.txt", R"(skill "shoot" { castTime = 1 reloadTime = 1 targetType = "caster" targetEffects { cast { item = "bolt" } } })");
+    write("skills.txt", R"(skill "shoot" { castTime = 1 reloadTime = 1 targetType = "caster"
+                                           targetEffects { cast { item = "bolt" } } })");
     const SkillType* shoot = SkillType::find("shoot");
     ASSERT_NE(shoot, nullptr);
     EXPECT_NE(ItemType::find("bolt"), nullptr);
@@ -187,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                               targetEffects { summon { creature = "minion" minCount = 1 } } })",
                "summon block : missing mandatory property 'maxCount'$"},
         Broken{"UnknownCastKind",
-               R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" targetEffects { cast { item = "arrow" } } })",
+               R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"
+                              targetEffects { cast { item = "arrow" } } })",
                "^error in .* : Unknown item type 'arrow'$"},
         Broken{"UnknownLightMode",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"

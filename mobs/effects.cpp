@@ -36,17 +36,7 @@ const std::vector<DataBlock>& effectBlocks() {
           {"duration", TCOD_TYPE_FLOAT, true},
           {"chance", TCOD_TYPE_FLOAT, true},
           {"amount", TCOD_TYPE_FLOAT}}},
-        {"light",
-         {{"range", TCOD_TYPE_FLOAT, true},
-          {"col", TCOD_TYPE_STRING, true},
-          {"col2", TCOD_TYPE_STRING},
-          {"patternDelay", TCOD_TYPE_FLOAT},
-          {"pattern", TCOD_TYPE_STRING},
-          {"colorPattern", TCOD_TYPE_STRING},
-          {"mode", TCOD_TYPE_STRING},
-          {"randomRadius", TCOD_TYPE_NONE},
-          {"invsqrt", TCOD_TYPE_NONE},
-          {"diffuse", TCOD_TYPE_NONE}}},
+        ItemFeatureLight::grammar(),
         {"cast", {{"item", TCOD_TYPE_STRING, true}}},
     };
     return blocks;
@@ -119,11 +109,7 @@ bool EffectParser::parserNewStruct(EffectList* into, TCODParser* parser, const T
 
 bool EffectParser::parserFlag(TCODParser*, const char* name) {
     if (!effect || effect->type != EFFECT_LIGHT) return true;  // parry, teleport, interrupt: ignored
-    mandatory.given(name);
-    ItemFeatureLight& light = static_cast<LightEffect*>(effect)->light;
-    if (strcmp(name, "randomRadius") == 0) light.flags |= ItemFeatureLight::RANDOM_RADIUS;
-    if (strcmp(name, "invsqrt") == 0) light.flags |= ItemFeatureLight::INVSQRT;
-    if (strcmp(name, "diffuse") == 0) light.flags |= ItemFeatureLight::DIFFUSE;
+    static_cast<LightEffect*>(effect)->light.readFlag(name);
     return true;
 }
 
@@ -168,27 +154,8 @@ bool EffectParser::parserProperty(TCODParser* parser, const char* name, TCOD_val
             if (prop == "amount") e->amount = value.f;
             break;
         }
-        case EFFECT_LIGHT: {
-            ItemFeatureLight& light = static_cast<LightEffect*>(effect)->light;
-            if (prop == "range") light.range = value.f;
-            if (prop == "col") light.col = getHDRColorProperty(value.s);
-            if (prop == "col2") light.col2 = getHDRColorProperty(value.s);
-            if (prop == "patternDelay") light.patternDelay = value.f;
-            if (prop == "pattern") light.pattern = ItemFeatureLight::keepPattern(value.s);
-            if (prop == "colorPattern") light.colorPattern = ItemFeatureLight::keepPattern(value.s);
-            if (prop == "mode") {
-                const std::string mode = value.s ? value.s : "";
-                if (mode == "mul") {
-                    light.flags |= ItemFeatureLight::MODE_MUL;
-                } else if (mode == "max") {
-                    light.flags |= ItemFeatureLight::MODE_MAX;
-                } else if (mode != "add") {
-                    parser->error("Unknown light mode '%s'. Expect add,mul or max", mode.c_str());
-                    return false;
-                }
-            }
-            break;
-        }
+        case EFFECT_LIGHT:
+            return static_cast<LightEffect*>(effect)->light.readProperty(parser, name, value);
         case EFFECT_CAST: {
             ItemType* kind = ItemType::find(value.s ? value.s : "");
             if (!kind) {

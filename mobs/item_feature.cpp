@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "effects.hpp"
@@ -101,6 +102,55 @@ std::unique_ptr<ItemFeature> ItemFeatureLight::clone() const { return cloneOf(*t
 void ItemFeatureLight::copy(const ItemFeature* other) {
     checkCopy(other);
     *this = *static_cast<const ItemFeatureLight*>(other);
+}
+
+const DataBlock& ItemFeatureLight::grammar() {
+    static const DataBlock block = {"light",
+                                    {{"range", TCOD_TYPE_FLOAT, true},
+                                     {"col", TCOD_TYPE_STRING, true},
+                                     {"col2", TCOD_TYPE_STRING},
+                                     {"patternDelay", TCOD_TYPE_FLOAT},
+                                     {"pattern", TCOD_TYPE_STRING},
+                                     {"colorPattern", TCOD_TYPE_STRING},
+                                     {"mode", TCOD_TYPE_STRING},
+                                     {"randomRadius", TCOD_TYPE_NONE},
+                                     {"invsqrt", TCOD_TYPE_NONE},
+                                     {"diffuse", TCOD_TYPE_NONE}}};
+    return block;
+}
+
+bool ItemFeatureLight::readProperty(TCODParser* parser, const char* name, TCOD_value_t value) {
+    const std::string prop = name;
+    const char* text = value.s ? value.s : "";
+    if (prop == "range") {
+        range = value.f;
+    } else if (prop == "col") {
+        col = getHDRColorProperty(text);
+    } else if (prop == "col2") {
+        col2 = getHDRColorProperty(text);
+    } else if (prop == "patternDelay") {
+        patternDelay = value.f;
+    } else if (prop == "pattern") {
+        setPattern(text);
+    } else if (prop == "colorPattern") {
+        setColorPattern(text);
+    } else if (prop == "mode") {
+        if (strcmp(text, "mul") == 0) {
+            flags |= MODE_MUL;
+        } else if (strcmp(text, "max") == 0) {
+            flags |= MODE_MAX;
+        } else if (strcmp(text, "add") != 0) {
+            parser->error("Unknown light mode '%s'. Expect add,mul or max", text);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ItemFeatureLight::readFlag(const char* name) {
+    static const std::vector<DataFlag> lightFlags = {
+        {"randomRadius", RANDOM_RADIUS}, {"invsqrt", INVSQRT}, {"diffuse", DIFFUSE}};
+    if (const DataFlag* f = findDataFlag(lightFlags, name)) flags |= f->bit;
 }
 
 const char* ItemFeatureLight::keepPattern(const char* text) {

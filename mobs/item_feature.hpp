@@ -16,6 +16,7 @@
 
 #include "map_light.hpp"
 #include "map_particle.hpp"
+#include "util_datafile.hpp"
 
 class Effect;
 class Item;
@@ -180,6 +181,12 @@ public:
                      const char* colorPattern = nullptr);
     std::unique_ptr<ItemFeature> clone() const override;
     void copy(const ItemFeature* other) override;
+
+    // The "light" block, of item kinds and of effects: its grammar, and how its properties and
+    // flags fill a light. An unknown mode is reported through the parser (false).
+    static const DataBlock& grammar();
+    bool readProperty(TCODParser* parser, const char* name, TCOD_value_t value);
+    void readFlag(const char* name);
 
     void setPattern(const std::string& text) { pattern = keepPattern(text.c_str()); }
     void setColorPattern(const std::string& text) { colorPattern = keepPattern(text.c_str()); }

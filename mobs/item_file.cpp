@@ -39,11 +39,7 @@ const ItemFeatureAttack::WieldType WIELD_VALUES[] = {ItemFeatureAttack::WIELD_ON
                                                      ItemFeatureAttack::WIELD_MAIN_HAND,
                                                      ItemFeatureAttack::WIELD_OFF_HAND};
 
-struct FlagName {
-    const char* name;
-    int bit;
-};
-const FlagName ITEM_FLAGS[] = {
+const std::vector<DataFlag> ITEM_FLAGS = {
     {"notWalkable", ITEM_NOT_WALKABLE},   {"notTransparent", ITEM_NOT_TRANSPARENT},
     {"notPickable", ITEM_NOT_PICKABLE},   {"stackable", ITEM_STACKABLE},
     {"softStackable", ITEM_SOFT_STACKABLE}, {"deleteOnUse", ITEM_DELETE_ON_USE},
@@ -84,17 +80,7 @@ const std::vector<DataBlock>& itemBlocks() {
           {"casts", TCOD_TYPE_STRING},
           {"resourceType", TCOD_TYPE_STRING},
           {"resourceCost", TCOD_TYPE_FLOAT}}},
-        {"light",
-         {{"range", TCOD_TYPE_FLOAT, true},
-          {"col", TCOD_TYPE_STRING, true},
-          {"col2", TCOD_TYPE_STRING},
-          {"patternDelay", TCOD_TYPE_FLOAT},
-          {"pattern", TCOD_TYPE_STRING},
-          {"mode", TCOD_TYPE_STRING},
-          {"colorPattern", TCOD_TYPE_STRING},
-          {"randomRadius", TCOD_TYPE_NONE},
-          {"invsqrt", TCOD_TYPE_NONE},
-          {"diffuse", TCOD_TYPE_NONE}}},
+        ItemFeatureLight::grammar(),
         {"heat", {{"intensity", TCOD_TYPE_FLOAT, true}, {"radius", TCOD_TYPE_FLOAT, true}}},
         {"container", {{"size", TCOD_TYPE_INT}}},
         {"spellTree", {}},
@@ -181,12 +167,7 @@ public:
         if (!feature) return true;
         if (feature->type == ItemFeature::ATTACK && strcmp(name, "projectile") == 0)
             static_cast<ItemFeatureAttack*>(feature.get())->flags |= ItemFeatureAttack::PROJECTILE;
-        if (feature->type == ItemFeature::LIGHT) {
-            int& flags = static_cast<ItemFeatureLight*>(feature.get())->flags;
-            if (strcmp(name, "randomRadius") == 0) flags |= ItemFeatureLight::RANDOM_RADIUS;
-            if (strcmp(name, "invsqrt") == 0) flags |= ItemFeatureLight::INVSQRT;
-            if (strcmp(name, "diffuse") == 0) flags |= ItemFeatureLight::DIFFUSE;
-        }
+        if (feature->type == ItemFeature::LIGHT) static_cast<ItemFeatureLight*>(feature.get())->readFlag(name);
         return true;
     }
 
@@ -324,9 +305,7 @@ private:
         } else if (prop == "flags") {
             for (int i = 0; i < TCOD_list_size(value.list); ++i) {
                 const char* word = (const char*)TCOD_list_get(value.list, i);
-                const FlagName* flag = nullptr;
-                for (const FlagName& f : ITEM_FLAGS)
-                    if (word && strcmp(word, f.name) == 0) flag = &f;
+                const DataFlag* flag = findDataFlag(ITEM_FLAGS, word);
                 if (!flag) {
                     parser->error("unknown flag '%s'", word ? word : "");
                     return false;
@@ -407,7 +386,7 @@ private:
             case ItemFeature::ATTACK:
                 return attackProperty(parser, prop, text, value);
             case ItemFeature::LIGHT:
-                return lightProperty(parser, prop, text, value);
+                return static_cast<ItemFeatureLight*>(feature.get())->readProperty(parser, name, value);
             case ItemFeature::EXPLODE_ON_BOUNCE:
                 return explosionProperty(parser, prop, text, value);
             default:
@@ -446,33 +425,6 @@ private:
             }
         } else if (prop == "resourceCost") {
             f->resourceCost = value.f;
-        }
-        return true;
-    }
-
-    bool lightProperty(TCODParser* parser, const std::string& prop, const char* text, TCOD_value_t value) {
-        auto* f = static_cast<ItemFeatureLight*>(feature.get());
-        if (prop == "range") {
-            f->range = value.f;
-        } else if (prop == "col") {
-            f->col = getHDRColorProperty(text);
-        } else if (prop == "col2") {
-            f->col2 = getHDRColorProperty(text);
-        } else if (prop == "patternDelay") {
-            f->patternDelay = value.f;
-        } else if (prop == "pattern") {
-            f->setPattern(text);
-        } else if (prop == "colorPattern") {
-            f->setColorPattern(text);
-        } else if (prop == "mode") {
-            if (strcmp(text, "mul") == 0) {
-                f->flags |= ItemFeatureLight::MODE_MUL;
-            } else if (strcmp(text, "max") == 0) {
-                f->flags |= ItemFeatureLight::MODE_MAX;
-            } else if (strcmp(text, "add") != 0) {
-                parser->error("Unknown light mode '%s'. Expect add,mul or max", text);
-                return false;
-            }
         }
         return true;
     }

@@ -24,11 +24,7 @@ namespace {
 const char* const TARGET_TYPES[] = {"caster", "opponent", "range1", "range2", "range3", nullptr};
 const char* const EFFECT_LISTS[] = {"targetEffects", "wielderEffects", "adrenalinEffects"};
 
-struct FlagName {
-    const char* name;
-    int bit;
-};
-const FlagName SKILL_FLAGS[] = {
+const std::vector<DataFlag> SKILL_FLAGS = {
     {"needMainHand", SKILL_NEED_MAIN_HAND}, {"noInterrupt", SKILL_NO_INTERRUPT},
     {"notPrinted", SKILL_NOT_PRINTED},      {"opponentOnly", SKILL_OPPONENT_ONLY},
     {"useAllStamina", SKILL_USE_ALL_STAMINA}, {"needWalk", SKILL_NEED_WALK},
@@ -46,7 +42,7 @@ const DataBlock& skillBlock() {
                      {"resourceCost", TCOD_TYPE_FLOAT},
                      {"requires", TCOD_TYPE_STRING},
                      {"targetType", TCOD_TYPE_STRING, true, TARGET_TYPES}}};
-        for (const FlagName& f : SKILL_FLAGS) b.properties.push_back({f.name, TCOD_TYPE_NONE});
+        for (const DataFlag& f : SKILL_FLAGS) b.properties.push_back({f.name, TCOD_TYPE_NONE});
         return b;
     }();
     return block;
@@ -93,8 +89,8 @@ public:
 
     bool parserFlag(TCODParser* parser, const char* name) override {
         if (effects) return effectParser.parserFlag(parser, name);
-        for (const FlagName& f : SKILL_FLAGS)
-            if (current && strcmp(name, f.name) == 0) current->flags |= f.bit;
+        const DataFlag* flag = findDataFlag(SKILL_FLAGS, name);
+        if (current && flag) current->flags |= flag->bit;
         return true;
     }
 

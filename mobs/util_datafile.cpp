@@ -18,6 +18,12 @@ const DataProperty* DataBlock::find(const char* property) const {
     return nullptr;
 }
 
+const DataFlag* findDataFlag(const std::vector<DataFlag>& flags, const char* name) {
+    for (const DataFlag& f : flags)
+        if (name && strcmp(f.name, name) == 0) return &f;
+    return nullptr;
+}
+
 TCODParserStruct* declareBlock(TCODParser& parser, const DataBlock& block) {
     TCODParserStruct* s = parser.newStructure(block.name);
     for (const DataProperty& p : block.properties) {

@@ -25,6 +25,15 @@ struct DataBlock {
     const DataProperty* find(const char* property) const;
 };
 
+// A bare keyword of a data file and the bit it sets.
+struct DataFlag {
+    const char* name;
+    int bit;
+};
+
+// The flag of that name in the table, or null.
+const DataFlag* findDataFlag(const std::vector<DataFlag>& flags, const char* name);
+
 // Declares the block as a new structure of the parser, with its properties and flags.
 TCODParserStruct* declareBlock(TCODParser& parser, const DataBlock& block);
 

@@ -367,6 +367,15 @@ TEST_F(ItemFile, AddFeatureAppendsToTheNamedKind) {
     EXPECT_FLOAT_EQ(kind("amulet").getFeature<ItemFeatureLight>()->range, 1.0f);  // the first one wins
 }
 
+TEST_F(ItemFile, CopyingAFeatureOfAnotherKindEndsWithStatus1) {
+    ItemFeatureFire fire(2.0f);
+    ItemFeatureFood food(3);
+    EXPECT_EXIT(fire.copy(&food), testing::ExitedWithCode(1), "^Fatal : cannot copy item feature 2 on 0\n$");
+    ItemFeatureFire other(5.0f);
+    fire.copy(&other);
+    EXPECT_FLOAT_EQ(fire.resistance, 5.0f);
+}
+
 // ---- broken files ----
 
 struct Broken {

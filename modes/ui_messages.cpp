@@ -99,22 +99,24 @@ void Logger::addMessage(MessageSeverity severity, const char* fmt, va_list args)
     vsnprintf(buf, sizeof(buf), fmt, args);
     std::string rest = buf;
     auto blank = [](char c) { return std::isspace((unsigned char)c) != 0; };
+    bool cut = false;
     while ((int)rest.size() > MAX_LINE - 1) {
         // The last blank at index 1 .. MAX_LINE keeps the line within MAX_LINE characters.
-        int cut = -1;
+        int at = MAX_LINE;
         for (int i = std::min(MAX_LINE, (int)rest.size() - 1); i >= 1; --i) {
             if (blank(rest[i])) {
-                cut = i;
+                at = i;
                 break;
             }
         }
-        if (cut < 0) cut = MAX_LINE;
-        appendLine(rest.substr(0, cut), severity);
-        size_t next = (size_t)cut;
+        appendLine(rest.substr(0, at), severity);
+        size_t next = (size_t)at;
         while (next < rest.size() && blank(rest[next])) ++next;
         rest.erase(0, next);
+        cut = true;
     }
-    appendLine(rest, severity);
+    // A text that ends at a cut leaves no empty line behind.
+    if (!cut || !rest.empty()) appendLine(rest, severity);
 }
 
 void Logger::setPos(int x, int y) {

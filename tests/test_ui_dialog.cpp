@@ -88,6 +88,8 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
+
 class PauseSequenceTest : public DialogTest, public ::testing::WithParamInterface<Sequence> {
 protected:
     // Who holds a pause after each step, as the player sees the windows.
@@ -209,6 +211,8 @@ struct SnapCase {
     int targetX, targetY;            // where it snaps
     int endLogX, endLogY, endPanelX, endPanelY;
 };
+
+void PrintTo(const SnapCase& c, std::ostream* os) { *os << c.name; }
 
 class SnapTest : public DialogTest, public ::testing::WithParamInterface<SnapCase> {};
 

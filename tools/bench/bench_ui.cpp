@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "bas_gameengine.hpp"
 #include "bench_settings.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
@@ -23,26 +22,6 @@
 #include "util_subcell.hpp"
 
 namespace {
-
-void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    useShippedSettings();
-    platform::setHeadless(true);
-    std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
-}
-
-class UiBenchMode : public GameEngine {
-public:
-    void onActivate() override {
-        GameEngine::onActivate();
-        init();
-        fade = FADE_NONE;
-    }
-    void render() override {}
-};
 
 // A window like the inventory: a 35 x 40 view of a 70 x 40 console with five tabs, two buttons and
 // a list of 60 lines.
@@ -97,7 +76,7 @@ public:
 
 // The mode, its full log and two windows, running in the engine.
 struct Scene {
-    UiBenchMode mode;
+    BenchMode mode;
     BenchWindow inventory{5, 5}, loot{41, 5};
 
     explicit Scene(bool maximised) {
@@ -136,7 +115,7 @@ void reportFrames(benchmark::State& state, std::vector<double>& us) {
 }
 
 void BM_InterfaceFrame(benchmark::State& state) {
-    setUp();
+    useHeadlessRoot();
     const bool maximised = state.range(0) != 0;
     Scene scene(maximised);
     Logger& log = scene.mode.gui.log;

@@ -12,7 +12,8 @@
 // when it starts wanting it and gives back exactly that one when it stops. Opening, closing,
 // minimising, maximising and switching the modal flag only change that state and call syncPause,
 // so no sequence of them can leave the counter off. A dialog that finds the counter at 0 while it
-// holds a pause (someone resumed more than they paused) takes it again.
+// holds a pause (someone resumed more than they paused) takes it again, and never gives one back
+// that would take the counter below 0.
 //
 // A multi-position dialog follows the mouse while its title bar is dragged and shows a frame at the
 // allowed position it will snap to; on release it snaps there and its partners take the positions
@@ -291,7 +292,8 @@ void Dialog::syncPause() {
         pausedGame = gameEngine;
         pausedGame->pauseGame();
     } else if (!want && pausedGame) {
-        pausedGame->resumeGame();
+        // After someone else's extra resume, giving ours back would leave the counter below 0.
+        if (pausedGame->pauseCount > 0) pausedGame->resumeGame();
         pausedGame = nullptr;
     } else if (want && pausedGame->pauseCount <= 0) {
         pausedGame->pauseGame();

@@ -163,8 +163,6 @@ public:
     // Windows that are modal only while they show something (the objectives) switch it here,
     // never by pausing or resuming the game themselves.
     void setModal(bool modal);
-    // Whether this dialog holds a pause of the game now.
-    bool holdsPause() const { return pausedGame != nullptr; }
 
     int flags = 0;
     TCOD_key_t* curKey = nullptr;

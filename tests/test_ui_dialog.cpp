@@ -80,6 +80,7 @@ enum class Step {
     ShowObjectives,
     HideObjectives,
     ModeNone,
+    CloseBoth,      // both modal windows in the same frame
     ForeignResume,  // someone resumes a pause they never took
 };
 
@@ -122,6 +123,13 @@ protected:
             case Step::ShowObjectives: objectives.setModal(true); frames(1); shown = true; break;
             case Step::HideObjectives: objectives.setModal(false); frames(1); shown = false; break;
             case Step::ModeNone: mode->gui.setMode(GUI_NONE); frames(1); maximised = false; break;
+            case Step::CloseBoth:
+                engine->deactivateModule(&modalA);
+                engine->deactivateModule(&modalB);
+                EXPECT_GE(mode->pauseCount, 0);
+                frames(1);
+                aOpen = bOpen = false;
+                break;
             case Step::ForeignResume: mode->resumeGame(); frames(1); break;
         }
     }
@@ -173,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"ClosingWhatIsNotOpen", {S::HideObjectives, S::CloseA, S::ModeNone}},
         Sequence{"ForeignResumeUnderOneModal", {S::OpenA, S::ForeignResume, S::CloseA}},
         Sequence{"ForeignResumeUnderTwoModals", {S::OpenA, S::OpenB, S::ForeignResume, S::CloseA, S::CloseB}},
+        Sequence{"ForeignResumeThenBothClosedAtOnce", {S::OpenA, S::OpenB, S::ForeignResume, S::CloseBoth}},
         Sequence{"ForeignResumeUnderTheLog", {S::MaximiseByKey, S::ForeignResume, S::MinimiseByKey}}),
     [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 

@@ -122,4 +122,16 @@ TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheT
     EXPECT_NE(row(1).find("You hear the wind."), std::string::npos);
     EXPECT_EQ(platform::rootConsole().getCharForeground(34 - 28 / 2, 0), TCODColor(255, 190, 60));
     for (int y = 39; y < 50; ++y) EXPECT_EQ(row(y), "") << "row " << y << " left behind";
+
+    // The window shows it: the warning's colour on the top row, nothing lit at the bottom.
+    std::unique_ptr<TCODImage> shot = takeScreenshot(dir.path, "log.png");
+    ASSERT_TRUE(shot);
+    auto pixelsOf = [&](int cellRow, const TCODColor& c) {
+        int n = 0;
+        for (int py = cellRow * CELL; py < (cellRow + 1) * CELL; ++py)
+            for (int px = 0; px < Logger::WIDTH * CELL; ++px) n += shot->getPixel(px, py) == c;
+        return n;
+    };
+    EXPECT_GT(pixelsOf(0, TCODColor(255, 190, 60)), 50);
+    for (int y = 39; y < 50; ++y) EXPECT_EQ(pixelsOf(y, TCODColor::black), Logger::WIDTH * CELL * CELL) << "row " << y;
 }

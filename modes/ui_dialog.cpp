@@ -245,6 +245,9 @@ void Scroller::save(TCODZip* zip) const { zip->putInt(scrollOffset); }
 
 Dialog::~Dialog() {
     if (ModusEngine::engineInstance) ModusEngine::engineInstance->unregisterModule(this);
+    // A window that goes before its mode gives its pause back; one that goes with its mode (which
+    // is no longer gameEngine by then) has nobody left to give it to.
+    if (pausedGame && pausedGame == gameEngine && pausedGame->pauseCount > 0) pausedGame->resumeGame();
 }
 
 bool Dialog::update() {

@@ -4,6 +4,8 @@
 // to the shared layouts when one of them is dragged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,4 +290,23 @@ TEST_F(DialogTest, MaximisingRemembersWhereTheLogWasDragged) {
     EXPECT_EQ(log().rect.x, 12);
     EXPECT_EQ(log().rect.y, 0);
     EXPECT_EQ(log().rect.h, Logger::MINIMIZED_HEIGHT);
+}
+
+TEST_F(DialogTest, WindowDestroyedWhileOpenLeavesTheEngine) {
+    auto window = std::make_unique<TestDialog>(14, 12, 20, 8, DIALOG_MODAL);
+    engine->registerModule(window.get(), "doomed");
+    open(*window);
+    frames(1);
+    ASSERT_TRUE(window->isActive());
+    open(*window);  // and queued again
+    const ModusModule* gone = window.get();
+    ASSERT_EQ(mode->pauseCount, 1);
+    window.reset();
+    EXPECT_EQ(mode->pauseCount, 0) << "its pause goes with it";
+    EXPECT_EQ(engine->getModule("doomed"), nullptr);
+    for (const std::vector<ModusModule*>* list : {&engine->activeModules, &engine->toActivate})
+        EXPECT_EQ(std::count(list->begin(), list->end(), gone), 0);
+    // Later frames run without it (the sanitizer build would see any use of it).
+    frames(3);
+    EXPECT_TRUE(log().isActive());
 }

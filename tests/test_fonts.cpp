@@ -2,17 +2,16 @@
 // that libtcod loads them with the game's flags, and that fontgen rebuilds them byte for byte.
 #include <gtest/gtest.h>
 #include <libtcod.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "test_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +24,6 @@ const int kCellSizes[] = {8, 10, 12, 16};
 
 std::string fontName(int n) { return "font" + std::to_string(n) + "x" + std::to_string(n) + ".png"; }
 std::string committedFont(int n) { return std::string(KESH_SOURCE_DIR) + "/data/img/" + fontName(n); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The cell of the libtcod layout that shows a code point (-1 when none does).
 int tileOf(int codepoint) {
@@ -315,17 +309,16 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, FontImage, ::testing::ValuesIn(kCellSizes),
 TEST(FontTool, RebuildsTheCommittedImagesByteForByte) {
     const std::string tool = std::string(KESH_BINARY_DIR) + "/tools/fontgen/fontgen";
     if (!fs::exists(tool)) GTEST_SKIP() << "fontgen is not built: " << tool;
-    std::string dir = (fs::temp_directory_path() / "kesh-fonts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string command = "'" + tool + "' '" + dir + "'";
+    TempDir dir(TempDir::Stay);
+    ASSERT_FALSE(dir.path.empty());
+    const std::string command = "'" + tool + "' '" + dir.path + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     for (int n : kCellSizes) {
-        const std::string built = readFile(dir + "/" + fontName(n));
+        const std::string built = readFile(dir.file(fontName(n)));
         ASSERT_FALSE(built.empty()) << fontName(n) << " not written";
         EXPECT_TRUE(built == readFile(committedFont(n))) << fontName(n) << " differs from the committed image";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

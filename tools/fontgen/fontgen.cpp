@@ -180,11 +180,12 @@ bool placeText(int codepoint, const Bitmap& placed, const Widening& widening, in
     const int grown = mark ? 0 : static_cast<int>(std::lround(ink.width() * (widening.factor - 1.0)));
     const int extra = std::min(room, grown);
     const Bitmap wide = widenGlyph(placed, std::max(0, extra), widening.stem);
+    if (wide.width > n - 2) return false;
     const double centre = n / 2.0 + ((ink.x0 + ink.x1 + 1) / 2.0 - n / 2.0) * widening.factor;
     const int left = static_cast<int>(std::lround(centre - wide.width / 2.0));
     out = Bitmap(n, n);
     out.paste(wide, std::clamp(left, 1, n - 1 - wide.width), 0);
-    return wide.width <= n - 2;
+    return true;
 }
 
 bool buildTcodRows(const FontSize& size, const BdfFont& text, const BdfFont& symbols, Sheet& sheet,

@@ -39,7 +39,7 @@ gone() { ! kill -0 "$pid" 2>/dev/null; }
 wid=""
 wait_for 20 window || fail "no window" 90
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
-shot 0             # the first frame may have passed before the page was drawn
+shot 0             # may show the window before its first frame was drawn
 shot 1             # a frame later: the first page, whole
 xdotool key space  # the first page ends; the next frame is dark, the one after shows the second page
 shot 2

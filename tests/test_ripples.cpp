@@ -419,8 +419,8 @@ Sample sampleOf(const TCODColor& c) {
 // noise across), brightened by a tenth of white at most where the slope faces east.
 TEST_F(RefractionTest, WaterShowsTheGroundDisplacedDownTheSlope) {
     WaterZone& z = onlyZone();
-    at(z, 19, 20) = 5.25f;  // sub-cell (20, 20): slope to the east, and to the south below
-    at(z, 20, 19) = 1.5f;   // ... which slopes sub-cell (20, 18) to the north
+    at(z, 19, 20) = 5.25f;  // west of (20, 20): it slopes down to the east
+    at(z, 20, 19) = 1.5f;   // north of (20, 20), south of (20, 18): they slope down south and north
     level->getSubCell(30, 30)->waterLevel = 0.0f;
     z.heights[30 + 30 * 60] = WaterZone::LAND;
     level->canopy->putPixel(40, 40, TCODColor(1, 50, 0));  // under a tree

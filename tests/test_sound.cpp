@@ -198,7 +198,7 @@ const double kSkipSeconds = 0.05, kMeasuredSeconds = 0.2;
 std::vector<int16_t> samplesFromOnset(const std::string& rawFile) {
     const std::string bytes = readFile(rawFile);
     std::vector<int16_t> samples(bytes.size() / 2);
-    memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) memcpy(samples.data(), bytes.data(), samples.size() * 2);
     size_t onset = 0;
     while (onset < samples.size() && samples[onset] == 0) ++onset;
     return std::vector<int16_t>(samples.begin() + (long)onset, samples.end());

@@ -60,9 +60,7 @@ protected:
         engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
         std::string err;
         // Lines stay fresh for the whole test, however slowly the machine draws its frames.
-        std::string settings = UI_CONFIG;
-        settings.replace(settings.find("messageLife = 4.0"), 17, "messageLife = 600.0");
-        ASSERT_TRUE(parseWorldConfig(err, settings.c_str())) << err;
+        ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
         ASSERT_TRUE(openWorldWindow(err)) << err;
         Screen::resetRunState();
         userPref.setDefault();

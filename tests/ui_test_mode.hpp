@@ -11,35 +11,20 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "test_files.hpp"
 #include "platform.hpp"
 #include "screen.hpp"
 #include "ui_dialog.hpp"
 
-// Every key the interface and the shared frame read.
-inline const char* const UI_CONFIG = R"(struct config {
-  bool debug = false
-  struct gameplay {
-    float timeScale = 1.0
-  }
-  struct display {
-    float hitFlashDelay = 0.2
-    color flashColor = "255,0,0"
-    float messageLife = 4.0
-    color debugColor = "150,150,150"
-    color infoColor = "230,230,220"
-    color warnColor = "255,190,60"
-    color criticalColor = "255,80,60"
-  }
-  struct creatures {
-    struct player {
-      char moveUpKey = 'w'
-      char moveDownKey = 's'
-      char moveLeftKey = 'a'
-      char moveRightKey = 'd'
-    }
-  }
+// The game's settings with the values the interface tests count on.
+inline std::string uiSettings(const std::string& messageLife = "4.0") {
+    return gameSettings({{"config.debug", "false"},
+                         {"config.gameplay.timeScale", "1.0"},
+                         {"config.display.messageLife", messageLife},
+                         {"config.display.infoColor", "\"230,230,220\""},
+                         {"config.display.warnColor", "\"255,190,60\""},
+                         {"config.display.criticalColor", "\"255,80,60\""}});
 }
-)";
 
 class UiTestMode : public GameEngine {
 public:
@@ -77,7 +62,7 @@ class UiTest : public HeadlessEngineTest {
 protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        writeFile(dir.file("config.txt"), UI_CONFIG);
+        writeFile(dir.file("config.txt"), uiSettings());
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

@@ -32,7 +32,7 @@ TCODColor baseColor(float w) {
 class CanopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("config.txt"), "struct config {\n struct display { int treeRadius = 4 }\n}\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.display.treeRadius", std::to_string(R)}}));
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

@@ -72,7 +72,7 @@ bool contains(const std::vector<Item*>& list, const Item* item) {
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("config.txt"), "struct config {\n struct aidirector { int spawnSourceRange = 10 }\n}\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.aidirector.spawnSourceRange", "10"}}));
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

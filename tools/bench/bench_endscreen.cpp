@@ -17,16 +17,6 @@
 
 namespace {
 
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    useShippedSettings();
-    std::string err;
-    platform::setHeadless(true);
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
-    done = true;
-}
-
 EndScreen& page(int alignment) {
     static EndScreen* screens[3] = {nullptr, nullptr, nullptr};
     if (!screens[alignment]) {
@@ -41,7 +31,7 @@ EndScreen& page(int alignment) {
 // drawn, and while the page fades in, the engine's fade; the glow moves as it does at 25 frames a
 // second. Arg: the alignment (0 the large font, 2 centred text).
 void pageFrame(benchmark::State& state, bool fading) {
-    useSettings();
+    useHeadlessRoot();
     EndScreen& p = page((int)state.range(0));
     timeFrames(state, [&] {
         TCODConsole& root = platform::rootConsole();
@@ -63,7 +53,7 @@ void BM_TitlePageOwnWork_Fading(benchmark::State& state) { pageFrame(state, true
 BENCHMARK(BM_TitlePageOwnWork_Fading)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FadeOnly(benchmark::State& state) {
-    useSettings();
+    useHeadlessRoot();
     timeFrames(state, [&] { platform::applyFade(platform::rootConsole(), 100, TCODColor::black); });
 }
 BENCHMARK(BM_FadeOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);

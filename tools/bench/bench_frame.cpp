@@ -50,14 +50,7 @@ const uint32_t SEED = 12345;
 
 // Headless root console and settings, once; the generators are seeded again for every scene.
 void setUp() {
-    static bool done = false;
-    if (!done) {
-        done = true;
-        useShippedSettings();
-        platform::setHeadless(true);
-        std::string err;
-        platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
-    }
+    useHeadlessRoot();
     seedDefaultRandom(SEED);
     delete rng;
     rng = new TCODRandom(SEED, TCOD_RNG_CMWC);

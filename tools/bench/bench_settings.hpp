@@ -10,6 +10,8 @@
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "platform.hpp"
+#include "util_random.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
 inline void useShippedSettings() {
@@ -21,6 +23,17 @@ inline void useShippedSettings() {
         fprintf(stderr, "%s\n", err.c_str());
         exit(1);
     }
+}
+
+// The settings and a headless 80 x 50 root console for the benchmarks that draw, once.
+inline void useHeadlessRoot() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    useShippedSettings();
+    platform::setHeadless(true);
+    std::string err;
+    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
 }
 
 // A game mode that draws nothing: the world's code reaches the level through `gameEngine`.
@@ -43,5 +56,5 @@ inline void useLevelSettings() {
 inline void seedDefaultRandom(uint32_t seed) {
     TCODRandom seeded(seed, TCOD_RNG_CMWC);
     std::unique_ptr<TCODRandom> state(seeded.save());
-    TCODRandom::getInstance()->restore(state.get());
+    defaultRandom()->restore(state.get());
 }

@@ -6,6 +6,7 @@
 #include <libtcod.hpp>
 
 #include <string>
+#include <utility>
 
 #include "platform.hpp"
 #include "platform_image.hpp"
@@ -34,6 +35,21 @@ void scribble(TCODConsole& c, TCODRandom& random) {
         for (int x = 0; x < c.getWidth(); ++x)
             c.putCharEx(x, y, random.getInt(32, 126), TCODColor(random.getInt(0, 255), 7, 9),
                         TCODColor(3, random.getInt(0, 255), 5));
+}
+
+// The image blitted at each place by the library and through the seam, onto two consoles that start
+// alike and must end alike.
+void expectSameBlits(TCODImage& image, int consoleWidth, int consoleHeight,
+                     std::initializer_list<std::pair<int, int>> places) {
+    TCODConsole theirs(consoleWidth, consoleHeight), ours(consoleWidth, consoleHeight);
+    TCODRandom a(5, TCOD_RNG_CMWC), b(5, TCOD_RNG_CMWC);
+    scribble(theirs, a);
+    scribble(ours, b);
+    for (auto [x, y] : places) {
+        image.blit2x(&theirs, x, y);
+        platform::blit2x(image, ours, x, y);
+        expectSameTiles(theirs, ours);
+    }
 }
 
 }  // namespace
@@ -83,13 +99,7 @@ TEST(Blit2x, GivesEveryCellTheLibrarysGlyphAndColours) {
                 image.putPixel(x, y, c);
             }
         }
-        TCODConsole theirs(80, 50), ours(80, 50);
-        TCODRandom sameStart(5, TCOD_RNG_CMWC), sameStart2(5, TCOD_RNG_CMWC);
-        scribble(theirs, sameStart);
-        scribble(ours, sameStart2);
-        image.blit2x(&theirs, 0, 0);
-        platform::blit2x(image, ours, 0, 0);
-        expectSameTiles(theirs, ours);
+        expectSameBlits(image, 80, 50, {{0, 0}});
     }
 }
 
@@ -97,15 +107,6 @@ TEST(Blit2x, PlacesASmallPictureAndLeavesTheRestOfTheConsole) {
     TCODImage image(6, 4);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x) image.putPixel(x, y, TCODColor(40 * x, 60 * y, 7));
-    TCODConsole theirs(10, 6), ours(10, 6);
-    TCODRandom a(9, TCOD_RNG_CMWC), b(9, TCOD_RNG_CMWC);
-    scribble(theirs, a);
-    scribble(ours, b);
-    image.blit2x(&theirs, 4, 3);
-    platform::blit2x(image, ours, 4, 3);
-    expectSameTiles(theirs, ours);
-    // Reaching past the console's edge: clipped as the library clips.
-    image.blit2x(&theirs, 8, 5);
-    platform::blit2x(image, ours, 8, 5);
-    expectSameTiles(theirs, ours);
+    // Then reaching past the console's edge: clipped as the library clips.
+    expectSameBlits(image, 10, 6, {{4, 3}, {8, 5}});
 }

@@ -146,13 +146,19 @@ struct CaveScene {
     }
 };
 
-void BM_CaveFrame_Deepest_30MovingLights(benchmark::State& state) {
-    CaveScene scene;
+// Whole frames of a scene: its mode's update, then its drawing.
+template <typename Scene>
+void wholeFrames(benchmark::State& state, Scene& scene) {
     timeFrames(state, [&] {
         scene.update();
         drawLevel(scene.mode);
         benchmark::DoNotOptimize(platform::rootConsole().getCharBackground(40, 25));
     });
+}
+
+void BM_CaveFrame_Deepest_30MovingLights(benchmark::State& state) {
+    CaveScene scene;
+    wholeFrames(state, scene);
     state.counters["cells"] = (double)scene.level->width * scene.level->height;
 }
 BENCHMARK(BM_CaveFrame_Deepest_30MovingLights)->Iterations(500)->Unit(benchmark::kMicrosecond);
@@ -258,11 +264,7 @@ struct ForestScene {
 
 void BM_OutdoorFrame_400x400_FireRipplesFish(benchmark::State& state) {
     ForestScene scene;
-    timeFrames(state, [&] {
-        scene.update();
-        drawLevel(scene.mode);
-        benchmark::DoNotOptimize(platform::rootConsole().getCharBackground(40, 25));
-    });
+    wholeFrames(state, scene);
     state.counters["fish"] = (double)scene.level->creatures.size();
 }
 BENCHMARK(BM_OutdoorFrame_400x400_FireRipplesFish)->Iterations(300)->Unit(benchmark::kMicrosecond);

@@ -46,6 +46,15 @@ bool swapRemove(std::vector<T>& list, const T& value) {
     return true;
 }
 
+// A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
+// for the items a few steps ahead, so that it does not wait for each in turn.
+void prefetchItem(const std::vector<Item*>& items, size_t i) {
+    const size_t ahead = i + 16;
+    if (ahead >= items.size()) return;
+    const char* p = reinterpret_cast<const char*>(items[ahead]);
+    for (size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(p + line);
+}
+
 void showProgress(float p) {
     // The bar needs a console to draw on; without one (tools, tests) it is skipped.
     if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
@@ -483,6 +492,7 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     updatingItems = true;
     std::vector<Item*> gone;
     for (size_t i = 0; i < items.size(); ++i) {
+        prefetchItem(items, i);
         Item* item = items[i];
         if (item->toDelete) {
             gone.push_back(item);
@@ -522,7 +532,9 @@ void Dungeon::renderItems(LightMap* lightMap, bool) {
             if (cell.items.front()->speed == 0.0f) drawItem(*cell.items.front(), *lightMap);
         }
     }
-    for (const Item* item : items) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        prefetchItem(items, i);
+        const Item* item = items[i];
         if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
             drawItem(*item, *lightMap);
     }

@@ -76,23 +76,6 @@ HDRColor LightMap::getColor(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-void LightMap::storeCell(int x, int y, const float* rgb) {
-    if ((x | y) & 1) return;
-    float* q = &cellLight[3 * ((x >> 1) + (y >> 1) * cellWidth)];
-    q[0] = rgb[0];
-    q[1] = rgb[1];
-    q[2] = rgb[2];
-}
-
-void LightMap::setColor(int x, int y, const HDRColor& c) {
-    if (!contains(x, y)) return;
-    float* p = &data[3 * (x + y * width)];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    storeCell(x, y, p);
-}
-
 void LightMap::addAt(int x, int y, const HDRColor& c) {
     if (!contains(x, y)) return;
     float* p = &data[3 * (x + y * width)];

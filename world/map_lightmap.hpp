@@ -36,7 +36,14 @@ public:
     // ---- access, in the map's own sub-cells; outside reads black and writes nothing ----
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     HDRColor getColor(int x, int y) const;
-    void setColor(int x, int y, const HDRColor& c);
+    void setColor(int x, int y, const HDRColor& c) {
+        if (!contains(x, y)) return;
+        float* p = &data[3 * (x + y * width)];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+        storeCell(x, y, p);
+    }
     // The light of cell (cx, cy) of the map (sub-cell (2cx, 2cy)).
     HDRColor getCellColor(int cx, int cy) const;
     int getCellWidth() const { return cellWidth; }
@@ -72,7 +79,13 @@ public:
 
 private:
     void addAt(int x, int y, const HDRColor& c);
-    void storeCell(int x, int y, const float* rgb);
+    void storeCell(int x, int y, const float* rgb) {
+        if ((x | y) & 1) return;
+        float* q = &cellLight[3 * ((x >> 1) + (y >> 1) * cellWidth)];
+        q[0] = rgb[0];
+        q[1] = rgb[1];
+        q[2] = rgb[2];
+    }
     // The fog at sample (nx, ny) of the cell grid.
     float fogSample(int nx, int ny) const;
     // The fog thickened with depth, and thinned round the player, at level sub-cell (x, y).

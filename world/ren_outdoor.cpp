@@ -61,20 +61,29 @@ void OutdoorRenderer::renderSubcells() {
     {
         platform::ImagePixels pixels(*ground);
         pixels.fill(TCOD_ColorRGB{0, 0, 0});
+        const TCODColor& ambient = level->ambient;
         for (int sy = y0; sy < y1; ++sy) {
+            const int j = sy - vy;
+            float* rowCover = &cover[(x0 - vx) + j * VIEW_SUB_WIDTH];
+            if (clouds) clouds->getInterpolatedThicknessRow(sy, x0, x1, rowCover);
+            const SubCell* subs = &level->subCells[sy * levelW];
+            const Cell* cells = &level->cells[(sy / 2) * level->width];
             for (int sx = x0; sx < x1; ++sx) {
-                const int i = sx - vx, j = sy - vy;
-                const SubCell& sub = level->subCells[sx + sy * levelW];
-                const Cell& cell = level->cells[sx / 2 + sy / 2 * level->width];
+                const int i = sx - vx;
+                const SubCell& sub = subs[sx];
+                const Cell& cell = cells[sx / 2];
                 const TerrainType& terrain = terrainTypes[cell.terrain];
-                const float thickness = clouds ? clouds->getInterpolatedThickness(sx, sy) : 1.0f;
-                cover[i + j * VIEW_SUB_WIDTH] = thickness;
+                const float thickness = rowCover[sx - x0];
                 // Water reflects the sky; elsewhere the ground is the sub-cell's own.
                 TCODColor g =
                     clouds && sub.waterLevel > 0.0f && terrain.water ? level->getGroundColor(sx, sy) : sub.ground;
                 const float l = std::min(thickness, sub.shadow);
-                const TCODColor light = l < 1.0f ? scaled(level->ambient, l) : level->ambient;
-                lightMap->setColor(i, j, HDRColor(light));
+                if (l < 1.0f) {
+                    lightMap->setColor(
+                        i, j, HDRColor(clampByte(ambient.r * l), clampByte(ambient.g * l), clampByte(ambient.b * l)));
+                } else {
+                    lightMap->setColor(i, j, HDRColor(ambient));
+                }
                 if ((sx | sy) % 2 == 0 && terrain.trampleTime > 0.0f) {
                     // One footprint pixel a cell.
                     const float m = (now - cell.trampleDate) / terrain.trampleTime;

@@ -107,6 +107,17 @@ float CloudBox::getInterpolatedData(const float* layer, int x, int y) const {
     return (1.0f - fraction) * layer[c + r * width] + fraction * layer[n + r * width];
 }
 
+void CloudBox::getInterpolatedThicknessRow(int y, int x0, int x1, float* out) const {
+    const float* r = thickness.data() + row(y) * width;
+    const int edge = (offset + width - 1) % width;
+    for (int x = x0; x < x1; ++x) {
+        int c = std::clamp(x, 0, width - 1) + offset;
+        if (c >= width) c -= width;
+        const int n = c == edge ? c : (c + 1 == width ? 0 : c + 1);
+        *out++ = (1.0f - fraction) * r[c] + fraction * r[n];
+    }
+}
+
 float CloudBox::getNoisierThickness(int x, int y) const {
     return getInterpolatedData(thickness.data(), x, y) + getInterpolatedData(detail.data(), x, y);
 }

@@ -18,6 +18,8 @@ public:
     float getThickness(int x, int y) const { return getData(thickness.data(), x, y); }
     // The same, blended toward the next column by the scrolled fraction: what moves smoothly.
     float getInterpolatedThickness(int x, int y) const { return getInterpolatedData(thickness.data(), x, y); }
+    // getInterpolatedThickness of the sub-cells x0 .. x1 - 1 of row y, into out.
+    void getInterpolatedThicknessRow(int y, int x0, int x1, float* out) const;
     // The two lookups on either layer (getThicknessLayer, getDetailLayer).
     float getData(const float* layer, int x, int y) const;
     float getInterpolatedData(const float* layer, int x, int y) const;

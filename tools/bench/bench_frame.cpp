@@ -231,10 +231,11 @@ struct ForestScene {
         level->saveShadowBeforeTree();
     }
 
-    // A dense forest: a tree on about one cell in eight, none in the lake or on the shore path.
+    // A dense forest: trees on about a fifth of the cells, as a pine forest's layers plant them on
+    // average (a third of the cells in its thickest layer), none in the lake or on the shore path.
     void plantTrees() {
         TCODRandom random(3, TCOD_RNG_CMWC);
-        for (int i = 0; i < SIZE * SIZE / 8; ++i) {
+        for (int i = 0; i < SIZE * SIZE / 4; ++i) {
             const int tx = random.getInt(1, SIZE - 2), ty = random.getInt(1, SIZE - 2);
             if (lake(tx, ty) < 1.3f || (std::abs(ty - LAKE_Y) < 2 && tx < LAKE_X)) continue;
             if (level->getFirstItem(tx, ty)) continue;
@@ -266,6 +267,7 @@ void BM_OutdoorFrame_400x400_FireRipplesFish(benchmark::State& state) {
     ForestScene scene;
     wholeFrames(state, scene);
     state.counters["fish"] = (double)scene.level->creatures.size();
+    state.counters["items"] = (double)scene.level->items.size();
 }
 BENCHMARK(BM_OutdoorFrame_400x400_FireRipplesFish)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

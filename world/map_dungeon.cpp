@@ -47,12 +47,19 @@ bool swapRemove(std::vector<T>& list, const T& value) {
 }
 
 // A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
-// for the items a few steps ahead, so that it does not wait for each in turn.
+// for the items a few steps ahead, so that they do not wait for each in turn. Whole items for their
+// update; only the position and speed when the walk reads nothing else.
+const size_t PREFETCH_AHEAD = 16;
+const size_t CACHE_LINE = 64;
+
 void prefetchItem(const std::vector<Item*>& items, size_t i) {
-    const size_t ahead = i + 16;
-    if (ahead >= items.size()) return;
-    const char* p = reinterpret_cast<const char*>(items[ahead]);
-    for (size_t line = 0; line < sizeof(Item); line += 64) __builtin_prefetch(p + line);
+    if (i + PREFETCH_AHEAD >= items.size()) return;
+    const char* p = reinterpret_cast<const char*>(items[i + PREFETCH_AHEAD]);
+    for (size_t line = 0; line < sizeof(Item); line += CACHE_LINE) __builtin_prefetch(p + line);
+}
+
+void prefetchMotion(const std::vector<Item*>& items, size_t i) {
+    if (i + PREFETCH_AHEAD < items.size()) __builtin_prefetch(&items[i + PREFETCH_AHEAD]->speed);
 }
 
 void showProgress(float p) {
@@ -533,7 +540,7 @@ void Dungeon::renderItems(LightMap* lightMap, bool) {
         }
     }
     for (size_t i = 0; i < items.size(); ++i) {
-        prefetchItem(items, i);
+        prefetchMotion(items, i);
         const Item* item = items[i];
         if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
             drawItem(*item, *lightMap);

@@ -133,8 +133,10 @@ public:
     // Tints the 80x50 view by pauseCoef; each mode's render calls it last.
     void applySepia();
 
-    std::unique_ptr<Player> player;      // created by onActivate
-    std::unique_ptr<Dungeon> dungeon;    // the current level, made by the mode
+    std::unique_ptr<Player> player;  // created by onActivate
+    // The current level, made by the mode. The fire and ripple managers hold it without owning it:
+    // a new level gets new managers.
+    std::unique_ptr<Dungeon> dungeon;
     int viewX = 0, viewY = 0;            // map cell at the view's top-left corner
     int mouseX = 0, mouseY = 0;          // console cell under the mouse
     std::unique_ptr<TCODImage> ground;   // 160x100 sub-cells of the view

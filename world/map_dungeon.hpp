@@ -49,7 +49,8 @@ public:
     // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
     Dungeon(int width, int height);
     // A cave level of that depth, carved by gen (which may be null: a generator of that depth is
-    // made). Needs gameEngine with a player, whom it places; the level becomes gameEngine's.
+    // made). Needs gameEngine with a player, whom it places, and sets gameEngine's view to the
+    // level's origin; the caller gives the level to gameEngine (its dungeon owns it).
     Dungeon(int level, CaveGenerator* gen);
     Dungeon(const Dungeon&) = delete;
     Dungeon& operator=(const Dungeon&) = delete;

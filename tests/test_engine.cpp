@@ -233,8 +233,8 @@ TEST(Speedometer, SharesAndBarColumns) {
     ModusModSpeed speed;
     platform::setHeadless(true, 1000);
     std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
-    platform::flush(err);  // a 1000 ms frame
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
+    ASSERT_TRUE(platform::flush(err)) << err;  // a 1000 ms frame
     speed.status = MODULE_ACTIVE;
     // Regression: integer division made every share 0.
     speed.setTimes(300, 200);

@@ -57,7 +57,7 @@ TEST_F(ModusConfigTest, FileIsReadAndWrittenBackWithItsChain) {
     EXPECT_FALSE(ModusConfig::debug);
     EXPECT_EQ(ModusConfig::fontDir, "fonts");
     EXPECT_EQ(ModusConfig::moduleChain, "kesh");
-    ModusConfig::save();
+    ASSERT_TRUE(ModusConfig::save());
     // Full screen is written as the window is now: there is none.
     EXPECT_EQ(readFile(dir.file("modus.txt")),
               "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = 100\n  rootHeight = 40\n  fontID = 3\n"
@@ -118,7 +118,7 @@ TEST_F(ModusConfigTest, AtMostSixteenFontsInListingOrderAndEqualAreasLaterFirst)
     ASSERT_EQ(ModusConfig::fonts().size(), 16u);
     // Sorted listing: font10x1 .. font18x1, font1x1, font1x2, font2x1 ... : the first 16 accepted.
     std::vector<std::string> names;
-    for (ModusFont* f : ModusConfig::fonts()) names.push_back(std::filesystem::path(f->file).filename().string());
+    for (const auto& f : ModusConfig::fonts()) names.push_back(std::filesystem::path(f->file).filename().string());
     EXPECT_EQ(names[0], "font1x1.png");
     EXPECT_EQ(names[1], "font2x1.png");  // listed after font1x2, so it comes first
     EXPECT_EQ(names[2], "font1x2.png");
@@ -166,7 +166,7 @@ TEST_F(ModusConfigTest, FontKeysMoveThroughTheListAndStoredNumberBeyondItUsesThe
     int w, h;
     platform::getCharSize(&w, &h);
     EXPECT_EQ(w, 10);
-    ModusConfig::save();
+    ASSERT_TRUE(ModusConfig::save());
     EXPECT_NE(readFile(dir.file("modus.txt")).find("fontID = 1\n"), std::string::npos);
     platform::setHeadless(false);
 }

@@ -37,7 +37,7 @@ void setUp() {
     useShippedSettings();
     platform::setHeadless(true);
     std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
+    if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
 }
 

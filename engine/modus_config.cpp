@@ -118,7 +118,12 @@ void ModusConfig::load(const char* name) {
 
 std::string ModusConfig::quoted(const std::string& text) {
     std::string out = "\"";
+    // The parser reads every octal digit after a backslash into one code: a digit that follows an
+    // octal code is written as a code of its own.
+    bool afterCode = false;
     for (unsigned char c : text) {
+        const bool code = c < 32 || (afterCode && c >= '0' && c <= '7');
+        afterCode = false;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -126,11 +131,11 @@ std::string ModusConfig::quoted(const std::string& text) {
             case '\t': out += "\\t"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (c < 32) {
-                    // Three octal digits: a digit that follows cannot be read into the code.
-                    char code[8];
-                    snprintf(code, sizeof(code), "\\%03o", c);
-                    out += code;
+                if (code) {
+                    char escaped[8];
+                    snprintf(escaped, sizeof(escaped), "\\%03o", c);
+                    out += escaped;
+                    afterCode = true;
                 } else {
                     out += (char)c;
                 }

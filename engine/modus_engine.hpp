@@ -50,8 +50,12 @@ public:
 
     // The engine keeps the module until deleteModules (at the latest its own destruction).
     ModusModule* registerModule(std::unique_ptr<ModusModule> module, const char* name = nullptr);
-    // A module whose owner is elsewhere (a game mode's windows, a test's modules) and outlives the engine.
+    // A module whose owner is elsewhere (a game mode's windows, a test's modules). One destroyed before
+    // the engine unregisters itself.
     void registerModule(ModusModule* module, const char* name = nullptr);
+    // For a module destroyed before the engine: it leaves the active list and the queues, and its
+    // registry slot is emptied (ids are indices, so the others keep theirs).
+    void unregisterModule(ModusModule* module);
     ModusModule* getModule(const char* name) const;
     void registerInternalModule(ModusInternalModuleID id, std::unique_ptr<ModusModule> module);
     ModusModule* getInternalModule(int id) const;

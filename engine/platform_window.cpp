@@ -110,7 +110,8 @@ public:
     bool changeFont(const char* file, int flags, int columns, int rows, std::string& error) override {
         if (!setFont(file, flags, columns, rows, error)) return false;
         if (!windowExists) return true;
-        if (!inFullscreen) fitWindowToConsole();
+        SDL_Window* window = TCOD_sys_get_sdl_window();
+        if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
         fontChanged();
         return true;
     }
@@ -154,16 +155,14 @@ public:
         if (on) {
             SDL_Rect display;
             if (!displayBounds(window, display, error)) return false;
-            SDL_GetWindowPosition(window, &windowedX, &windowedY);
+            windowedCentre = centreOf(window);
             SDL_SetWindowBordered(window, SDL_FALSE);
             SDL_SetWindowPosition(window, display.x, display.y);
             SDL_SetWindowSize(window, display.w, display.h);
         } else {
-            int w = 0, h = 0;
-            getCharSize(&w, &h);
             SDL_SetWindowBordered(window, SDL_TRUE);
-            SDL_SetWindowSize(window, consoleWidth * w, consoleHeight * h);
-            SDL_SetWindowPosition(window, windowedX, windowedY);
+            // The font may have changed meanwhile: the window takes the console's present size.
+            fitWindowToConsole(window, windowedCentre);
         }
         inFullscreen = on;
         return true;
@@ -233,18 +232,19 @@ private:
         return true;
     }
 
-    // The console in the new cells, grown or shrunk about the window's centre, kept on its display.
-    void fitWindowToConsole() {
-        SDL_Window* window = TCOD_sys_get_sdl_window();
-        if (!window) return;
+    static SDL_Point centreOf(SDL_Window* window) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        return {x + w / 2, y + h / 2};
+    }
+
+    // The console in the present cells, centred on a point and kept on the window's display.
+    void fitWindowToConsole(SDL_Window* window, SDL_Point centre) {
         int cw = 0, ch = 0;
         getCharSize(&cw, &ch);
         const int w = consoleWidth * cw, h = consoleHeight * ch;
-        int x = 0, y = 0, oldW = 0, oldH = 0;
-        SDL_GetWindowPosition(window, &x, &y);
-        SDL_GetWindowSize(window, &oldW, &oldH);
-        x += (oldW - w) / 2;
-        y += (oldH - h) / 2;
+        int x = centre.x - w / 2, y = centre.y - h / 2;
         SDL_Rect display;
         std::string ignored;
         if (displayBounds(window, display, ignored)) {
@@ -258,7 +258,7 @@ private:
     bool windowExists = false;
     bool inFullscreen = false;
     int consoleWidth = 0, consoleHeight = 0;
-    int windowedX = SDL_WINDOWPOS_CENTERED, windowedY = SDL_WINDOWPOS_CENTERED;
+    SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
 };
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 #include "platform_backend.hpp"
@@ -78,8 +78,6 @@ bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_re
 bool changeFont(const char* file, int flags, int columns, int rows, std::string& error) {
     return backend().changeFont(file, flags, columns, rows, error);
 }
-
-void closeRoot() { backend().closeRoot(); }
 
 bool flush(std::string& error) {
     Backend& b = backend();

@@ -41,9 +41,6 @@ void setHeadless(bool headless, int frameMs = 40);
 // the size of the console in the new cells. On failure nothing changed: the previous font is still shown.
 [[nodiscard]] bool changeFont(const char* file, int flags, int columns, int rows, std::string& error);
 
-// Closes the window (or drops the headless root).
-void closeRoot();
-
 // Applies the engine fade to the root console, then presents it, scaled to the window and centred
 // with the console's proportions kept. False and a message on failure.
 [[nodiscard]] bool flush(std::string& error);

@@ -22,7 +22,6 @@ public:
                                         TCOD_renderer_t renderer, std::string& error) = 0;
     [[nodiscard]] virtual bool changeFont(const char* file, int flags, int columns, int rows,
                                           std::string& error) = 0;
-    virtual void closeRoot() = 0;
     // Shows the root console as it is (the fade is already blended in).
     [[nodiscard]] virtual bool present(std::string& error) = 0;
     virtual void setWindowTitle(const char* title) = 0;
@@ -58,7 +57,6 @@ public:
     bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
                   std::string& error) override;
     bool changeFont(const char* file, int flags, int columns, int rows, std::string& error) override;
-    void closeRoot() override;
     bool present(std::string& error) override;
     void setWindowTitle(const char*) override {}
     bool isWindowClosed() override { return closed; }

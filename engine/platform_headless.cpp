@@ -47,11 +47,6 @@ bool HeadlessBackend::changeFont(const char* file, int flags, int columns, int r
     return true;
 }
 
-void HeadlessBackend::closeRoot() {
-    console.reset();
-    fullscreen = false;
-}
-
 bool HeadlessBackend::present(std::string&) {
     clock += (uint32_t)frameMs;
     lastFrame = frameMs / 1000.0f;

@@ -116,13 +116,6 @@ public:
         return true;
     }
 
-    void closeRoot() override {
-        if (!windowExists) return;
-        TCOD_quit();
-        windowExists = false;
-        inFullscreen = false;
-    }
-
     bool present(std::string& error) override {
         TCOD_ViewportOptions viewport{};
         viewport.tcod_version = TCOD_COMPILEDVERSION;

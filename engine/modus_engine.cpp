@@ -395,8 +395,8 @@ int ModusEngine::run() {
     while (!platform::isWindowClosed()) {
         if (!runFrame()) break;
     }
-    // A settings file that cannot be written is reported; the run itself went well.
-    if (!ModusConfig::save()) ModusError::add(MODUS_WARNING, "ModusEngine::run: The engine settings were not saved.");
+    // A settings file that cannot be written is reported in the log by save; the run itself went well.
+    (void)ModusConfig::save();
     return exitStatus;
 }
 

@@ -223,6 +223,47 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     EXPECT_EQ(root.getCharBackground(12, 10), litFloor());
 }
 
+// The cell stage draws the items in flight that the sub-cell stage of its frame found; an item that
+// starts flying or joins the level afterwards is found again.
+TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
+    openCave(40, 20);
+    bake(0, 39);
+    standAt(10.5f, 10.5f);
+    Item* thrown = new Item(18.5f, 6.5f, rock);
+    thrown->speed = 4.0f;
+    level->addItem(thrown);
+    Item* lying = new Item(24.5f, 12.5f, rock);  // out of sight of the resting-item pass
+    level->addItem(lying);
+    TCODConsole& root = platform::rootConsole();
+    auto shown = [&](int x, int y) { return root.getChar(x, y) == '*'; };
+
+    drawFrame(indoor);
+    EXPECT_TRUE(shown(18, 6));
+    EXPECT_FALSE(shown(24, 12));
+
+    // Kicked between two frames, by no call of the level's: the next frame finds it.
+    lying->speed = 2.0f;
+    drawFrame(indoor);
+    EXPECT_TRUE(shown(24, 12));
+
+    // Thrown between the two stages of a frame: the level knows of it.
+    root.clear();
+    indoor.renderSubcells();
+    Item* late = new Item(14.5f, 8.5f, rock);
+    late->speed = 3.0f;
+    level->addItem(late);
+    indoor.renderCells();
+    EXPECT_TRUE(shown(14, 8));
+    EXPECT_TRUE(shown(18, 6));
+
+    // A cell stage on its own walks every item.
+    root.clear();
+    thrown->speed = 0.0f;
+    indoor.renderCells();
+    EXPECT_FALSE(shown(18, 6));
+    EXPECT_TRUE(shown(14, 8));
+}
+
 TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
     openCave(40, 20);
     standAt(10.5f, 10.5f);

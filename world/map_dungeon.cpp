@@ -412,6 +412,7 @@ void Dungeon::renderCorpses(LightMap* lightMap) {
 
 void Dungeon::addItem(Item* item) {
     if (!item) return;
+    flyingKnown = false;
     if (updatingItems) {
         itemsToAdd.push_back(item);
         return;
@@ -437,6 +438,7 @@ void Dungeon::addItem(Item* item) {
 }
 
 Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
+    flyingKnown = false;
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     if (!isVolatile) {
         Item* taken = item;
@@ -496,6 +498,7 @@ bool Dungeon::hasActivableItem(int x, int y) const {
 }
 
 void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
+    flyingKnown = false;
     updatingItems = true;
     std::vector<Item*> gone;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -521,7 +524,7 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     for (Item* item : added) addItem(item);
 }
 
-void Dungeon::renderItems(LightMap* lightMap, bool) {
+void Dungeon::renderItems(LightMap* lightMap, bool trail) {
     if (!lightMap || !gameEngine || !gameEngine->player || !platform::rootExists()) return;
     const Creature* player = gameEngine->player.get();
     const float range = playerFovRange();
@@ -539,12 +542,25 @@ void Dungeon::renderItems(LightMap* lightMap, bool) {
             if (cell.items.front()->speed == 0.0f) drawItem(*cell.items.front(), *lightMap);
         }
     }
-    for (size_t i = 0; i < items.size(); ++i) {
-        prefetchMotion(items, i);
-        const Item* item = items[i];
+    // Flying items. The sub-cell stage walks every item and keeps those in flight for the cell stage
+    // that follows it in the same frame: nothing moves items between the two.
+    auto drawFlying = [&](const Item* item) {
         if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
             drawItem(*item, *lightMap);
+    };
+    if (!trail && flyingKnown) {
+        for (const Item* item : flying) drawFlying(item);
+        flyingKnown = false;
+        return;
     }
+    flying.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        prefetchMotion(items, i);
+        Item* item = items[i];
+        if (item->speed > 0.0f) flying.push_back(item);
+        drawFlying(item);
+    }
+    flyingKnown = trail;
 }
 
 // ---- spawn sources, walkable cells, ground ----

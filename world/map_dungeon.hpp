@@ -126,8 +126,9 @@ public:
     bool hasActivableItem(int x, int y) const;
     void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
     // On the root console, lit by the view's light map: the first resting item of every cell in view
-    // within the player's sight (not in deep water), then every flying item in view. Item kinds
-    // have no light trails yet, so trail changes nothing.
+    // within the player's sight (not in deep water), then every flying item in view. trail: the
+    // sub-cell stage (item kinds have no light trails yet, so it draws as the cell stage does); the
+    // cell stage right after it takes the flying items it found instead of walking every item again.
     void renderItems(LightMap* lightMap, bool trail);
 
     // ---- spawn sources, walkable cells, ground ----
@@ -191,6 +192,10 @@ private:
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     };
     FovWindow fovWindow;
+    // The items in flight that the last sub-cell stage found; known until the items change or the
+    // cell stage has used them.
+    std::vector<Item*> flying;
+    bool flyingKnown = false;
     std::unique_ptr<TCODMap> fovScratch;  // the field of view is computed on this copy of the window
 
     void placeStairsFarthest();

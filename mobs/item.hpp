@@ -14,11 +14,14 @@
 class Creature;
 class Light;
 
-// Item kind flags used by the level.
+// Item kind flags used by the level and the creatures.
 enum {
     ITEM_NOT_WALKABLE = 1,
     ITEM_NOT_TRANSPARENT = 2,
+    ITEM_NOT_PICKABLE = 4,
     ITEM_ACTIVATE_ON_BUMP = 256,
+    ITEM_AN = 512,         // its name takes "an"
+    ITEM_AUTO_PICK = 4096, // picked up by walking onto it
     ITEM_VOLATILE = 8192,  // not in its cell's item list, not saved with the map
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
@@ -83,8 +84,8 @@ protected:
                       " } struct aidirector { int spawnSourceRange = 10 }"
                       " struct display { color playerLightColor = \"200,180,120\" color playerLightColorEnd = \"90,60,160\""
                       " color groundColor = \"100,90,80\" color memoryWallColor = \"40,40,60\" } }");
-        config.clear();
         std::string err;
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
     }
     // Both generators reproducible: rng for the layout and placement, the default one for the size

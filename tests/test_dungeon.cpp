@@ -13,6 +13,7 @@
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
@@ -23,13 +24,14 @@
 
 namespace {
 
-// Kinds of the tests' creatures, by CreatureTypeId.
-enum { WALKER, ROAMER, KEEPER };
+// Kinds of the tests' creatures: a plain one, one updated off screen, one saved with the level.
+enum { WALKER = CREATURE_MINION, ROAMER = CREATURE_ZOZOZ, KEEPER = CREATURE_DEER };
 
 // A creature whose frame is given by the test; counts its updates and its deletion.
 class TestCreature : public Creature {
 public:
-    TestCreature(int type, float x, float y, int* deleted = nullptr) : Creature(type), deleted(deleted) {
+    TestCreature(int type, float x, float y, int* deleted = nullptr)
+        : Creature(CreatureType::get(type)->name), deleted(deleted) {
         this->x = x;
         this->y = y;
         life = maxLife = 10.0f;
@@ -73,16 +75,8 @@ protected:
     void SetUp() override {
         writeFile(dir.file("config.txt"), "struct config {\n struct aidirector { int spawnSourceRange = 10 }\n}\n");
         std::string err;
-        config.clear();
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        savedKinds = CreatureType::list;
-        CreatureType::list.clear();
-        for (auto [name, flags] : {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
-            kinds.push_back(std::make_unique<CreatureType>());
-            snprintf(kinds.back()->name, sizeof kinds.back()->name, "%s", name);
-            kinds.back()->flags = flags;
-            CreatureType::list.push_back(kinds.back().get());
-        }
         savedItemTypes = ItemType::types;
         ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
         boulder.inherits.push_back(&rock);
@@ -92,7 +86,6 @@ protected:
     void TearDown() override {
         mode.dungeon = nullptr;
         level.reset();
-        CreatureType::list = savedKinds;
         ItemType::types = savedItemTypes;
         config.clear();
     }
@@ -125,8 +118,6 @@ protected:
     ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
     TestMode mode;
     std::unique_ptr<Dungeon> level;
-    std::vector<std::unique_ptr<CreatureType>> kinds;
-    std::vector<CreatureType*> savedKinds;
     std::vector<ItemType*> savedItemTypes;
 };
 
@@ -332,8 +323,8 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
     EXPECT_EQ(level->getCreature(KEEPER), b);
-    EXPECT_EQ(level->getCreature("keeper"), b);
-    EXPECT_EQ(level->getCreature("Keeper"), nullptr);
+    EXPECT_EQ(level->getCreature("deer"), b);
+    EXPECT_EQ(level->getCreature("Deer"), nullptr);
     EXPECT_EQ(level->getCreature("player"), mode.player);
 
     level->moveCreature(a, 1, 1, 2, 1);
@@ -693,11 +684,11 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
         EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
 
     EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
-    creature(KEEPER, "keeper", *keeper, 1);
+    creature(KEEPER, "deer", *keeper, 1);
     item("rock", 1.5f, 1.25f, nullptr, 1, 0);
     EXPECT_EQ(in.getInt(), 0);  // conditions
     EXPECT_EQ(in.getInt(), 1);  // corpses
-    creature(WALKER, "walker", *dead, 0);
+    creature(WALKER, "minion", *dead, 0);
     EXPECT_EQ(in.getInt(), 0);
     EXPECT_EQ(in.getInt(), 2);  // items lying in cells, in cell order
     item("rock", 0.25f, 0.75f, nullptr, 1, 0);

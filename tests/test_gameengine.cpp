@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "item.hpp"
@@ -47,7 +48,7 @@ protected:
                   " struct display { float hitFlashDelay = 0.2  color flashColor = \"255,0,0\" }\n"
                   " struct fireManager { float zoneDecay = 1.0 }\n}\n");
         std::string err;
-        config.clear();
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         Screen::resetRunState();
         platform::rootConsole().setDefaultBackground(TCODColor::black);

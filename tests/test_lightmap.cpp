@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override {
         writeFile(dir.file("config.txt"), SETTINGS);
         std::string err;
-        config.clear();
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         mode = std::make_unique<TestMode>();
         mode->player = new Player();

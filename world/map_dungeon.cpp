@@ -64,7 +64,7 @@ bool viewCell(float x, float y, int* cx, int* cy) {
     return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
 }
 
-// An item's glyph in its colour times the light of its cell.
+// An item's glyph in its colour times the light of its cell: a stand-in until items draw themselves.
 void drawItem(const Item& item, const LightMap& lightMap) {
     int cx, cy;
     if (item.ch == 0 || !viewCell(item.x, item.y, &cx, &cy)) return;
@@ -75,27 +75,6 @@ void drawItem(const Item& item, const LightMap& lightMap) {
     TCODConsole& root = platform::rootConsole();
     root.setChar(cx, cy, item.ch);
     root.setCharForeground(cx, cy, fg);
-}
-
-// A dead creature's look: '%' in the corpse colour, lit by its cell half as bright again and shaded
-// outdoors by clouds and shadow; a '?' when too dark to make out, nothing when darker still.
-void drawCorpse(const Dungeon& level, const Creature& corpse, const LightMap& lightMap) {
-    static const TCODColor corpseColor = config.getColorProperty("config.display.corpseColor");
-    static const int darknessLevel = config.getIntProperty("config.gameplay.darknessLevel");
-    static const int penumbraLevel = config.getIntProperty("config.gameplay.penmodusLevel");
-    int cx, cy;
-    if (!viewCell(corpse.x, corpse.y, &cx, &cy)) return;
-    const HDRColor l = lightMap.getCellColor(cx, cy);
-    const TCODColor lit = TCODColor(clampByte(l.r), clampByte(l.g), clampByte(l.b)) * 1.5f;
-    const int sx = (int)(2 * corpse.x), sy = (int)(2 * corpse.y);
-    float shade = level.cloudBox ? level.cloudBox->getThickness(sx, sy) : 1.0f;
-    if (const SubCell* sub = level.getSubCell(sx, sy)) shade = std::min(shade, sub->shadow);
-    const TCODColor c = corpseColor * (lit * shade);
-    const int sum = c.r + c.g + c.b;
-    if (sum < darknessLevel) return;
-    TCODConsole& root = platform::rootConsole();
-    root.setChar(cx, cy, sum < penumbraLevel ? '?' : '%');
-    root.setCharForeground(cx, cy, c);
 }
 
 }  // namespace
@@ -257,6 +236,13 @@ void Dungeon::addCreature(Creature* c) {
     }
     creatures.push_back(c);
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->creatureCount++;
+    // The creature's light shines on the level that holds it, whichever level was current when the
+    // creature was made.
+    if (c->light && std::find(lights.begin(), lights.end(), c->light.get()) == lights.end()) {
+        c->light->x = 2 * c->x;
+        c->light->y = 2 * c->y;
+        lights.push_back(c->light.get());
+    }
 }
 
 void Dungeon::removeCreature(Creature* c, bool toCorpse) {
@@ -268,6 +254,7 @@ void Dungeon::removeCreature(Creature* c, bool toCorpse) {
     } else {
         auto it = std::find(creatures.begin(), creatures.end(), c);
         if (it != creatures.end()) creatures.erase(it);
+        if (c->light) swapRemove(lights, c->light.get());
     }
 }
 
@@ -304,7 +291,7 @@ Creature* Dungeon::getCreature(const char* name) const {
     if (!name) return nullptr;
     if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player : nullptr;
     for (Creature* c : creatures)
-        if (strcmp(c->getTypeName(), name) == 0) return c;
+        if (c->getTypeName() == name) return c;
     return nullptr;
 }
 
@@ -333,7 +320,7 @@ void Dungeon::updateCreatures(float dt) {
     }
     updatingCreatures = false;
     for (Creature* c : gone) {
-        if (c->light) swapRemove(lights, c->light);
+        if (c->light) swapRemove(lights, c->light.get());
         swapRemove(creatures, c);
         removeCreature(c, !c->noCorpse);
         if (c->noCorpse) delete c;
@@ -343,10 +330,25 @@ void Dungeon::updateCreatures(float dt) {
     for (Creature* c : added) addCreature(c);
 }
 
+void Dungeon::renderCreatures(LightMap* lightMap) {
+    for (Creature* c : creatures) {
+        if (c->ch == 0) continue;
+        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
+        if (c->talkDelay > 0.0f) c->renderTalk();
+    }
+}
+
+void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
+    for (Creature* c : creatures) {
+        if (c->ch != 0 || !getCell((int)c->x, (int)c->y)) continue;
+        if (map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
+        if (c->talkDelay > 0.0f) c->renderTalk();
+    }
+}
+
 void Dungeon::renderCorpses(LightMap* lightMap) {
-    if (!lightMap || !gameEngine || !platform::rootExists()) return;
-    for (const Creature* c : corpses)
-        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) drawCorpse(*this, *c, *lightMap);
+    for (Creature* c : corpses)
+        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
 }
 
 // ---- items ----

@@ -204,6 +204,7 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     openCave(40, 20);
     bake(0, 39);
     standAt(10.5f, 10.5f);
+    mode->player->fovRange = 3.0f;
     level->addItem(new Item(11.5f, 10.5f, rock));  // resting beside the player: in sight
     Item* thrown = new Item(18.5f, 6.5f, rock);
     thrown->speed = 4.0f;

@@ -471,6 +471,12 @@ void Player::takeDamage(float amount) {
     if ((int)life < before && gameEngine) gameEngine->hitFlash();
 }
 
+void Player::saveData(uint32_t chunkId, TCODZip* zip) {
+    saveGame.saveChunk(chunkId, 4);
+    zip->putFloat(stealth);
+    Creature::saveData(makeChunkId("CREA"), zip);
+}
+
 void Player::render(LightMap* lightMap) {
     Creature::render(lightMap);
     if (!platform::rootExists()) return;

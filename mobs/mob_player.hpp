@@ -49,6 +49,8 @@ public:
     void render(LightMap* lightMap) override;
     // A hit that costs whole life points flashes the screen.
     void takeDamage(float amount) override;
+    // The "PLAY" chunk: the stealth, then the player's "CREA" chunk.
+    void saveData(uint32_t chunkId, TCODZip* zip) override;
 
     // Plans a path to cell (x, y), followed while no movement key is held. limit: refuse a path
     // longer than "config.creatures.player.maxPathFinding" into land the player does not remember.

@@ -47,6 +47,9 @@ public:
 
     // A new level from the rows; the player stands on '@' (or stays where it was).
     Dungeon& draw(const Rows& rows) {
+        // As the game does between levels.
+        player->termLevel();
+        player->initLevel();
         delete dungeon;
         dungeon = nullptr;
         dungeon = new Dungeon((int)rows[0].size(), (int)rows.size());

@@ -6,6 +6,9 @@
 // so every behaviour waits pathDelay between paths, and starts with a random share of that delay so
 // that creatures made together do not all plan in the same frame.
 //
+// A path toward another region of the level (a pocket no corridor joins) cannot exist; the level
+// knows its regions, so such a plan costs nothing instead of a search through the whole region.
+//
 // The herd needs no path: each deer steers by the others of its kind within 10 cells, apart when
 // closer than 2, together otherwise, and jumps to where its velocity points once its walk timer
 // allows a step on that cell's terrain.
@@ -48,6 +51,15 @@ void drawTarget(const Dungeon& map, int cx, int cy, int range, int* tx, int* ty)
     const int r2 = defaultRandom()->getInt(-range, range);
     *tx = std::clamp(cx + r1, 0, map.width - 1);
     *ty = std::clamp(cy + r2, 0, map.height - 1);
+}
+
+// Plans the creature's path to (tx, ty). Toward another walk region no path exists, and finding
+// that out would search the creature's whole region: the search is skipped and the path left
+// empty, as a failed search leaves it.
+void plan(const Dungeon& map, TCODPath* path, int fx, int fy, int tx, int ty) {
+    const int from = map.getWalkRegion(fx, fy), to = map.getWalkRegion(tx, ty);
+    if (from >= 0 && to >= 0 && from != to) path->compute(fx, fy, fx, fy);
+    else path->compute(fx, fy, tx, ty);
 }
 
 }  // namespace
@@ -116,7 +128,7 @@ bool WalkBehavior::update(Creature* creature, float elapsed) {
         if (nearPlayer && player) drawTarget(*map, (int)player->x, (int)player->y, WANDER_RANGE, &tx, &ty);
         else drawTarget(*map, (int)creature->x, (int)creature->y, WANDER_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, true);
-        pathOf(creature)->compute((int)creature->x, (int)creature->y, tx, ty);
+        plan(*map, pathOf(creature), (int)creature->x, (int)creature->y, tx, ty);
         pathTimer = 0.0f;
     } else {
         creature->walk(elapsed);
@@ -137,7 +149,7 @@ bool FollowBehavior::update(Creature* creature, float elapsed) {
         int tx, ty;
         drawTarget(*map, (int)player->x, (int)player->y, FOLLOW_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, false);
-        pathOf(creature)->compute((int)creature->x, (int)creature->y, tx, ty);
+        plan(*map, pathOf(creature), (int)creature->x, (int)creature->y, tx, ty);
         followTimer = 0.0f;
     } else if (creature->walk(elapsed)) {
         followTimer = 0.0f;
@@ -201,7 +213,7 @@ bool AttackOnSee::update(Creature* creature, float elapsed) {
         int destX = -1, destY = -1;
         creature->path->getDestination(&destX, &destY);
         if (pathTimer > pathDelay && (destX != px || destY != py)) {
-            creature->path->compute((int)creature->x, (int)creature->y, px, py);
+            plan(*map, creature->path.get(), (int)creature->x, (int)creature->y, px, py);
             pathTimer = 0.0f;
         }
         creature->walk(elapsed);

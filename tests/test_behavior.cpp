@@ -231,3 +231,45 @@ TEST_F(BehaviorTest, DeerVelocityStaysWithinItsSpeedAndSlowDeerStayInTheirCell) 
     EXPECT_TRUE(level().hasCreature(11, 5));
     EXPECT_FALSE(level().hasCreature(10, 5));
 }
+
+TEST_F(BehaviorTest, LevelKnowsItsWalkRegionsAgainAfterAWallOpens) {
+    mode->draw({
+        "..#...",
+        "..#.#.",
+        "###.#.",
+    });
+    const int a = level().getWalkRegion(0, 0), b = level().getWalkRegion(3, 0);
+    EXPECT_GE(a, 0);
+    EXPECT_GE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(level().getWalkRegion(1, 1), a);
+    EXPECT_EQ(level().getWalkRegion(5, 2), b);  // round the rock at (4, 1): one region
+    EXPECT_EQ(level().getWalkRegion(2, 0), -1);
+    EXPECT_EQ(level().getWalkRegion(-1, 0), -1);
+    level().setProperties(2, 1, true, true);  // a door opens
+    EXPECT_EQ(level().getWalkRegion(0, 0), level().getWalkRegion(3, 0));
+}
+
+TEST_F(BehaviorTest, HunterCutOffFromThePlayerPlansNothingAndStays) {
+    mode->draw({
+        "....#....",
+        "....#....",
+        "....#....",
+    });
+    player().x = 7.0f;
+    player().y = 1.0f;
+    Creature* minion = mode->put(Creature::getCreature(CREATURE_MINION), 1, 1);
+    minion->flags |= CREATURE_AWARE;
+    auto* hunt = dynamic_cast<AttackOnSee*>(minion->behaviors[0].get());
+    ASSERT_NE(hunt, nullptr);
+    hunt->pathTimer = 2.0f;
+    minion->update(0.04f);
+    ASSERT_NE(minion->path, nullptr);
+    EXPECT_TRUE(minion->path->isEmpty());
+    for (int i = 0; i < 50; ++i) minion->update(0.04f);
+    EXPECT_EQ(minion->x, 1.0f);
+    // Once the wall opens it comes.
+    level().setProperties(4, 1, true, true);
+    for (int i = 0; i < 100; ++i) minion->update(0.04f);
+    EXPECT_GE(minion->x, 5.0f);
+}

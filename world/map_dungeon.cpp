@@ -148,6 +148,7 @@ SubCell* Dungeon::getSubCell(int sx, int sy) const {
 
 void Dungeon::setProperties(int x, int y, bool transparent, bool walkable) {
     if (!getCell(x, y)) return;
+    walkRegionsKnown = false;
     map->setProperties(x, y, transparent, walkable);
     for (int i = 0; i < 4; ++i) map2x->setProperties(2 * x + (i & 1), 2 * y + (i >> 1), transparent, walkable);
 }
@@ -574,6 +575,38 @@ TCODColor Dungeon::getGroundColor(int sx, int sy) const {
     const float k = std::min(sub->waterLevel * 0.5f, 1.0f);
     const TCODColor& c = sub->ground;
     return TCODColor((int)(c.r + (sky.r - c.r) * k), (int)(c.g + (sky.g - c.g) * k), (int)(c.b + (sky.b - c.b) * k));
+}
+
+int Dungeon::getWalkRegion(int x, int y) const {
+    if (!getCell(x, y)) return -1;
+    if (!walkRegionsKnown) findWalkRegions();
+    return walkRegions[x + y * width];
+}
+
+void Dungeon::findWalkRegions() const {
+    walkRegions.assign((size_t)width * height, -1);
+    std::vector<int> pending;
+    int region = 0;
+    for (int start = 0; start < width * height; ++start) {
+        if (walkRegions[start] >= 0 || !map->isWalkable(start % width, start / width)) continue;
+        walkRegions[start] = region;
+        pending.push_back(start);
+        while (!pending.empty()) {
+            const int i = pending.back();
+            pending.pop_back();
+            const int cx = i % width, cy = i / width;
+            for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, height - 1); ++ny) {
+                for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, width - 1); ++nx) {
+                    const int j = nx + ny * width;
+                    if (walkRegions[j] >= 0 || !map->isWalkable(nx, ny)) continue;
+                    walkRegions[j] = region;
+                    pending.push_back(j);
+                }
+            }
+        }
+        ++region;
+    }
+    walkRegionsKnown = true;
 }
 
 void Dungeon::addBloodStain(int x, int y, float amount) {

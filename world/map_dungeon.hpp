@@ -136,6 +136,11 @@ public:
     bool getClosestWalkable(int* x, int* y, bool allowStairs, bool allowCreature, bool allowWater) const;
     TCODColor getGroundColor(int sx, int sy) const;
     void addBloodStain(int x, int y, float amount);
+    // The 8-connected region of walkable cells that (x, y) belongs to; -1 for a cell that is not
+    // walkable or outside the map. No path joins two regions, so creatures planning toward another
+    // region can know it fails without searching the whole of their own. Worked out again after the
+    // walkability changed (setProperties).
+    int getWalkRegion(int x, int y) const;
 
     // ---- shadows (map_canopy.cpp) ----
     // Casts the shadows of roofs, walls and tree tops toward the west, then softens them; once,
@@ -183,5 +188,8 @@ public:
 
 private:
     void placeStairsFarthest();
+    void findWalkRegions() const;
+    mutable std::vector<int> walkRegions;  // per cell; empty until asked
+    mutable bool walkRegionsKnown = false;
     bool isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const;
 };

@@ -259,6 +259,40 @@ TEST_F(CreatureKindTest, FrameRunsItsStepsInOrder) {
     EXPECT_EQ(c->conditions[0]->duration, poisonLeft);
 }
 
+// Regression: the lists a creature walks in its frame may grow during the walk; nothing may keep a
+// position into them (under AddressSanitizer a kept iterator reads freed memory here).
+TEST_F(CreatureKindTest, BehavioursAddedDuringTheWalkRunAndEndedOnesLeaveInOrder) {
+    class Spawner : public Behavior {
+    public:
+        explicit Spawner(std::vector<int>* log, int id, int spawn, bool keep)
+            : log(log), id(id), spawn(spawn), keep(keep) {}
+        bool update(Creature* c, float) override {
+            log->push_back(id);
+            // Enough new ones to make the list move to new storage.
+            for (int i = 0; i < spawn; ++i) c->behaviors.push_back(std::make_unique<Spawner>(log, 100 + i, 0, true));
+            spawn = 0;
+            return keep;
+        }
+        std::vector<int>* log;
+        int id, spawn;
+        bool keep;
+    };
+    mode->open(10, 10);
+    Creature* c = mode->put(new Creature("minion"), 4, 4);
+    std::vector<int> log;
+    c->behaviors.push_back(std::make_unique<Spawner>(&log, 1, 0, true));
+    c->behaviors.push_back(std::make_unique<Spawner>(&log, 2, 40, false));
+    c->behaviors.push_back(std::make_unique<Spawner>(&log, 3, 0, true));
+    c->update(0.04f);
+    ASSERT_EQ(log.size(), 43u);
+    EXPECT_EQ((std::vector<int>{log[0], log[1], log[2], log[3]}), (std::vector<int>{1, 2, 3, 100}));
+    ASSERT_EQ(c->behaviors.size(), 42u);  // the one that ended has left
+    auto* first = dynamic_cast<Spawner*>(c->behaviors[0].get());
+    auto* second = dynamic_cast<Spawner*>(c->behaviors[1].get());
+    EXPECT_EQ(first->id, 1);
+    EXPECT_EQ(second->id, 3);
+}
+
 TEST_F(CreatureKindTest, BubbleTimerCoolsDownForTenSecondsBackToExactlyZero) {
     mode->open(10, 10);
     Creature* c = mode->put(new Creature("minion"), 5, 5);

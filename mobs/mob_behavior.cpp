@@ -31,10 +31,7 @@ const int WANDER_RANGE = 15;
 const int FOLLOW_RANGE = 5;
 const int FOLLOW_DISTANCE = 5;
 const float FOLLOW_PATIENCE = 10.0f;
-const float DIAGONAL_COST = 1.41f;
 const float WATER_COST_FACTOR = 3.0f;
-const float BURNING_COST = 100.0f;
-const float OCCUPIED_COST = 50.0f;
 // The herd: neighbours looked at, and the two pulls.
 const float HERD_RANGE = 10.0f;
 const float SEPARATION_DISTANCE = 2.0f;
@@ -73,7 +70,7 @@ float WalkPattern::getWalkCost(int, int, int x, int y, void*) const {
     if (!map || !map->map->isWalkable(x, y)) return 0.0f;
     const TerrainType& terrain = terrainTypes[map->getCell(x, y)->terrain];
     if ((flags & WATER_ONLY) && !terrain.water) return 0.0f;
-    if (gameEngine->fireManager && gameEngine->fireManager->isBurning(x, y)) return BURNING_COST;
+    if (gameEngine->fireManager && gameEngine->fireManager->isBurning(x, y)) return Creature::BURNING_COST;
     const Player* player = gameEngine->player;
     if ((flags & KEEP_DISTANCE) && player) {
         const float dx = player->x - x, dy = player->y - y;
@@ -82,7 +79,7 @@ float WalkPattern::getWalkCost(int, int, int x, int y, void*) const {
     }
     if (!(flags & IGNORE_CREATURES) &&
         (map->hasCreature(x, y) || (player && player->x == (float)x && player->y == (float)y)))
-        return OCCUPIED_COST;
+        return Creature::OCCUPIED_COST;
     return terrain.walkCost * ((flags & AVOID_WATER) && terrain.water ? WATER_COST_FACTOR : 1.0f);
 }
 
@@ -112,7 +109,7 @@ WalkBehavior::WalkBehavior(std::unique_ptr<WalkPattern> pattern, float pathDelay
 TCODPath* WalkBehavior::pathOf(Creature* creature) {
     if (!creature->path) {
         const Dungeon* map = level();
-        creature->path = std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, DIAGONAL_COST);
+        creature->path = std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, Creature::DIAGONAL_COST);
     }
     return creature->path.get();
 }
@@ -208,7 +205,7 @@ bool AttackOnSee::update(Creature* creature, float elapsed) {
         creature->randomWalk(elapsed);
     } else {
         if (!creature->path)
-            creature->path = std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, DIAGONAL_COST);
+            creature->path = std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, Creature::DIAGONAL_COST);
         const int px = (int)player->x, py = (int)player->y;
         int destX = -1, destY = -1;
         creature->path->getDestination(&destX, &destY);

@@ -47,9 +47,6 @@ const float LIGHT_BOOST = 1.5f;
 const float BACKGROUND_SHADE = 0.8f;
 const float MIN_TALK_TIME = 0.5f;
 const float TALK_TIME_PER_CHARACTER = 0.1f;
-// Path cost of a cell that burns, and of one another creature or the player stands on.
-const float BURNING_COST = 100.0f;
-const float OCCUPIED_COST = 50.0f;
 
 // The eight neighbours, by direction index.
 const int NEIGHBOUR_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};

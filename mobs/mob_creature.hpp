@@ -131,6 +131,11 @@ public:
     std::string talkText;    // at most TALK_LENGTH characters
     float talkDelay = 0.0f;  // > 0: seconds the bubble stays; < 0: cooldown after it
 
+    // Path costs of a cell on fire, and of one another creature or the player stands on.
+    static constexpr float BURNING_COST = 100.0f;
+    static constexpr float OCCUPIED_COST = 50.0f;
+    // Path cost of a diagonal step against a straight one.
+    static constexpr float DIAGONAL_COST = 1.41f;
     static constexpr size_t TALK_LENGTH = 63;
     static constexpr float TALK_COOLDOWN = 10.0f;
 
@@ -160,7 +165,7 @@ public:
     bool walk(float elapsed);
     // One step to a random free neighbour when the walk timer allows.
     void randomWalk(float elapsed);
-    // 0 impassable, 100 burning, 50 a creature or the player there, else 1.
+    // 0 impassable, BURNING_COST on fire, OCCUPIED_COST with a creature or the player there, else 1.
     float getWalkCost(int xFrom, int yFrom, int xTo, int yTo, void* userData) const override;
     bool isInRange(int x, int y) const;
 

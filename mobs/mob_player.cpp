@@ -35,12 +35,13 @@
 
 int Player::slideS = 1;
 int Player::slideT = 1;
+std::vector<Player*> Player::livePlayers;
 
 namespace {
 
 const float OWN_LIGHT_RADIUS = 5.0f;  // sub-cells
 const int OWN_LIGHT_LEVEL = 30;
-const float DIAGONAL_STEP = 1.41f;
+const float DIAGONAL_STEP = 1.41f;  // cells walked by a diagonal step
 const float FROZEN_STRUGGLE = 0.1f;
 const float FROZEN_LEAST = 0.0001f;
 const float SPEED_WINDOW = 0.5f;
@@ -76,14 +77,21 @@ Player::Player() : Creature("player"), isKeyDown(platform::isKeyPressed) {
     ownLight.color = dim;
     ownLight.setup(dim, 0.0f, nullptr, nullptr);
     sprintTime = sprintLength();
+    livePlayers.push_back(this);
 }
 
 Player::~Player() {
-    if (!gameEngine || (const Creature*)gameEngine->player != this || !gameEngine->dungeon) return;
-    std::vector<Light*>& lights = gameEngine->dungeon->lights;
+    livePlayers.erase(std::remove(livePlayers.begin(), livePlayers.end(), this), livePlayers.end());
+    if (!lightLevel) return;
+    std::vector<Light*>& lights = lightLevel->lights;
     lights.erase(std::remove_if(lights.begin(), lights.end(),
                                 [this](const Light* l) { return l == &ownLight || l == light.get(); }),
                  lights.end());
+}
+
+void Player::forgetLevel(const Dungeon* level) {
+    for (Player* p : livePlayers)
+        if (p->lightLevel == level) p->lightLevel = nullptr;
 }
 
 void Player::init() {
@@ -172,7 +180,12 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     if (Cell* cell = level->getCell((int)x, (int)y)) cell->trampleDate = game->getCurrentDate();
     if (lightPending) {
         lightPending = false;
+        if (lightLevel) {
+            std::vector<Light*>& old = lightLevel->lights;
+            old.erase(std::remove(old.begin(), old.end(), lightInUse()), old.end());
+        }
         level->lights.push_back(lightInUse());
+        lightLevel = level;
     }
     if (life <= 0.0f) return false;
     const bool ctrl = isKeyDown && isKeyDown(TCODK_CONTROL);
@@ -454,7 +467,7 @@ bool Player::setPath(int tx, int ty, bool limit) {
             if (!map->isWalkable(lx, ly)) return false;
         }
     }
-    if (!path) path = std::make_unique<TCODPath>(level->width, level->height, this, nullptr, DIAGONAL_STEP);
+    if (!path) path = std::make_unique<TCODPath>(level->width, level->height, this, nullptr, DIAGONAL_COST);
     if (!path->compute(px, py, tx, ty)) return false;
     if (limit && !level->getCell(tx, ty)->remembered && path->size() > maxPathFinding) {
         path.reset();

@@ -8,9 +8,11 @@
 #include <libtcod.hpp>
 
 #include <functional>
+#include <vector>
 
 #include "mob_creature.hpp"
 
+class Dungeon;
 class Skill;
 
 class Player : public Creature {
@@ -32,7 +34,7 @@ public:
     std::function<bool(TCOD_keycode_t)> isKeyDown;
 
     Player();
-    // Takes its light out of the current level's list.
+    // Takes its light out of the list of the level that holds it.
     ~Player() override;
 
     // After construction: full life, the kind's mana, no movement, a full sprint reserve.
@@ -82,7 +84,13 @@ public:
     static void resetSlideAlternators();
     static int slideS, slideT;
 
+    // A level is being deleted: no player's light is listed there any more.
+    static void forgetLevel(const Dungeon* level);
+
 private:
+    Dungeon* lightLevel = nullptr;  // the level whose light list holds the light; null for none
+    static std::vector<Player*> livePlayers;
+
     // One step where the keys point, or along the path; true when a step was taken.
     bool step();
     bool freeForSliding(int x, int y) const;

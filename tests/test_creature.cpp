@@ -17,6 +17,7 @@
 #include "mob_fish.hpp"
 #include "util_fire.hpp"
 #include "util_ripples.hpp"
+#include "zip_bytes.hpp"
 
 namespace {
 
@@ -654,13 +655,7 @@ TEST_F(CreatureKindTest, CreaChunkIsWrittenValueByValue) {
     Condition::applyTo(std::make_unique<Condition>(ConditionType::CRIPPLED, 1.5f, 0.5f), c);
     c->conditions[1]->accumulator = 0.25f;
 
-    saveGame.chunkStarts.clear();
-    saveGame.dat = new TCODZip();
-    c->saveData(makeChunkId("CREA"), saveGame.dat);
-    ASSERT_NE(saveGame.dat->saveToFile(dir.file("crea.dat").c_str()), 0);
-    saveGame.clear();
-    saveGame.chunkStarts.clear();
-    saveGame.chunkSizes.clear();
+    ASSERT_TRUE(saveChunkToFile(*c, "CREA", dir.file("crea.dat")));
 
     TCODZip in;
     ASSERT_NE(in.loadFromFile(dir.file("crea.dat").c_str()), 0);

@@ -21,6 +21,7 @@
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "zip_bytes.hpp"
 
 namespace {
 
@@ -618,13 +619,8 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     level->addItem(new Item(0.25f, 0.75f, rock));
     level->addItem(new Item(1, 1, spark));  // volatile: not saved
 
-    saveGame.dat = new TCODZip();
-    level->saveData(makeChunkId("DUNG"), saveGame.dat);
-    saveGame.dat->putInt(0x5EA1);  // end marker
-    ASSERT_NE(saveGame.dat->saveToFile(dir.file("dung.dat").c_str()), 0);
-    saveGame.clear();
-    saveGame.chunkStarts.clear();
-    saveGame.chunkSizes.clear();
+    const int endMarker = 0x5EA1;
+    ASSERT_TRUE(saveChunkToFile(*level, "DUNG", dir.file("dung.dat"), &endMarker));
 
     TCODZip in;
     ASSERT_NE(in.loadFromFile(dir.file("dung.dat").c_str()), 0);

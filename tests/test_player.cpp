@@ -11,6 +11,7 @@
 #include "headless_fixture.hpp"
 #include "item.hpp"
 #include "mob_fish.hpp"
+#include "zip_bytes.hpp"
 
 namespace {
 
@@ -465,13 +466,7 @@ TEST_F(PlayerTest, PlayChunkHoldsTheStealthThenTheCreature) {
     mode->open(10, 10);
     standAt(3, 4);
     player().stealth = 0.75f;
-    saveGame.chunkStarts.clear();
-    saveGame.dat = new TCODZip();
-    player().saveData(makeChunkId("PLAY"), saveGame.dat);
-    ASSERT_NE(saveGame.dat->saveToFile(dir.file("play.dat").c_str()), 0);
-    saveGame.clear();
-    saveGame.chunkStarts.clear();
-    saveGame.chunkSizes.clear();
+    ASSERT_TRUE(saveChunkToFile(player(), "PLAY", dir.file("play.dat")));
     TCODZip in;
     ASSERT_NE(in.loadFromFile(dir.file("play.dat").c_str()), 0);
     EXPECT_EQ((uint32_t)in.getInt(), makeChunkId("PLAY"));

@@ -118,6 +118,8 @@ void Dungeon::initData(CaveGenerator* gen) {
 }
 
 Dungeon::~Dungeon() {
+    // The player's light may be listed here; the player must not reach for the list any more.
+    Player::forgetLevel(this);
     for (Item* item : items) delete item;
     for (Item* item : itemsToAdd) delete item;
     for (Creature* c : creatures) delete c;

@@ -1,5 +1,5 @@
 // The game's own settings, for tests of what reads them (creatures, kinds, the player): the shipped
-// data/cfg/config.txt of the tests' data copy, with what start-up builds from it.
+// data/cfg/config.txt as it is, with what start-up builds from it.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 // Replaces the global config by the shipped settings, then builds the condition kinds as main does.
 inline bool parseGameSettings(std::string& error) {
     config.clear();
-    const bool parsed = config.parse(KESH_TEST_ROOT "/data/cfg/config.txt", error);
+    const bool parsed = config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", error);
     ConditionType::init();
     return parsed;
 }

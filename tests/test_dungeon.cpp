@@ -17,6 +17,7 @@
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
+#include "item_kinds.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
@@ -74,12 +75,10 @@ bool contains(const std::vector<Item*>& list, const Item* item) {
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("config.txt"), "struct config {\n struct aidirector { int spawnSourceRange = 10 }\n}\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.aidirector.spawnSourceRange", "10"}}));
         std::string err;
-        ASSERT_TRUE(parseGameSettings(err)) << err;
+        config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        savedItemTypes = ItemType::types;
-        ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
         boulder.inherits.push_back(&rock);
         mode.player = new Player();
         mode.player->x = mode.player->y = 1.5f;
@@ -87,7 +86,6 @@ protected:
     void TearDown() override {
         mode.dungeon = nullptr;
         level.reset();
-        ItemType::types = savedItemTypes;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
@@ -112,14 +110,14 @@ protected:
 
     TempDir dir;
     int deleted = 0;  // deletions counted by test creatures and items
-    ItemType rock{"rock"};
-    ItemType boulder{"boulder", ITEM_NOT_WALKABLE};
-    ItemType curtain{"curtain", ITEM_NOT_TRANSPARENT};
-    ItemType spark{"spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE};
-    ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
+    TestItemKinds itemKinds;
+    ItemType& rock = itemKinds.add("rock");
+    ItemType& boulder = itemKinds.add("boulder", ITEM_NOT_WALKABLE);
+    ItemType& curtain = itemKinds.add("curtain", ITEM_NOT_TRANSPARENT);
+    ItemType& spark = itemKinds.add("spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE);
+    ItemType& door = itemKinds.add("door", ITEM_ACTIVATE_ON_BUMP);
     TestMode mode;
     std::unique_ptr<Dungeon> level;
-    std::vector<ItemType*> savedItemTypes;
 };
 
 TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {

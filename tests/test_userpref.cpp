@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <libtcod.hpp>
 #include <map>
 #include <type_traits>
@@ -149,9 +147,8 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
              sample().save();
              fs::resize_file(USERPREF_FILE, fs::file_size(USERPREF_FILE) - 12);
          }},
-        {"empty file", [&] { std::ofstream f(USERPREF_FILE, std::ios::binary); }},
-        {"foreign file",
-         [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "[window]\nwidth=80\nheight=50\nfont=terminal\n"; }},
+        {"empty file", [&] { writeFile(USERPREF_FILE, ""); }},
+        {"foreign file", [&] { writeFile(USERPREF_FILE, "[window]\nwidth=80\nheight=50\nfont=terminal\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

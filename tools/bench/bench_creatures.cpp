@@ -34,13 +34,8 @@
 namespace {
 
 void setUp() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    useHeadlessRoot();
     useLevelSettings();
-    platform::setHeadless(true);
-    std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
 }
 
 void seedDefault(uint32_t seed) {

@@ -234,7 +234,7 @@ TEST_F(TextGenDeathTest, BrokenGrammarEndsTheProgramWithTheParserMessage) {
     } cases[] = {
         {BROKEN, "textgen_broken\\.txg line 3 .*string constant expected"},
         {ORPHAN, "textgen_orphan\\.txg line 2 .*rule \"A\" outside of any textgen block"},
-        {"no_such_grammar.txg", "Cannot open 'no_such_grammar\\.txg'"},
+        {"no_such_grammar.txg", "no_such_grammar\\.txg: the file does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -11,7 +11,7 @@
 namespace {
 
 // The types the settings are read with; "dice" and the like never are.
-const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}};
+const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}, {}};
 
 void exitOnFail(const std::string& message) {
     fprintf(stderr, "%s\n", message.c_str());

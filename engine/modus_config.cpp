@@ -29,7 +29,7 @@ namespace {
 bool alreadyRead = false;
 
 // The file declares every setting; a type keyword is only ever one of theirs.
-const filecheck::TextRules MODUS_RULES{{"int", "bool", "string"}};
+const filecheck::TextRules MODUS_RULES{{"int", "bool", "string"}, {}};
 
 // Collects the properties of the "config" structure; the parser itself is left with nothing to own.
 class ModusConfigListener : public ITCODParserListener {

@@ -23,7 +23,7 @@ const struct {
 };
 
 // Module parameters may carry any type the game reads.
-const filecheck::TextRules CHAIN_RULES{{"bool", "char", "int", "float", "string", "color"}};
+const filecheck::TextRules CHAIN_RULES{{"bool", "char", "int", "float", "string", "color"}, {}};
 
 }  // namespace
 

@@ -50,5 +50,4 @@ private:
     ModusModule* findOrBuild(const std::string& name);
     std::vector<Event> events;
     std::string currentChain;
-    int depth = 0;
 };

@@ -71,72 +71,95 @@ Result openRegular(const std::string& path, FILE*& f, size_t& size) {
 }
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isControl(unsigned char c) { return (c < 32 && !isBlank(c)) || c == 127; }
 bool isIdentifierStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isIdentifierChar(unsigned char c) { return isIdentifierStart(c) || (c >= '0' && c <= '9'); }
 // Characters that always stand alone: blocks, lists, assignment and separators.
 bool isStructureSymbol(unsigned char c) { return c == '{' || c == '}' || c == '[' || c == ']' || c == '=' || c == ','; }
 
-class TextScanner {
-public:
-    TextScanner(const std::string& file, const std::string& text, const TextRules& rules)
-        : file(file), text(text), rules(rules) {}
+bool isKeyword(const std::string& name) {
+    for (const char* k : TYPE_KEYWORDS)
+        if (name == k) return true;
+    return false;
+}
 
-    Result scan() {
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    for (const std::string& s : list)
+        if (s == name) return true;
+    return false;
+}
+
+std::string hex(unsigned char c) {
+    char buf[8];
+    snprintf(buf, sizeof buf, "0x%02x", c);
+    return buf;
+}
+
+std::string tooLong(const char* what, size_t length, int limit) {
+    return std::string(what) + " of " + std::to_string(length) + " characters, at most " + std::to_string(limit);
+}
+
+struct Token {
+    enum Kind { WORD, STRING, CHARACTER, SYMBOL };
+    Kind kind;
+    std::string text;  // a word or a symbol as written; the contents of a string or character
+    int line;
+
+    bool is(char symbol) const { return kind == SYMBOL && text[0] == symbol; }
+};
+
+// First pass: the text as the parser's lexer cuts it, with comments dropped. Bytes the lexer must
+// never see, unclosed strings and comments and over-long tokens are refused here.
+class Lexer {
+public:
+    Lexer(const std::string& text, const TextRules& rules) : text(text), rules(rules) {}
+
+    bool run(std::vector<Token>& tokens, std::string& problem) {
         while (pos < text.size()) {
             const unsigned char c = (unsigned char)text[pos];
+            bool ok = true;
             if (c == '\n') {
                 ++line;
                 ++pos;
             } else if (isBlank(c)) {
                 ++pos;
-            } else if (c < 32 || c == 127) {
-                return controlByte(c);
+            } else if (isControl(c)) {
+                ok = controlByte(c);
             } else if (c == '/' && next() == '/') {
-                if (!lineComment()) return problem;
+                ok = lineComment();
             } else if (c == '/' && next() == '*') {
-                if (!blockComment()) return problem;
+                ok = blockComment();
             } else if (c == '"' || c == '\'') {
-                if (!quoted(c)) return problem;
+                ok = quoted(c, tokens);
             } else if (c > 127) {
-                return bad(atLine(line, "a byte that is not plain text (" + hex(c) + ") outside a string or comment"));
+                ok = refuse(line, "a byte that is not plain text (" + hex(c) + ") outside a string or comment");
             } else if (isStructureSymbol(c)) {
-                if (!structureSymbol(c)) return problem;
+                tokens.push_back(Token{Token::SYMBOL, std::string(1, (char)c), line});
+                ++pos;
             } else {
-                if (!word()) return problem;
+                ok = word(tokens);
+            }
+            if (!ok) {
+                problem = this->problem;
+                return false;
             }
         }
-        return ok(file);
+        return true;
     }
 
 private:
-    enum Previous { NOTHING, WORD, OTHER };
-
     unsigned char next() const { return pos + 1 < text.size() ? (unsigned char)text[pos + 1] : 0; }
 
-    static std::string hex(unsigned char c) {
-        char buf[8];
-        snprintf(buf, sizeof buf, "0x%02x", c);
-        return buf;
+    bool refuse(int at, const std::string& what) {
+        problem = atLine(at, what);
+        return false;
     }
 
-    Result bad(const std::string& what) {
-        problem = fail(file, Status::BAD, what);
-        return problem;
-    }
-
-    Result controlByte(unsigned char c) {
-        return bad(atLine(line, "a control byte (" + hex(c) + "): this is not a text file"));
-    }
+    bool controlByte(unsigned char c) { return refuse(line, "a control byte (" + hex(c) + "): this is not a text file"); }
 
     bool lineComment() {
-        while (pos < text.size() && text[pos] != '\n') {
-            const unsigned char c = (unsigned char)text[pos];
-            if (c < 32 && !isBlank(c)) {
-                controlByte(c);
-                return false;
-            }
-            ++pos;
-        }
+        for (; pos < text.size() && text[pos] != '\n'; ++pos)
+            if (isControl((unsigned char)text[pos])) return controlByte((unsigned char)text[pos]);
         return true;
     }
 
@@ -153,86 +176,46 @@ private:
                 if (--depth == 0) return true;
             } else {
                 if (c == '\n') ++line;
-                if (c < 32 && !isBlank(c)) {
-                    controlByte(c);
-                    return false;
-                }
+                if (isControl(c)) return controlByte(c);
                 ++pos;
             }
         }
-        bad(atLine(opened, "a comment opened here is never closed"));
-        return false;
+        return refuse(opened, "a comment opened here is never closed");
     }
 
-    bool quoted(unsigned char quote) {
+    bool quoted(unsigned char quote, std::vector<Token>& tokens) {
         const size_t start = ++pos;
-        while (pos < text.size() && (unsigned char)text[pos] != quote) {
+        while (pos < text.size() && (unsigned char)text[pos] != quote && text[pos] != '\n') {
             const unsigned char c = (unsigned char)text[pos];
-            if (c == '\n') break;
-            if (c < 32 && !isBlank(c)) {
-                controlByte(c);
-                return false;
-            }
+            if (isControl(c)) return controlByte(c);
+            // A backslash takes the next character along, but not the end of the line.
             if (c == '\\' && pos + 1 < text.size() && text[pos + 1] != '\n') {
-                const unsigned char escaped = (unsigned char)text[pos + 1];
-                if (escaped < 32 && !isBlank(escaped)) {
-                    controlByte(escaped);
-                    return false;
-                }
+                if (isControl((unsigned char)text[pos + 1])) return controlByte((unsigned char)text[pos + 1]);
                 ++pos;
             }
             ++pos;
         }
-        if (pos >= text.size() || (unsigned char)text[pos] != quote) {
-            bad(atLine(line, std::string(quote == '"' ? "a string" : "a character") + " that is not closed on its line"));
-            return false;
-        }
+        if (pos >= text.size() || (unsigned char)text[pos] != quote)
+            return refuse(line, std::string(quote == '"' ? "a string" : "a character") + " that is not closed on its line");
         const size_t length = pos - start;
         ++pos;
-        if (length > (size_t)MAX_TOKEN_LENGTH) {
-            bad(atLine(line, "a string of " + std::to_string(length) + " characters, at most " +
-                                 std::to_string(MAX_TOKEN_LENGTH)));
-            return false;
-        }
-        if (quote == '"' && previous == WORD && length > (size_t)MAX_NAME_LENGTH) {
-            bad(atLine(line, "a name of " + std::to_string(length) + " characters, at most " +
-                                 std::to_string(MAX_NAME_LENGTH)));
-            return false;
-        }
-        previous = OTHER;
+        if (length > (size_t)MAX_TOKEN_LENGTH) return refuse(line, tooLong("a string", length, MAX_TOKEN_LENGTH));
+        tokens.push_back(Token{quote == '"' ? Token::STRING : Token::CHARACTER, text.substr(start, length), line});
         return true;
     }
 
-    bool structureSymbol(unsigned char c) {
-        ++pos;
-        previous = OTHER;
-        if (c == '{' || c == '[') {
-            if (++depth > MAX_NESTING) {
-                bad(atLine(line, "blocks or lists nested more than " + std::to_string(MAX_NESTING) + " deep"));
-                return false;
-            }
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-        return true;
-    }
-
-    bool word() {
+    bool word(std::vector<Token>& tokens) {
         const size_t start = pos;
         while (pos < text.size()) {
             const unsigned char c = (unsigned char)text[pos];
-            if (isBlank(c) || c < 32 || c > 126 || c == '"' || c == '\'' || isStructureSymbol(c)) break;
+            if (isBlank(c) || isControl(c) || c > 126 || c == '"' || c == '\'' || isStructureSymbol(c)) break;
             if (c == '/' && (next() == '/' || next() == '*')) break;
             ++pos;
         }
         const size_t length = pos - start;
-        if (length > (size_t)MAX_TOKEN_LENGTH) {
-            bad(atLine(line, "a word of " + std::to_string(length) + " characters, at most " +
-                                 std::to_string(MAX_TOKEN_LENGTH)));
-            return false;
-        }
+        if (length > (size_t)MAX_TOKEN_LENGTH) return refuse(line, tooLong("a word", length, MAX_TOKEN_LENGTH));
         if (!typesDeclared(start, pos)) return false;
-        previous = WORD;
+        tokens.push_back(Token{Token::WORD, text.substr(start, length), line});
         return true;
     }
 
@@ -248,34 +231,104 @@ private:
             const size_t begin = i;
             while (i < to && isIdentifierChar((unsigned char)text[i])) ++i;
             const std::string name = text.substr(begin, i - begin);
-            if (!isKeyword(name) || isDeclared(name)) continue;
-            bad(atLine(line, "the type \"" + name + "\", which this file cannot hold (its types: " + joined(rules.types) +
-                                 ")"));
+            if (isKeyword(name) && !contains(rules.types, name))
+                return refuse(line, "the type \"" + name + "\", which this file cannot hold (its types: " +
+                                        joined(rules.types) + ")");
+        }
+        return true;
+    }
+
+    const std::string& text;
+    const TextRules& rules;
+    size_t pos = 0;
+    int line = 1;
+    std::string problem;
+};
+
+// Second pass: the shapes the parser cannot recover from. Blocks must nest and close; a list must
+// be "[ value, value ... ]" with at least one value, and wherever the parser expects a list (a
+// property declared as one, or written "type[] name = ...") one must follow. Block names are bounded.
+class Shapes {
+public:
+    Shapes(const std::vector<Token>& tokens, const TextRules& rules) : tokens(tokens), rules(rules) {}
+
+    bool run(std::string& problem) {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
+            bool ok = true;
+            if (t.kind == Token::STRING && i > 0 && tokens[i - 1].kind == Token::WORD &&
+                t.text.size() > (size_t)MAX_NAME_LENGTH) {
+                ok = refuse(t.line, tooLong("a name", t.text.size(), MAX_NAME_LENGTH));
+            } else if (t.is('{')) {
+                opened.push_back(t.line);
+                if (opened.size() > (size_t)MAX_NESTING)
+                    ok = refuse(t.line, "blocks nested more than " + std::to_string(MAX_NESTING) + " deep");
+            } else if (t.is('}')) {
+                if (opened.empty()) ok = refuse(t.line, "a } that closes no block");
+                else opened.pop_back();
+            } else if (t.is('[')) {
+                if (isListDeclaration(i)) ++i;  // the "[]" of "type[]"
+                else if (i > 0 && tokens[i - 1].is('=')) ok = list(i);
+                else ok = refuse(t.line, "a [ that opens no list");
+            } else if (t.is(']')) {
+                ok = refuse(t.line, "a ] that closes no list");
+            } else if (t.is('=') && needsList(i) && !(i + 1 < tokens.size() && tokens[i + 1].is('['))) {
+                ok = refuse(t.line, "\"" + tokens[i - 1].text + "\" is a list: its values go between [ and ]");
+            }
+            if (!ok) {
+                problem = this->problem;
+                return false;
+            }
+        }
+        if (!opened.empty()) {
+            problem = atLine(opened.back(), "a block opened here is never closed");
             return false;
         }
         return true;
     }
 
-    static bool isKeyword(const std::string& name) {
-        for (const char* k : TYPE_KEYWORDS)
-            if (name == k) return true;
+private:
+    bool refuse(int line, const std::string& what) {
+        problem = atLine(line, what);
         return false;
     }
 
-    bool isDeclared(const std::string& name) const {
-        for (const std::string& t : rules.types)
-            if (t == name) return true;
-        return false;
+    bool isListDeclaration(size_t i) const {
+        return i > 0 && tokens[i - 1].kind == Token::WORD && isKeyword(tokens[i - 1].text) && i + 1 < tokens.size() &&
+               tokens[i + 1].is(']');
     }
 
-    const std::string& file;
-    const std::string& text;
+    // At "name =": whether the parser will read a list.
+    bool needsList(size_t i) const {
+        if (i == 0 || tokens[i - 1].kind != Token::WORD) return false;
+        if (contains(rules.lists, tokens[i - 1].text)) return true;
+        return i >= 3 && tokens[i - 2].is(']') && tokens[i - 3].is('[');
+    }
+
+    // "[ value , value ... ]" from i; i is left on the closing "]".
+    bool list(size_t& i) {
+        const int line = tokens[i].line;
+        ++i;
+        for (;;) {
+            if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
+            const Token& value = tokens[i];
+            if (value.kind == Token::STRING) {
+                while (i + 1 < tokens.size() && tokens[i + 1].kind == Token::STRING) ++i;  // "a" "b" is one string
+            } else if (value.kind == Token::SYMBOL) {
+                return refuse(value.line, "a list where a value is missing");
+            }
+            ++i;
+            if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
+            if (tokens[i].is(']')) return true;
+            if (!tokens[i].is(',')) return refuse(tokens[i].line, "a list whose values are not separated by commas");
+            ++i;
+        }
+    }
+
+    const std::vector<Token>& tokens;
     const TextRules& rules;
-    size_t pos = 0;
-    int line = 1;
-    int depth = 0;
-    Previous previous = NOTHING;
-    Result problem;
+    std::vector<int> opened;
+    std::string problem;
 };
 
 uint32_t bigEndian32(const unsigned char* p) {
@@ -307,7 +360,11 @@ Result checkText(const std::string& file, const std::string& text, const TextRul
     if (text.size() > MAX_TEXT_BYTES)
         return fail(file, Status::BAD,
                     "the file is " + std::to_string(text.size()) + " bytes long, at most " + std::to_string(MAX_TEXT_BYTES));
-    return TextScanner(file, text, rules).scan();
+    std::vector<Token> tokens;
+    std::string problem;
+    if (!Lexer(text, rules).run(tokens, problem) || !Shapes(tokens, rules).run(problem))
+        return fail(file, Status::BAD, problem);
+    return ok(file);
 }
 
 Result checkTextFile(const std::string& path, const TextRules& rules) {

@@ -46,19 +46,24 @@ constexpr int MAX_TOKEN_LENGTH = 512;       // longer words and strings are read
 constexpr int MAX_NAME_LENGTH = 127;        // block names; longer ones abort the program
 constexpr int MAX_NESTING = 32;             // blocks and lists inside one another; the parser recurses
 
-// The type keywords a reader declares, among libtcod's "struct", "bool", "char", "int", "float",
-// "string", "color" and "dice". Any other of them in the file is refused: the parser would read a
-// value of a type the reader never handles (a "dice" property crashes it).
+// What a reader declares to its parser.
 struct TextRules {
+    // The type keywords it takes, among libtcod's "struct", "bool", "char", "int", "float", "string",
+    // "color" and "dice". Any other of them in the file is refused: the parser would read a value of
+    // a type the reader never handles (a "dice" property crashes it).
     std::vector<std::string> types;
+    // The properties it declares as lists: their value must be a list, or the parser loops for ever.
+    std::vector<std::string> lists;
 };
 
 // Checks a file for the parser: it exists and is a readable regular file; it is not one byte long
 // (the parser would wait for ever) nor longer than MAX_TEXT_BYTES; it holds no control byte other
 // than tab, carriage return and line feed, and no byte above 127 outside strings and comments; every
 // string and comment is closed (a string on its own line); no word or string is longer than
-// MAX_TOKEN_LENGTH, no block name than MAX_NAME_LENGTH; nesting stays within MAX_NESTING; only the
-// declared type keywords appear.
+// MAX_TOKEN_LENGTH, no block name than MAX_NAME_LENGTH; blocks nest, close and stay within
+// MAX_NESTING; every list is "[ value, ... ]" with at least one value, and stands wherever the
+// parser expects one (on a declared list property, or "type[] name = "), since the parser never
+// leaves a broken list; only the declared type keywords appear.
 Result checkTextFile(const std::string& path, const TextRules& rules);
 // The same checks on text already in memory; file only names it in the result.
 Result checkText(const std::string& file, const std::string& text, const TextRules& rules);

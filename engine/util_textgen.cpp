@@ -69,7 +69,8 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     char text[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format ? format : "", ap);
+    text[0] = '\0';
+    if (format) vsnprintf(text, sizeof(text), format, ap);
     va_end(ap);
 
     if (!parsed) parseFile();
@@ -188,7 +189,8 @@ void TextGenerator::addGlobalValue(const char* name, const char* format, ...) {
     char value[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(value, sizeof(value), format ? format : "", ap);
+    value[0] = '\0';
+    if (format) vsnprintf(value, sizeof(value), format, ap);
     va_end(ap);
     std::vector<Rule>& rules = globalRules();
     for (Rule& r : rules) {
@@ -215,8 +217,8 @@ void TextGenerator::deleteGlobalValue(const char* name) {
 
 namespace {
 
-// A grammar declares only strings.
-const filecheck::TextRules GRAMMAR_RULES{{"string"}};
+// A grammar declares only strings, and "values" as a list of them.
+const filecheck::TextRules GRAMMAR_RULES{{"string"}, {"values"}};
 
 }  // namespace
 

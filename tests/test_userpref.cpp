@@ -150,6 +150,12 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
              fs::resize_file(USERPREF_FILE, fs::file_size(USERPREF_FILE) - 12);
          }},
         {"empty file", [&] { std::ofstream f(USERPREF_FILE, std::ios::binary); }},
+        // Regressions: libtcod's reader trusted these lengths; 0x7ffffff9 and more crashed the
+        // game at start-up, a negative one aborted it.
+        {"length 0x7fffffff", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xff\xff\xff\x7f" "AAAA"; }},
+        {"length 0x7ffffff9", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xf9\xff\xff\x7f" "AAAA"; }},
+        {"negative length", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xfe\xff\xff\xff" "AAAA"; }},
+        {"a folder", [&] { fs::create_directory(USERPREF_FILE); }},
         {"foreign file",
          [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "[window]\nwidth=80\nheight=50\nfont=terminal\n"; }},
     };

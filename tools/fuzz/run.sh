@@ -26,7 +26,10 @@ seeds() {
 }
 
 harnesses=(game_config modus_config module_chain text_grammar userpref picture font_name)
+rm -rf "$out/artifacts"
 mkdir -p "$out/artifacts"
+# Leaks are the test suite's business: libtcod's parser keeps what it parsed for good.
+export ASAN_OPTIONS=detect_leaks=0
 pids=()
 for h in "${harnesses[@]}"; do
   corpus=$out/corpus/$h
@@ -34,8 +37,7 @@ for h in "${harnesses[@]}"; do
   for f in $(seeds "$h") tools/fuzz/seeds/"$h"/*; do
     [ -f "$f" ] && cp "$f" "$corpus/seed-$(basename "$f")"
   done
-  # Absolute paths: the harnesses work in a folder of their own. Leaks are the test suite's
-  # business (libtcod's parser keeps what it parsed for good).
+  # Absolute paths: the harnesses work in a folder of their own.
   "$out/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -close_fd_mask=3 \
     -dict="$root/tools/fuzz/parser.dict" -artifact_prefix="$out/artifacts/$h-" "$corpus" \
     >"$out/$h.log" 2>&1 &

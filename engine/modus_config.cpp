@@ -28,8 +28,12 @@ namespace {
 
 bool alreadyRead = false;
 
-// The file declares every setting; a type keyword is only ever one of theirs.
-const filecheck::TextRules MODUS_RULES{{"int", "bool", "string"}, {}};
+// The file declares every setting; a type keyword is only ever one of theirs. Built on first use:
+// the engine reads this file while static objects are still being built.
+const filecheck::TextRules& modusRules() {
+    static const filecheck::TextRules rules{{"int", "bool", "string"}, {}};
+    return rules;
+}
 
 // Collects the properties of the "config" structure; the parser itself is left with nothing to own.
 class ModusConfigListener : public ITCODParserListener {
@@ -91,7 +95,7 @@ void ModusConfig::load(const char* name) {
     if (!name) return;
     if (alreadyRead && fileName == name) return;
     fileName = name;
-    const filecheck::Result check = filecheck::checkTextFile(name, MODUS_RULES);
+    const filecheck::Result check = filecheck::checkTextFile(name, modusRules());
     if (check.status == filecheck::Status::MISSING) {
         setDefaults();
         alreadyRead = true;

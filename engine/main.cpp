@@ -10,6 +10,8 @@
 #include "util_textgen.hpp"
 #include "util_threadpool.hpp"
 
+namespace {
+
 // Everything the game reads lies under data/ in the folder it is started from.
 bool dataFolderFound() {
     std::error_code ec;
@@ -19,6 +21,8 @@ bool dataFolderFound() {
                     "that holds data/ (bash tools/play.sh does).\n", ec ? "the current folder" : here.c_str());
     return false;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!dataFolderFound()) return 1;

@@ -103,7 +103,8 @@ void ModusConfig::load(const char* name) {
         // elsewhere, which start-up reports in one line of its own.
         const std::filesystem::path folder = std::filesystem::path(name).parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder)) return;
-        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.", name);
+        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.",
+                        name);
         save();
         return;
     }

@@ -358,7 +358,8 @@ bool ModusEngine::registerFonts() {
         FontFileName font;
         const FontFileName::Reading reading = font.read(name);
         if (reading == FontFileName::GLYPH_TOO_BIG)
-            ModusError::add(MODUS_WARNING, "ModusEngine::registerFonts: %s/%s names a glyph larger than %d pixels; skipped.",
+            ModusError::add(MODUS_WARNING,
+                            "ModusEngine::registerFonts: %s/%s names a glyph larger than %d pixels; skipped.",
                             dir.c_str(), name.c_str(), filecheck::MAX_PICTURE_SIDE);
         if (reading != FontFileName::FONT) continue;
         ++accepted;
@@ -398,7 +399,8 @@ void ModusEngine::registerFont(int columns, int rows, const char* file, int flag
     // An image that did not load, or holds no whole glyph, gives no glyph grid: it cannot be a font.
     if (columns <= 0 || rows <= 0) {
         const filecheck::Result check = filecheck::checkPicture(file);
-        const std::string problem = check ? "not a loadable image (it holds no whole glyph of its size)" : check.problem;
+        const std::string problem =
+            check ? "not a loadable image (it holds no whole glyph of its size)" : check.problem;
         ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that is %s: %s.",
                         problem.c_str(), file);
         displayError();

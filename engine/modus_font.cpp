@@ -63,9 +63,13 @@ FontFileName::Reading FontFileName::read(const std::string& name) {
     size_t end = pos;
     while (end < name.size() && !isspace((unsigned char)name[end])) ++end;
     const std::string suffix = name.substr(pos, end - pos);
-    if (suffix.empty() || suffix[0] != '_' || startsWithNoCase(suffix, "_TCOD.")) flags = FLAGS_TCOD;
-    else if (startsWithNoCase(suffix, "_INCOL.")) flags = FLAGS_INCOL;
-    else if (startsWithNoCase(suffix, "_INROW.")) flags = FLAGS_INROW;
-    else flags = FLAGS_GREYSCALE;
+    if (suffix.empty() || suffix[0] != '_' || startsWithNoCase(suffix, "_TCOD."))
+        flags = FLAGS_TCOD;
+    else if (startsWithNoCase(suffix, "_INCOL."))
+        flags = FLAGS_INCOL;
+    else if (startsWithNoCase(suffix, "_INROW."))
+        flags = FLAGS_INROW;
+    else
+        flags = FLAGS_GREYSCALE;
     return FONT;
 }

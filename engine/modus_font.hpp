@@ -17,9 +17,9 @@ public:
 // What "font<WIDTH>x<HEIGHT>[_<LAYOUT>].png" says: the glyph size in pixels and the layout flags.
 struct FontFileName {
     enum Reading {
-        FONT,          // a font name with a glyph size that fits a picture
-        NOT_A_FONT,    // not "font<W>x<H>" with positive sizes
-        GLYPH_TOO_BIG, // a glyph larger than any picture the game loads
+        FONT,           // a font name with a glyph size that fits a picture
+        NOT_A_FONT,     // not "font<W>x<H>" with positive sizes
+        GLYPH_TOO_BIG,  // a glyph larger than any picture the game loads
     };
     int width = 0;
     int height = 0;

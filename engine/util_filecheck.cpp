@@ -1,24 +1,26 @@
 // File checks before libtcod reads.
 //
-// Text files are scanned once with the lexical rules of libtcod's parser: "//" comments to the end of
-// the line, nesting "/* */" comments, strings in double quotes and characters in single quotes with
-// backslash escapes, each closed on its own line, and everything else words and one-character
-// symbols. The scan is deliberately coarse where that is safer: a word is any run of characters that
-// are not blanks, quotes or structure symbols, so that its length bounds whatever token the parser
-// makes of it; a block name is any string that follows a word.
+// Text files are checked in two passes. The first cuts the text with the lexical rules of libtcod's
+// parser: "//" comments to the end of the line, nesting "/* */" comments, strings in double quotes
+// and characters in single quotes with backslash escapes, each closed on its own line, and
+// everything else words and one-character symbols. It is deliberately coarse where that is safer:
+// a word is any run of characters that are not blanks, quotes or structure symbols, so that its
+// length bounds whatever token the parser makes of it. The second pass looks at the shapes the
+// parser cannot recover from: blocks that do not nest, and lists that are empty, unclosed, without
+// commas or missing where a list is expected; and it bounds block names (any string after a word).
 //
 // Pictures are judged by their PNG header alone, so that a picture claiming gigapixels is refused
 // before any decoder allocates for it. Compressed files are read with zlib, the count checked
 // before the bytes are.
 #include "util_filecheck.hpp"
 
-#include <libtcod.hpp>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <libtcod.hpp>
 
 namespace filecheck {
 
@@ -155,7 +157,9 @@ private:
         return false;
     }
 
-    bool controlByte(unsigned char c) { return refuse(line, "a control byte (" + hex(c) + "): this is not a text file"); }
+    bool controlByte(unsigned char c) {
+        return refuse(line, "a control byte (" + hex(c) + "): this is not a text file");
+    }
 
     bool lineComment() {
         for (; pos < text.size() && text[pos] != '\n'; ++pos)
@@ -196,7 +200,8 @@ private:
             ++pos;
         }
         if (pos >= text.size() || (unsigned char)text[pos] != quote)
-            return refuse(line, std::string(quote == '"' ? "a string" : "a character") + " that is not closed on its line");
+            return refuse(line,
+                          std::string(quote == '"' ? "a string" : "a character") + " that is not closed on its line");
         const size_t length = pos - start;
         ++pos;
         if (length > (size_t)MAX_TOKEN_LENGTH) return refuse(line, tooLong("a string", length, MAX_TOKEN_LENGTH));
@@ -232,8 +237,8 @@ private:
             while (i < to && isIdentifierChar((unsigned char)text[i])) ++i;
             const std::string name = text.substr(begin, i - begin);
             if (isKeyword(name) && !contains(rules.types, name))
-                return refuse(line, "the type \"" + name + "\", which this file cannot hold (its types: " +
-                                        joined(rules.types) + ")");
+                return refuse(line, "the type \"" + name +
+                                        "\", which this file cannot hold (its types: " + joined(rules.types) + ")");
         }
         return true;
     }
@@ -264,12 +269,17 @@ public:
                 if (opened.size() > (size_t)MAX_NESTING)
                     ok = refuse(t.line, "blocks nested more than " + std::to_string(MAX_NESTING) + " deep");
             } else if (t.is('}')) {
-                if (opened.empty()) ok = refuse(t.line, "a } that closes no block");
-                else opened.pop_back();
+                if (opened.empty())
+                    ok = refuse(t.line, "a } that closes no block");
+                else
+                    opened.pop_back();
             } else if (t.is('[')) {
-                if (isListDeclaration(i)) ++i;  // the "[]" of "type[]"
-                else if (i > 0 && tokens[i - 1].is('=')) ok = list(i);
-                else ok = refuse(t.line, "a [ that opens no list");
+                if (isListDeclaration(i))
+                    ++i;  // the "[]" of "type[]"
+                else if (i > 0 && tokens[i - 1].is('='))
+                    ok = list(i);
+                else
+                    ok = refuse(t.line, "a [ that opens no list");
             } else if (t.is(']')) {
                 ok = refuse(t.line, "a ] that closes no list");
             } else if (t.is('=') && needsList(i) && !(i + 1 < tokens.size() && tokens[i + 1].is('['))) {
@@ -358,8 +368,9 @@ std::string Result::message() const { return file + ": " + problem; }
 Result checkText(const std::string& file, const std::string& text, const TextRules& rules) {
     if (text.size() == 1) return fail(file, Status::BAD, "the file is 1 byte long, too short to be read");
     if (text.size() > MAX_TEXT_BYTES)
-        return fail(file, Status::BAD,
-                    "the file is " + std::to_string(text.size()) + " bytes long, at most " + std::to_string(MAX_TEXT_BYTES));
+        return fail(
+            file, Status::BAD,
+            "the file is " + std::to_string(text.size()) + " bytes long, at most " + std::to_string(MAX_TEXT_BYTES));
     std::vector<Token> tokens;
     std::string problem;
     if (!Lexer(text, rules).run(tokens, problem) || !Shapes(tokens, rules).run(problem))
@@ -449,18 +460,21 @@ Result readZipFile(const std::string& path, uint32_t maxBytes, std::vector<unsig
     Result r = ok(path);
     const int got = gzread(gz, head, sizeof head);
     if (got != (int)sizeof head) {
-        r = fail(path, Status::BAD, got < 0 ? "the file is not a readable compressed file" : "the file ends before its length");
+        r = fail(path, Status::BAD,
+                 got < 0 ? "the file is not a readable compressed file" : "the file ends before its length");
     } else {
         const int32_t count = (int32_t)(head[0] | head[1] << 8 | head[2] << 16 | (uint32_t)head[3] << 24);
         if (count < 0 || (uint32_t)count > maxBytes) {
-            r = fail(path, Status::BAD, "the file claims " + std::to_string(count) + " bytes, at most " + std::to_string(maxBytes));
+            r = fail(path, Status::BAD,
+                     "the file claims " + std::to_string(count) + " bytes, at most " + std::to_string(maxBytes));
         } else {
             bytes.resize((size_t)count);
             const int read = count > 0 ? gzread(gz, bytes.data(), (unsigned)count) : 0;
             if (read != count) {
                 r = fail(path, Status::BAD,
                          read < 0 ? "the file is not a readable compressed file"
-                                  : "the file ends after " + std::to_string(read) + " of its " + std::to_string(count) + " bytes");
+                                  : "the file ends after " + std::to_string(read) + " of its " + std::to_string(count) +
+                                        " bytes");
                 bytes.clear();
             }
         }

@@ -158,8 +158,9 @@ TEST_F(ChainTest, ChainThatTheFileDoesNotHoldIsNamedWithTheChainsThatExist) {
     writeFile(dir.file("modules.cfg"), TWO_CHAINS);
     ASSERT_TRUE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, "third"));
     EXPECT_TRUE(factory.names.empty());
-    EXPECT_EQ(ModusError::errors().back(), "ERROR: ModusEngine::loadModuleConfiguration: " + dir.file("modules.cfg") +
-                                               " holds no chain named \"third\"; its chains are \"first\", \"second\".");
+    EXPECT_EQ(ModusError::errors().back(),
+              "ERROR: ModusEngine::loadModuleConfiguration: " + dir.file("modules.cfg") +
+                  " holds no chain named \"third\"; its chains are \"first\", \"second\".");
     writeFile(dir.file("modules.cfg"), "// nothing yet\n");
     engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, "third");
     EXPECT_NE(ModusError::errors().back().find("holds no chain named \"third\"; it holds no chain at all."),

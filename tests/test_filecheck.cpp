@@ -1,17 +1,16 @@
 // The checks run before libtcod reads a file: what they refuse (each an input on which libtcod 1.18
 // hangs, crashes or reads past a buffer), what they let through (every file the game ships), and the
 // reason they give.
-#include "util_filecheck.hpp"
-
 #include <gtest/gtest.h>
-#include <libtcod.hpp>
 
 #include <filesystem>
+#include <libtcod.hpp>
 #include <string>
 #include <vector>
 
 #include "headless_fixture.hpp"
 #include "png_bytes.hpp"
+#include "util_filecheck.hpp"
 #include "zip_bytes.hpp"
 
 namespace {
@@ -97,8 +96,8 @@ TEST(FileCheck, LetsThroughWhatTheGameShipsAndTheEdgesOfTheBounds) {
         {"longest name", "textgen \"" + repeat('A', 127) + "\" { }", &GRAMMAR, ""},
         {"longest string", "struct c { string s = \"" + repeat('s', 512) + "\" }", &SETTINGS, ""},
         {"escaped quote", "struct c { string s = \"a\\\"b\" char q = '\\'' }", &SETTINGS, ""},
-        {"text in strings and comments", "// caf\xc3\xa9 dice\nstruct c { string s = \"na\xc3\xafve /* //\" }", &SETTINGS,
-         ""},
+        {"text in strings and comments", "// caf\xc3\xa9 dice\nstruct c { string s = \"na\xc3\xafve /* //\" }",
+         &SETTINGS, ""},
         {"lists", "struct c { int[] l = [ -1, 2 ] string[] s = [ \"a\" \"b\", \"c\" ] }", &SETTINGS, ""},
         {"a word that only holds a type name", "struct c { int xdice = 1 }", &SETTINGS, ""},
         {"deepest", repeat('{', filecheck::MAX_NESTING) + repeat('}', filecheck::MAX_NESTING), &SETTINGS, ""},
@@ -194,9 +193,21 @@ TEST(FileCheck, ZipFilesAreReadWithTheirLengthChecked) {
         const char* problem;
     } bad[] = {
         // libtcod's reader allocates what the length claims: 0x7ffffff9 and more crash it.
-        {"huge length", std::string("\xf9\xff\xff\x7f" "AAAA", 8), "claims 2147483641 bytes, at most 64"},
-        {"negative length", std::string("\xff\xff\xff\xff" "AAAA", 8), "claims -1 bytes"},
-        {"cut short", std::string("\x08\0\0\0" "AAAA", 8), "ends after 4 of its 8 bytes"},
+        {"huge length",
+         std::string("\xf9\xff\xff\x7f"
+                     "AAAA",
+                     8),
+         "claims 2147483641 bytes, at most 64"},
+        {"negative length",
+         std::string("\xff\xff\xff\xff"
+                     "AAAA",
+                     8),
+         "claims -1 bytes"},
+        {"cut short",
+         std::string("\x08\0\0\0"
+                     "AAAA",
+                     8),
+         "ends after 4 of its 8 bytes"},
         {"no length", std::string("\x08\0", 2), "ends before its length"},
     };
     for (const auto& c : bad) {

@@ -162,7 +162,8 @@ TEST(KeshStartup, NoDataFolderSaysSoInOneLineAndEndsWithStatusOne) {
     std::filesystem::remove_all(game.path("data"));
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Kesh cannot start: there is no data folder in " + std::filesystem::canonical(game.dir.path).string() +
+    const std::string folder = std::filesystem::canonical(game.dir.path).string();
+    EXPECT_EQ(r.err, "Kesh cannot start: there is no data folder in " + folder +
                          "; start the game from its own folder, the one that holds data/ (bash tools/play.sh does).\n");
     EXPECT_FALSE(std::filesystem::exists(game.path("errorlog.txt")));
     EXPECT_FALSE(std::filesystem::exists(game.path("data")));

@@ -100,8 +100,8 @@ TEST_F(ModusConfigTest, FileTheParserCannotTakeKeepsDefaultsAndSaysWhy) {
         ModusConfig::load(dir.file("modus.txt").c_str());
         EXPECT_EQ(ModusConfig::rootHeight, 60);
         ASSERT_EQ(ModusError::errors().size(), 1u);
-        EXPECT_EQ(ModusError::errors().back().rfind("ERROR: Configuration file " + dir.file("modus.txt") + " is bad (", 0),
-                  0u);
+        const std::string start = "ERROR: Configuration file " + dir.file("modus.txt") + " is bad (";
+        EXPECT_EQ(ModusError::errors().back().rfind(start, 0), 0u);
         EXPECT_NE(ModusError::errors().back().find(c.reason), std::string::npos) << ModusError::errors().back();
     }
 }

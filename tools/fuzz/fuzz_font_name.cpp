@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(font.height >= 1 && font.height <= filecheck::MAX_PICTURE_SIDE);
     fuzz::require(font.flags == 12 || font.flags == 5 || font.flags == 6 || font.flags == 4);
     // The cell area the engine sorts by.
-    fuzz::require((long long)font.width * font.height <= (long long)filecheck::MAX_PICTURE_SIDE * filecheck::MAX_PICTURE_SIDE);
+    fuzz::require((long long)font.width * font.height <=
+                  (long long)filecheck::MAX_PICTURE_SIDE * filecheck::MAX_PICTURE_SIDE);
     return 0;
 }

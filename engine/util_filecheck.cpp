@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -195,6 +196,8 @@ private:
             // A backslash takes the next character along, but not the end of the line.
             if (c == '\\' && pos + 1 < text.size() && text[pos + 1] != '\n') {
                 if (isControl((unsigned char)text[pos + 1])) return controlByte((unsigned char)text[pos + 1]);
+                if (!knownEscape()) return refuse(line, "the escape \\" + text.substr(pos + 1, 1) +
+                                                            ", which the parser cannot read");
                 ++pos;
             }
             ++pos;
@@ -205,8 +208,17 @@ private:
         const size_t length = pos - start;
         ++pos;
         if (length > (size_t)MAX_TOKEN_LENGTH) return refuse(line, tooLong("a string", length, MAX_TOKEN_LENGTH));
+        if (quote == '\'' && length == 0) return refuse(line, "an empty character ''");
         tokens.push_back(Token{quote == '"' ? Token::STRING : Token::CHARACTER, text.substr(start, length), line});
         return true;
+    }
+
+    // At a backslash: the escapes the parser reads are \n \t \r \\ \" \', an octal digit, and \x
+    // with a hexadecimal digit. On any other its lexer loses its place and reads on past the string.
+    bool knownEscape() const {
+        const char e = text[pos + 1];
+        if (e != '\0' && strchr("ntr\\\"'01234567", e)) return true;
+        return e == 'x' && pos + 2 < text.size() && isxdigit((unsigned char)text[pos + 2]);
     }
 
     bool word(std::vector<Token>& tokens) {
@@ -315,17 +327,23 @@ private:
         return i >= 3 && tokens[i - 2].is(']') && tokens[i - 3].is('[');
     }
 
-    // "[ value , value ... ]" from i; i is left on the closing "]".
+    // "[ value , value ... ]" from i; i is left on the closing "]". A value is one string (several
+    // joined only in a list declared "string[]"), one character, or a word the lexer reads as one
+    // token: on anything else inside a list the parser loops for ever.
     bool list(size_t& i) {
         const int line = tokens[i].line;
+        const bool strings = i >= 5 && tokens[i - 3].is(']') && tokens[i - 4].is('[') &&
+                             tokens[i - 5].kind == Token::WORD && tokens[i - 5].text == "string";
         ++i;
         for (;;) {
             if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
             const Token& value = tokens[i];
-            if (value.kind == Token::STRING) {
-                while (i + 1 < tokens.size() && tokens[i + 1].kind == Token::STRING) ++i;  // "a" "b" is one string
-            } else if (value.kind == Token::SYMBOL) {
-                return refuse(value.line, "a list where a value is missing");
+            if (value.kind == Token::SYMBOL) return refuse(value.line, "a list where a value is missing");
+            if (value.kind == Token::WORD && !isOneToken(value.text))
+                return refuse(value.line, "a list value \"" + value.text + "\" that is not one number or word");
+            if (value.kind == Token::STRING && i + 1 < tokens.size() && tokens[i + 1].kind == Token::STRING) {
+                if (!strings) return refuse(value.line, "a list value made of several strings; write it as one");
+                while (i + 1 < tokens.size() && tokens[i + 1].kind == Token::STRING) ++i;
             }
             ++i;
             if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
@@ -333,6 +351,26 @@ private:
             if (!tokens[i].is(',')) return refuse(tokens[i].line, "a list whose values are not separated by commas");
             ++i;
         }
+    }
+
+    // A decimal number ("-1", "2.5", "5."), a hexadecimal one ("0x1F") or an identifier.
+    static bool isOneToken(const std::string& w) {
+        size_t i = 0;
+        if (isIdentifierStart((unsigned char)w[0])) {
+            while (i < w.size() && isIdentifierChar((unsigned char)w[i])) ++i;
+            return i == w.size();
+        }
+        if (w.compare(0, 2, "0x") == 0) {
+            for (i = 2; i < w.size() && isxdigit((unsigned char)w[i]);) ++i;
+            return i == w.size();
+        }
+        if (w[0] == '-') ++i;
+        const size_t digits = i;
+        while (i < w.size() && isdigit((unsigned char)w[i])) ++i;
+        if (i == digits) return false;
+        if (i < w.size() && w[i] == '.')
+            for (++i; i < w.size() && isdigit((unsigned char)w[i]);) ++i;
+        return i == w.size();
     }
 
     const std::vector<Token>& tokens;

@@ -61,9 +61,11 @@ struct TextRules {
 // than tab, carriage return and line feed, and no byte above 127 outside strings and comments; every
 // string and comment is closed (a string on its own line); no word or string is longer than
 // MAX_TOKEN_LENGTH, no block name than MAX_NAME_LENGTH; blocks nest, close and stay within
-// MAX_NESTING; every list is "[ value, ... ]" with at least one value, and stands wherever the
-// parser expects one (on a declared list property, or "type[] name = "), since the parser never
-// leaves a broken list; only the declared type keywords appear.
+// MAX_NESTING; every list is "[ value, ... ]" with at least one value, each one string, character,
+// number or identifier (strings joined as "a" "b" only in a list declared "string[]"), and a list
+// stands wherever the parser expects one (on a declared list property, or "type[] name = "), since
+// the parser never leaves a broken list; backslash escapes are ones the parser reads; only the
+// declared type keywords appear.
 Result checkTextFile(const std::string& path, const TextRules& rules);
 // The same checks on text already in memory; file only names it in the result.
 Result checkText(const std::string& file, const std::string& text, const TextRules& rules);

@@ -196,8 +196,8 @@ private:
             // A backslash takes the next character along, but not the end of the line.
             if (c == '\\' && pos + 1 < text.size() && text[pos + 1] != '\n') {
                 if (isControl((unsigned char)text[pos + 1])) return controlByte((unsigned char)text[pos + 1]);
-                if (!knownEscape()) return refuse(line, "the escape \\" + text.substr(pos + 1, 1) +
-                                                            ", which the parser cannot read");
+                if (!knownEscape())
+                    return refuse(line, "the escape \\" + text.substr(pos + 1, 1) + ", which the parser cannot read");
                 ++pos;
             }
             ++pos;

@@ -41,10 +41,12 @@ struct Result {
 // ---- structured text files (libtcod's parser) ----
 
 // What libtcod 1.18's parser takes safely; anything beyond is refused.
-constexpr size_t MAX_TEXT_BYTES = 1 << 20;  // far more than any data file; bounds memory and time
-constexpr int MAX_TOKEN_LENGTH = 512;       // longer words and strings are read past their buffer
-constexpr int MAX_NAME_LENGTH = 127;        // block names; longer ones abort the program
-constexpr int MAX_NESTING = 32;             // blocks and lists inside one another; the parser recurses
+// Far more than any data file. The parser slows with the square of the settings in one block (a
+// megabyte of them takes it a minute); at this size it still takes a few seconds at most.
+constexpr size_t MAX_TEXT_BYTES = 256 * 1024;
+constexpr int MAX_TOKEN_LENGTH = 512;  // longer words and strings are read past their buffer
+constexpr int MAX_NAME_LENGTH = 127;   // block names; longer ones abort the program
+constexpr int MAX_NESTING = 32;        // blocks and lists inside one another; the parser recurses
 
 // What a reader declares to its parser.
 struct TextRules {

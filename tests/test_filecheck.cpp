@@ -33,7 +33,7 @@ TEST(FileCheck, RefusesWhatTheParserCannotTake) {
     const TextCase cases[] = {
         // libtcod's reader calls fgets with a size of 1 for ever.
         {"one byte", "x", &SETTINGS, "the file is 1 byte long"},
-        {"too long", std::string(filecheck::MAX_TEXT_BYTES + 1, ' '), &SETTINGS, "at most 1048576"},
+        {"too long", std::string(filecheck::MAX_TEXT_BYTES + 1, ' '), &SETTINGS, "at most 262144"},
         // A block name of 255 characters aborts with "buffer overflow detected".
         {"long block name", "textgen \"x\" { rule \"" + repeat('A', 255) + "\" { value = \"a\" } }", &GRAMMAR,
          "line 1: a name of 255 characters, at most 127"},
@@ -110,8 +110,7 @@ TEST(FileCheck, LetsThroughWhatTheGameShipsAndTheEdgesOfTheBounds) {
         {"known escapes", "struct c { string s = \"\\n\\t\\r\\\\\\'\\0\\101\\x41\" char t = '\\t' }", &SETTINGS, ""},
         {"text in strings and comments", "// caf\xc3\xa9 dice\nstruct c { string s = \"na\xc3\xafve /* //\" }",
          &SETTINGS, ""},
-        {"lists", "struct c { int[] l = [ -1, 2, 0x1F ] float[] f = [ 2.5, 5. ] bool[] b = [ true ] }", &SETTINGS,
-         ""},
+        {"lists", "struct c { int[] l = [ -1, 2, 0x1F ] float[] f = [ 2.5, 5. ] bool[] b = [ true ] }", &SETTINGS, ""},
         {"joined strings in a string list", "struct c { string[] s = [ \"a\" \"b\", \"c\" ] }", &SETTINGS, ""},
         {"a word that only holds a type name", "struct c { int xdice = 1 }", &SETTINGS, ""},
         {"deepest", repeat('{', filecheck::MAX_NESTING) + repeat('}', filecheck::MAX_NESTING), &SETTINGS, ""},

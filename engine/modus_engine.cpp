@@ -8,6 +8,7 @@
 // timeout, or a module ending itself.
 #include "modus_engine.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,18 @@ void ModusEngine::registerModule(ModusModule* module, const char* name) {
     module->id = index;
 }
 
+void ModusEngine::unregisterModule(ModusModule* module) {
+    if (!module) return;
+    for (ModusModule*& m : modules)
+        if (m == module) m = nullptr;
+    for (std::vector<ModusModule*>* list : {&activeModules, &toActivate, &toDeactivate})
+        list->erase(std::remove(list->begin(), list->end(), module), list->end());
+}
+
 ModusModule* ModusEngine::getModule(const char* name) const {
     if (!name) return nullptr;
     for (ModusModule* m : modules)
-        if (m->name == name) return m;
+        if (m && m->name == name) return m;
     return nullptr;
 }
 
@@ -277,7 +286,7 @@ uint32_t ModusEngine::walkModules(TCOD_key_t& key, TCOD_mouse_t& mouse) {
         activeModules.erase(activeModules.begin() + (long)i);
         if (fallbackId >= 0 && fallbackId < (int)modules.size()) {
             ModusModule* next = modules[fallbackId];
-            if (next->status != MODULE_ACTIVE) toActivate.push_back(next);
+            if (next && next->status != MODULE_ACTIVE) toActivate.push_back(next);
         }
     }
     return t0;

@@ -38,6 +38,9 @@ public:
     ModusEngine& operator=(const ModusEngine&) = delete;
 
     void registerModule(ModusModule* module, const char* name = nullptr);
+    // For a module destroyed before the engine: it leaves the active list and the queues, and its
+    // registry slot is emptied (ids are indices, so the others keep theirs).
+    void unregisterModule(ModusModule* module);
     ModusModule* getModule(const char* name) const;
     void registerInternalModule(ModusInternalModuleID id, ModusModule* module);
     ModusModule* getInternalModule(int id) const;

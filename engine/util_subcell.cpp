@@ -22,21 +22,18 @@ namespace {
 // The Unicode point blit2x writes for each old code 226 to 232.
 const int unicodeSubcell[7] = {0x2598, 0x259D, 0x2580, 0x2596, 0x259A, 0x2590, 0x2597};
 
-bool inside(const TCODConsole* con, int x, int y) {
-    return x >= 0 && y >= 0 && x < con->getWidth() && y < con->getHeight();
-}
-
 // Walks the cells of src's rectangle whose source and destination both lie inside their consoles.
+// The rectangle is clipped once: windows blit thousands of cells a frame.
 template <typename CellFn>
 void forEachBlitCell(const TCODConsole* src, int x, int y, int w, int h, const TCODConsole* dst, int xDst,
                      int yDst, CellFn fn) {
     if (w == 0) w = src->getWidth();
     if (h == 0) h = src->getHeight();
-    for (int j = 0; j < h; ++j) {
-        for (int i = 0; i < w; ++i) {
-            const int sx = x + i, sy = y + j, dx = xDst + i, dy = yDst + j;
-            if (inside(src, sx, sy) && inside(dst, dx, dy)) fn(sx, sy, dx, dy);
-        }
+    const int i0 = std::max({0, -x, -xDst}), j0 = std::max({0, -y, -yDst});
+    const int i1 = std::min({w, src->getWidth() - x, dst->getWidth() - xDst});
+    const int j1 = std::min({h, src->getHeight() - y, dst->getHeight() - yDst});
+    for (int j = j0; j < j1; ++j) {
+        for (int i = i0; i < i1; ++i) fn(x + i, y + j, xDst + i, yDst + j);
     }
 }
 

@@ -1,10 +1,12 @@
 // The windows of one game mode and the single window mode that says which optional window is open.
-// For now the interface only records its mode; the windows join it as they are built.
+// For now it holds the message log, which it registers with the engine and keeps on screen while the
+// mode runs; the other windows join it as they are built.
 #pragma once
 
 #include <libtcod.hpp>
 
 #include "ui_descriptor.hpp"
+#include "ui_dialog.hpp"
 #include "ui_inventory.hpp"
 #include "ui_messages.hpp"
 #include "util_powerup.hpp"
@@ -22,13 +24,6 @@ enum EGuiMode {
     GUI_DEBUG = 9,
 };
 
-// Colours shared by every window.
-extern TCODColor guiBackground;
-extern TCODColor guiHighlightedBackground;
-extern TCODColor guiDisabledText;
-extern TCODColor guiText;
-extern TCODColor guiHighlightedText;
-
 class Gui {
 public:
     EGuiMode mode = GUI_NONE;
@@ -38,11 +33,13 @@ public:
     Logger log;
     PowerupGraph powerupGraph;
 
-    // Once, when the game mode is initialised.
+    // Once, when the game mode is initialised: the windows become modules of the engine.
     void initialize();
     // With the game mode's activation and deactivation; deactivation closes the optional window.
     void onActivate();
     void onDeactivate();
     // The only way to change the window mode; the same mode again changes nothing.
     void setMode(EGuiMode newMode);
+    // Closes the windows of the current mode.
+    void closeDialogs();
 };

@@ -3,12 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,39 +13,7 @@
 #include "modus_engine.hpp"
 #include "modus_error.hpp"
 #include "platform.hpp"
-
-// A temporary directory that is the working folder for the test's lifetime.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/kesh-test-XXXXXX";
-        path = mkdtemp(tmpl);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(path);
-    }
-    ~TempDir() {
-        std::filesystem::current_path(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (std::filesystem::path(path) / name).string(); }
-    std::string path;
-
-private:
-    std::filesystem::path previous;
-};
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+#include "test_files.hpp"
 
 class RecordingModule : public ModusModule {
 public:

@@ -41,9 +41,9 @@ bool ringIsRock(const Rows& rows) {
 
 void useSettings(int nbLevels, int minSize = 50, int maxSize = 100) {
     TempDir dir;
-    writeFile(dir.file("config.txt"), "struct config { struct gameplay { int nbLevels = " + std::to_string(nbLevels) +
-                                          " int dungeonMinSize = " + std::to_string(minSize) +
-                                          " int dungeonMaxSize = " + std::to_string(maxSize) + " } }");
+    writeFile(dir.file("config.txt"), gameSettings({{"config.gameplay.nbLevels", std::to_string(nbLevels)},
+                                                    {"config.gameplay.dungeonMinSize", std::to_string(minSize)},
+                                                    {"config.gameplay.dungeonMaxSize", std::to_string(maxSize)}}));
     config.clear();
     std::string err;
     ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

@@ -75,14 +75,15 @@ protected:
     }
     void useSettings(const Settings& s) {
         settings = s;
-        writeFile(dir.file("config.txt"),
-                  "struct config { bool debug = " + std::string(s.debug ? "true" : "false") +
-                      " struct gameplay { int nbLevels = " + std::to_string(s.nbLevels) +
-                      " int dungeonMinSize = " + std::to_string(s.minSize) +
-                      " int dungeonMaxSize = " + std::to_string(s.maxSize) +
-                      " } struct aidirector { int spawnSourceRange = 10 }"
-                      " struct display { color playerLightColor = \"200,180,120\" color playerLightColorEnd = \"90,60,160\""
-                      " color groundColor = \"100,90,80\" color memoryWallColor = \"40,40,60\" } }");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.debug", s.debug ? "true" : "false"},
+                                                        {"config.gameplay.nbLevels", std::to_string(s.nbLevels)},
+                                                        {"config.gameplay.dungeonMinSize", std::to_string(s.minSize)},
+                                                        {"config.gameplay.dungeonMaxSize", std::to_string(s.maxSize)},
+                                                        {"config.aidirector.spawnSourceRange", "10"},
+                                                        {"config.display.playerLightColor", "\"200,180,120\""},
+                                                        {"config.display.playerLightColorEnd", "\"90,60,160\""},
+                                                        {"config.display.groundColor", "\"100,90,80\""},
+                                                        {"config.display.memoryWallColor", "\"40,40,60\""}}));
         config.clear();
         std::string err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

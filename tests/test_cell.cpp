@@ -1,7 +1,6 @@
 // Cells, sub-cells and the terrain table: defaults, the table's rules, save records.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "map_cell.hpp"
+#include "test_files.hpp"
 
 TEST(Terrain, TableKeepsItsRules) {
     std::set<std::string> names;
@@ -79,10 +79,9 @@ TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     sub.saveData(&zip);
     EXPECT_EQ(zip.getCurrentBytes() - afterCell, 3 + 2 * sizeof(float));  // a colour is 3 bytes
 
-    char path[] = "/tmp/kesh-cell-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    TempDir dir(TempDir::Stay);
+    const std::string file = dir.file("cell.zip");
+    const char* path = file.c_str();
     ASSERT_NE(zip.saveToFile(path), 0);
     TCODZip in;
     ASSERT_NE(in.loadFromFile(path), 0);
@@ -106,5 +105,4 @@ TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     EXPECT_EQ(sub2.ground, sub.ground);
     EXPECT_FLOAT_EQ(sub2.shadow, 0.25f);
     EXPECT_FLOAT_EQ(sub2.waterLevel, 0.75f);
-    unlink(path);
 }

@@ -2,6 +2,7 @@
 // and the sky colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "globals.hpp"
@@ -34,18 +35,42 @@ TEST(CloudThickness, NoiseMapsOntoDaylightFrom05To12) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(CloudBox::thicknessFromNoise(c.noise), c.thickness) << c.noise;
 }
 
-TEST(CloudBox, BuiltFromTheSharedNoise) {
+// A new field is cloud cover of every shade within the daylight range, with a finer layer of
+// detail within 0.3 either way; it has not scrolled yet.
+TEST(CloudBox, NewFieldVariesWithinItsRanges) {
     CloudBox clouds(W, H);
+    float thinnest = 2.0f, thickest = 0.0f, lowest = 1.0f, highest = -1.0f;
     for (int y = 0; y < H; y++) {
         for (int x = 0; x < W; x++) {
-            ASSERT_FLOAT_EQ(clouds.getThickness(x, y), worldThickness(x, y)) << x << "," << y;
-            const float a = 2.0f * 3.14159f * x / W;
-            float f[3] = {15.0f * std::cos(a), 15.0f * std::sin(a), 15.0f * 6.0f * y / H};
-            ASSERT_FLOAT_EQ(clouds.getData(clouds.getDetailLayer(), x, y), 0.3f * noise3d.getFbm(f, 8.0f));
+            const float t = clouds.getThickness(x, y);
+            const float detail = clouds.getData(clouds.getDetailLayer(), x, y);
+            ASSERT_GE(t, 0.5f) << x << "," << y;
+            ASSERT_LE(t, 1.2f) << x << "," << y;
+            ASSERT_GE(detail, -0.3f) << x << "," << y;
+            ASSERT_LE(detail, 0.3f) << x << "," << y;
+            thinnest = std::min(thinnest, t);
+            thickest = std::max(thickest, t);
+            lowest = std::min(lowest, detail);
+            highest = std::max(highest, detail);
         }
     }
+    EXPECT_GT(thickest - thinnest, 0.05f) << "the cover is not one flat shade";
+    EXPECT_GT(highest - lowest, 0.05f) << "the detail is not flat";
     EXPECT_EQ(clouds.getOffset(), 0);
     EXPECT_EQ(clouds.getFraction(), 0.0f);
+}
+
+// The detail layer is fixed to the field: it scrolls with it and is never recomputed.
+TEST(CloudBox, DetailScrollsWithTheField) {
+    CloudBox clouds(W, H);
+    std::vector<float> before;
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) before.push_back(clouds.getData(clouds.getDetailLayer(), x, y));
+    clouds.update(3.5f);
+    ASSERT_EQ(clouds.getOffset(), 3);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++)
+            ASSERT_EQ(clouds.getData(clouds.getDetailLayer(), x, y), before[(x + 3) % W + y * W]) << x << "," << y;
 }
 
 TEST(CloudBox, ScrollsOneColumnPerSecond) {

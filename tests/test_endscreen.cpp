@@ -9,7 +9,7 @@ protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
         writeFile(dir.file("config.txt"),
-                  "struct config {\n struct gameplay { float timeScale = 1.0 }\n struct display { float fadeTime = 0.2 }\n}\n");
+                  gameSettings({{"config.gameplay.timeScale", "1.0"}, {"config.display.fadeTime", "0.2"}}));
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

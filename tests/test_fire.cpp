@@ -131,7 +131,7 @@ TEST(TitleFire, PictureShowsTheSmoothedHeatThroughThePalette) {
 class FireManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("config.txt"), "struct config { struct fireManager { float zoneDecay = 1.0 } }\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.fireManager.zoneDecay", "1.0"}}));
         std::string err;
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         ASSERT_EQ(gameEngine, nullptr);

@@ -2,16 +2,16 @@
 // that libtcod loads them with the game's flags, and that fontgen rebuilds them byte for byte.
 #include <gtest/gtest.h>
 #include <libtcod.hpp>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "test_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -24,11 +24,6 @@ const int kCellSizes[] = {8, 10, 12, 16};
 
 std::string fontName(int n) { return "font" + std::to_string(n) + "x" + std::to_string(n) + ".png"; }
 std::string committedFont(int n) { return std::string(KESH_SOURCE_DIR) + "/data/img/" + fontName(n); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The cell of the libtcod layout that shows a code point (-1 when none does).
 int tileOf(int codepoint) {
@@ -54,6 +49,18 @@ protected:
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) count += lit(column, row, x, y);
         return count;
+    }
+    // First and last lit columns of a tile; right is -1 for an empty tile.
+    std::pair<int, int> inkColumns(int tile) const {
+        int left = n, right = -1;
+        for (int y = 0; y < n; ++y) {
+            for (int x = 0; x < n; ++x) {
+                if (!litTile(tile, x, y)) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        return {left, right};
     }
     // Lit pixels along one edge of a tile: 0 left, 1 right, 2 top, 3 bottom.
     std::vector<bool> edge(int tile, int side) const {
@@ -114,17 +121,51 @@ TEST_P(FontImage, TextGlyphsStayOffTheCellSides) {
             for (bool on : edge(tile, side)) ASSERT_FALSE(on) << "'" << static_cast<char>(c) << "' touches a side";
     }
     // 'A' is centred to a pixel.
-    const int tile = tileOf('A');
-    int left = n, right = -1;
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            if (!litTile(tile, x, y)) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-        }
-    }
+    const auto [left, right] = inkColumns(tileOf('A'));
     ASSERT_GE(right, 0);
     EXPECT_LE(std::abs(left - (n - 1 - right)), 1) << "ink from column " << left << " to " << right;
+}
+
+// Letters half a cell wide read as spaced-out text ("L e v e l  1") and make 'W' and 'M' two
+// blocks alike at 8 pixels; the wide letters fill most of the cell, the dense 'm' and 'w' a little less.
+TEST_P(FontImage, WideLettersFillMostOfTheCell) {
+    struct Wide {
+        char letter;
+        int eighths;  // least ink width, in eighths of the cell
+    };
+    const Wide letters[] = {{'W', 6}, {'M', 6}, {'m', 5}, {'w', 5}};
+    for (const Wide& wide : letters) {
+        const auto [left, right] = inkColumns(tileOf(wide.letter));
+        const int inkWidth = right - left + 1;
+        EXPECT_GE(8 * inkWidth, wide.eighths * n) << "'" << wide.letter << "' is " << inkWidth << " pixels wide";
+    }
+}
+
+// Widening repeats gaps and bars, never a stem: the uprights of 'H' keep the font's stroke weight,
+// and its crossbar spans the letter.
+TEST_P(FontImage, WidenedLettersKeepTheirStrokeWeight) {
+    const int stem = n >= 16 ? 2 : 1;
+    const int tile = tileOf('H');
+    const auto [left, right] = inkColumns(tile);
+    int bars = 0;
+    for (int y = 0; y < n; ++y) {
+        std::vector<int> runs;
+        for (int x = 0; x < n; ++x) {
+            if (!litTile(tile, x, y)) continue;
+            if (x == 0 || !litTile(tile, x - 1, y)) runs.push_back(0);
+            ++runs.back();
+        }
+        if (runs.empty()) continue;
+        if (runs.size() == 1) {
+            EXPECT_EQ(runs[0], right - left + 1) << "row " << y;
+            ++bars;
+            continue;
+        }
+        ASSERT_EQ(runs.size(), 2u) << "row " << y;
+        EXPECT_EQ(runs[0], stem) << "row " << y;
+        EXPECT_EQ(runs[1], stem) << "row " << y;
+    }
+    EXPECT_GE(bars, 1);
 }
 
 TEST_P(FontImage, BoxLinesReachTheEdgesWhereTheyJoin) {
@@ -268,17 +309,16 @@ INSTANTIATE_TEST_SUITE_P(AllSizes, FontImage, ::testing::ValuesIn(kCellSizes),
 TEST(FontTool, RebuildsTheCommittedImagesByteForByte) {
     const std::string tool = std::string(KESH_BINARY_DIR) + "/tools/fontgen/fontgen";
     if (!fs::exists(tool)) GTEST_SKIP() << "fontgen is not built: " << tool;
-    std::string dir = (fs::temp_directory_path() / "kesh-fonts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string command = "'" + tool + "' '" + dir + "'";
+    TempDir dir(TempDir::Stay);
+    ASSERT_FALSE(dir.path.empty());
+    const std::string command = "'" + tool + "' '" + dir.path + "'";
     const int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
     for (int n : kCellSizes) {
-        const std::string built = readFile(dir + "/" + fontName(n));
+        const std::string built = readFile(dir.file(fontName(n)));
         ASSERT_FALSE(built.empty()) << fontName(n) << " not written";
         EXPECT_TRUE(built == readFile(committedFont(n))) << fontName(n) << " differs from the committed image";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

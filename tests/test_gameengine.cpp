@@ -41,11 +41,11 @@ class GameEngineTest : public HeadlessEngineTest {
 protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        writeFile(dir.file("config.txt"),
-                  "struct config {\n bool debug = true\n"
-                  " struct gameplay { float timeScale = 1.0 }\n"
-                  " struct display { float hitFlashDelay = 0.2  color flashColor = \"255,0,0\" }\n"
-                  " struct fireManager { float zoneDecay = 1.0 }\n}\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.debug", "true"},
+                                                        {"config.gameplay.timeScale", "1.0"},
+                                                        {"config.display.hitFlashDelay", "0.2"},
+                                                        {"config.display.flashColor", "\"255,0,0\""},
+                                                        {"config.fireManager.zoneDecay", "1.0"}}));
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

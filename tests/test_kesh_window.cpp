@@ -36,7 +36,7 @@ TEST(KeshWindow, TwoEndPagesRunByKeysToANormalExit) {
               "moduleChain \"pages\" {\n windowTitle = \"Kesh test\"\n"
               " module \"keshVictory\" { active fallback = \"keshGameOver\" }\n module \"keshGameOver\" { }\n}\n");
     game.setModusChain("pages");
-    game.editConfig("float fadeTime", "float fadeTime = 0.2");
+    game.editConfig("float fadeTime", "float fadeTime = 0.0");  // each page whole from its first frame
     const std::string script = std::string(KESH_SOURCE_DIR) + "/tests/drive_two_pages.sh";
     const std::string cmd = "cd '" + game.dir.path + "' && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script +
                             "' '" + KESH_EXECUTABLE + "' 2>driver.txt";
@@ -44,7 +44,7 @@ TEST(KeshWindow, TwoEndPagesRunByKeysToANormalExit) {
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << readFile(game.path("driver.txt")) << readFile(game.path("stderr.txt"));
 
-    const std::string first = game.path("screenshot000.png"), second = game.path("screenshot001.png");
+    const std::string first = game.path("screenshot001.png"), second = game.path("screenshot004.png");
     ASSERT_TRUE(std::filesystem::exists(first));
     ASSERT_TRUE(std::filesystem::exists(second));
     TCODImage a(first.c_str()), b(second.c_str());

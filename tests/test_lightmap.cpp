@@ -14,13 +14,16 @@
 
 namespace {
 
-const char* const SETTINGS =
-    "struct config {\n"
-    " struct gameplay { int nbLevels = 8 }\n"
-    " struct display { color memoryWallColor = \"40,50,60\" }\n"
-    " struct fog { float speed = 0.5  float maxLevel = 0.8  float scale = 6.0  float octaves = 3.0"
-    "  color col = \"60,70,90\" }\n"
-    "}\n";
+// The game's settings with this file's fog and wall colour, which the expected values below follow.
+std::string lightSettings() {
+    return gameSettings({{"config.gameplay.nbLevels", "8"},
+                         {"config.display.memoryWallColor", "\"40,50,60\""},
+                         {"config.fog.speed", "0.5"},
+                         {"config.fog.maxLevel", "0.8"},
+                         {"config.fog.scale", "6.0"},
+                         {"config.fog.octaves", "3.0"},
+                         {"config.fog.col", "\"60,70,90\""}});
+}
 const TCODColor MEMORY_WALL(40, 50, 60);
 const HDRColor FOG_COLOR(60, 70, 90);
 
@@ -29,7 +32,7 @@ const HDRColor FOG_COLOR(60, 70, 90);
 class LightMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writeFile(dir.file("config.txt"), SETTINGS);
+        writeFile(dir.file("config.txt"), lightSettings());
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

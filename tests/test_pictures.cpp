@@ -8,12 +8,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "test_files.hpp"
 #include "util_scramble.hpp"
 
 namespace fs = std::filesystem;
@@ -58,24 +57,6 @@ double roughness(const TCODImage& image, int w, int h) {
         }
     return sum / (3.0 * (w - 1) * h);
 }
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        char tmpl[] = "/tmp/kesh-pictures-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 const char* const TOOL = KESH_BINARY_DIR "/tools/imggen/imggen";
 
@@ -186,26 +167,28 @@ TEST(Pictures, TitleLettersFeedTheFireAndItsBorderDoesNot) {
 
 TEST(Pictures, ToolRebuildsTheCommittedFilesByteForByte) {
     if (!fs::exists(TOOL)) GTEST_SKIP() << "imggen not built";
-    ScratchDir out;
+    TempDir out(TempDir::Stay);
+    ASSERT_FALSE(out.path.empty());
     ASSERT_EQ(runTool(out.path), 0);
     std::set<std::string> expected, written;
     for (const PictureCase& c : PICTURES) expected.insert(c.file);
     for (const auto& entry : fs::directory_iterator(out.path)) written.insert(entry.path().filename().string());
     EXPECT_EQ(written, expected);
     for (const PictureCase& c : PICTURES) {
-        std::string committed = readFile(fs::path(KESH_SOURCE_DIR) / "data/img" / c.file);
+        std::string committed = readFile(std::string(KESH_SOURCE_DIR) + "/data/img/" + c.file);
         ASSERT_FALSE(committed.empty()) << c.file;
-        EXPECT_TRUE(readFile(out.path / c.file) == committed) << c.file << " differs";
+        EXPECT_TRUE(readFile(out.file(c.file)) == committed) << c.file << " differs";
     }
 }
 
 // TCODImage::save throws when it cannot write: the tool must report it and fail, not abort.
 TEST(Pictures, ToolFailsCleanlyWhenAFileCannotBeWritten) {
     if (!fs::exists(TOOL)) GTEST_SKIP() << "imggen not built";
-    ScratchDir out;
-    fs::create_directory(out.path / "paper.png");  // a folder where the picture should go
+    TempDir out(TempDir::Stay);
+    ASSERT_FALSE(out.path.empty());
+    fs::create_directory(out.file("paper.png"));  // a folder where the picture should go
     int status = runTool(out.path);
     ASSERT_TRUE(WIFEXITED(status)) << "the tool died from a signal";
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(fs::exists(out.path / "title.png")) << "the other pictures are still written";
+    EXPECT_TRUE(fs::exists(out.file("title.png"))) << "the other pictures are still written";
 }

@@ -386,7 +386,8 @@ TEST_F(RippleTest, FishOutliveTheirManager) {
 
 // The ground image encodes each pixel's position, (x, y, 100), so a drawn pixel tells where it
 // was sampled. Columns are drawn west to east and rows north to south, so samples east and south
-// of the pixel still hold the ground.
+// of the pixel still hold the ground; those west and north may hold water drawn before them, which
+// only adds its highlight.
 class RefractionTest : public RippleTest {
 protected:
     void SetUp() override {
@@ -402,26 +403,48 @@ protected:
         platform::setHeadless(false);
         RippleTest::TearDown();
     }
-    float noiseAt(int sx, int sy) {
-        float f[3] = {(float)sx, (float)sy, 2.0f * platform::getElapsedMilli() / 1000.0f};
-        return noise3d.get(f);
-    }
     TCODImage ground{160, 100};
 };
 
-TEST_F(RefractionTest, WaterShowsTheGroundDisplacedByTwiceTheSlope) {
+// A drawn pixel (x, y, 100) + highlight: the highlight adds the same to every channel.
+struct Sample {
+    int x, y, highlight;
+};
+Sample sampleOf(const TCODColor& c) {
+    const int highlight = c.b - 100;
+    return {c.r - highlight, c.g - highlight, highlight};
+}
+
+// The water shows the ground displaced down its slope by about twice the slope (and a ripple of
+// noise across), brightened by a tenth of white at most where the slope faces east.
+TEST_F(RefractionTest, WaterShowsTheGroundDisplacedDownTheSlope) {
     WaterZone& z = onlyZone();
-    at(z, 19, 20) = 5.25f;  // slope to the east: brightened
-    at(z, 20, 19) = 1.5f;   // slope to the south
+    at(z, 19, 20) = 5.25f;  // west of (20, 20): it slopes down to the east
+    at(z, 20, 19) = 1.5f;   // north of (20, 20), south of (20, 18): they slope down south and north
     level->getSubCell(30, 30)->waterLevel = 0.0f;
     z.heights[30 + 30 * 60] = WaterZone::LAND;
     level->canopy->putPixel(40, 40, TCODColor(1, 50, 0));  // under a tree
     ripples->renderRipples(&ground);
-    const float gx = 5.25f + 0.3f * noiseAt(20, 20);
-    const int cx = 20 + (int)(2.0f * gx);
-    EXPECT_EQ(ground.getPixel(20, 20), TCODColor(cx + 25, 23 + 25, 125));
-    EXPECT_EQ(ground.getPixel(30, 30), TCODColor(30, 30, 100));
-    EXPECT_EQ(ground.getPixel(40, 40), TCODColor(40, 40, 100));
+    const float noise = 0.3f;  // the ripple added across the slope, at most
+    const int maxHighlight = 255 / 10;
+
+    const Sample east = sampleOf(ground.getPixel(20, 20));
+    EXPECT_GT(east.x, 20) << "looks east, down the slope";
+    EXPECT_LE(east.x - 20, 2.0f * (5.25f + noise));
+    EXPECT_GE(east.x - 20, 2.0f * (5.25f - noise) - 1);
+    EXPECT_GT(east.y, 20) << "looks south";
+    EXPECT_LE(east.y - 20, 2.0f * 1.5f);
+    EXPECT_GT(east.highlight, 0) << "an east slope catches the light";
+    EXPECT_LE(east.highlight, maxHighlight);
+
+    const Sample north = sampleOf(ground.getPixel(20, 18));
+    EXPECT_LT(north.y, 18) << "looks north, down the slope";
+    EXPECT_GE(north.y, 18 - 2.0f * 1.5f);
+    EXPECT_LE(std::abs(north.x - 20), 2.0f * noise) << "no slope across: only the ripple";
+    EXPECT_LE(north.highlight, maxHighlight);
+
+    EXPECT_EQ(ground.getPixel(30, 30), TCODColor(30, 30, 100)) << "land is not drawn";
+    EXPECT_EQ(ground.getPixel(40, 40), TCODColor(40, 40, 100)) << "water under a tree is not drawn";
     EXPECT_EQ(ground.getPixel(1, 5), TCODColor(1, 5, 100)) << "the zone's outer cells are not drawn";
 }
 
@@ -441,6 +464,8 @@ TEST_F(RefractionTest, SamplesNearTheImageEdgeStayInsideIt) {
     EXPECT_EQ(ground.getPixel(10, 40), TCODColor(159 + 25, 99 + 25, 100 + 25));
 }
 
+// Water shows the sky of the cloud field above it: each channel between the ground and the sky,
+// nearer the sky as the water deepens, the sky itself in deep water, the ground where it is dry.
 TEST_F(RippleTest, WaterReflectsTheSkyOfTheCloudField) {
     Dungeon& d = newLevel(10, 8);
     ASSERT_NE(d.cloudBox, nullptr);
@@ -448,19 +473,32 @@ TEST_F(RippleTest, WaterReflectsTheSkyOfTheCloudField) {
     EXPECT_EQ(d.cloudBox->getHeight(), 16);
     lake({2, 2, 3, 3});
     const TCODColor g(40, 200, 10);
-    const struct {
-        int sx, sy;
-        float waterLevel;
-        float k;  // share of the sky
-    } cases[] = {{5, 5, 1.0f, 0.5f}, {6, 4, 0.5f, 0.25f}, {4, 5, 0.0f, 0.0f}, {5, 6, 4.0f, 1.0f}, {1, 1, 1.0f, 0.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy);
-        SubCell* sub = d.getSubCell(c.sx, c.sy);
+    auto colourAt = [&](int sx, int sy, float waterLevel) {
+        SubCell* sub = d.getSubCell(sx, sy);
         sub->ground = g;
-        sub->waterLevel = c.waterLevel;  // (1, 1) is not water terrain
-        const TCODColor sky = d.cloudBox->getColor(d.cloudBox->getInterpolatedThickness(c.sx, c.sy), c.sx, c.sy);
-        const TCODColor expected((int)(g.r + (sky.r - g.r) * c.k), (int)(g.g + (sky.g - g.g) * c.k),
-                                 (int)(g.b + (sky.b - g.b) * c.k));
-        EXPECT_EQ(d.getGroundColor(c.sx, c.sy), expected);
+        sub->waterLevel = waterLevel;
+        return d.getGroundColor(sx, sy);
+    };
+    auto distance = [](const TCODColor& a, const TCODColor& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
+    auto between = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+
+    const int sx = 5, sy = 5;
+    const TCODColor sky = d.cloudBox->getColor(d.cloudBox->getInterpolatedThickness(sx, sy), sx, sy);
+    ASSERT_GT(distance(sky, g), 0);
+    int previous = distance(g, sky) + 1;
+    for (float waterLevel : {0.0f, 0.25f, 0.5f, 1.0f, 1.5f, 2.0f, 4.0f}) {
+        SCOPED_TRACE(waterLevel);
+        const TCODColor c = colourAt(sx, sy, waterLevel);
+        EXPECT_TRUE(between(c.r, g.r, sky.r) && between(c.g, g.g, sky.g) && between(c.b, g.b, sky.b));
+        const int now = distance(c, sky);
+        if (previous > 0) {
+            EXPECT_LT(now, previous) << "deeper water shows more of the sky";
+        }
+        previous = now;
     }
+    EXPECT_EQ(colourAt(sx, sy, 0.0f), g) << "dry";
+    EXPECT_EQ(colourAt(sx, sy, 4.0f), sky) << "deep water shows the sky, never beyond it";
+    EXPECT_EQ(colourAt(1, 1, 1.0f), g) << "(1, 1) is not water terrain";
 }

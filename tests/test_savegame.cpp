@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <new>
 
 #include "bas_savegame.hpp"
 #include "headless_fixture.hpp"
@@ -187,13 +189,20 @@ TEST_F(SaveGameTest, DestroyedSaverIsUnregistered) {
     EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf({8, 2}));
 }
 
+// The dead save game's memory is kept and wiped: were it still among the live save games, the walk
+// that a dying saver makes through them would stop there, before the live one made earlier.
 TEST(SaveGameLifetime, SaverOutlivingItsSaveGameLeavesItAlone) {
-    auto g = std::make_unique<SaveGame>();
-    auto saver = std::make_unique<BytesSaver>(*g, 1);
-    g->registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, saver.get());
-    g.reset();
-    saver.reset();  // under ASan, touching the dead save game aborts here
-    SUCCEED();
+    SaveGame live;
+    alignas(SaveGame) unsigned char storage[sizeof(SaveGame)];
+    SaveGame* dead = new (storage) SaveGame;
+    auto saver = std::make_unique<BytesSaver>(*dead, 1);
+    dead->registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, saver.get());
+    live.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, saver.get());
+    dead->~SaveGame();
+    std::memset(storage, 0, sizeof storage);
+    saver.reset();  // under ASan, touching freed save game memory aborts here
+    ASSERT_EQ(live.listeners.size(), 1u) << "the live save game still holds the dead saver";
+    EXPECT_EQ(live.listeners[0].listener, &live);
 }
 
 // Everything under data/: names, and the bytes of every file.

@@ -30,8 +30,7 @@ protected:
         useTimeScale(1.0f);
     }
     void useTimeScale(float scale) {
-        writeFile(dir.file("config.txt"), "struct config {\n struct gameplay {\n  float timeScale = " +
-                                              std::to_string(scale) + "\n }\n}\n");
+        writeFile(dir.file("config.txt"), gameSettings({{"config.gameplay.timeScale", std::to_string(scale)}}));
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

@@ -13,6 +13,7 @@
 #include "headless_fixture.hpp"
 #include "platform.hpp"
 #include "util_sound.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -178,7 +179,9 @@ TEST_F(SoundTest, ThemeIsBetweenHalfAMinuteAndAMinuteAndLoopsPastItsEnd) {
         else
             s.play();
         ASSERT_EQ(Mix_SetMusicPosition(length - 0.15), 0);
-        SDL_Delay(450);
+        // Past the end the music has either stopped or started again.
+        ASSERT_TRUE(waitUntil([&] { return Mix_PlayingMusic() == 0 || Mix_GetMusicPosition(s.stream) < 1.0; }))
+            << "still before the end";
         if (loop) {
             EXPECT_EQ(Mix_PlayingMusic(), 1) << "stopped at the end instead of looping";
             EXPECT_LT(Mix_GetMusicPosition(s.stream), 1.0) << "did not go back to the start";
@@ -189,6 +192,18 @@ TEST_F(SoundTest, ThemeIsBetweenHalfAMinuteAndAMinuteAndLoopsPastItsEnd) {
 }
 
 // The disk driver writes what the mixer outputs; the first 0.2 s after the music starts are measured.
+const double kSkipSeconds = 0.05, kMeasuredSeconds = 0.2;
+
+// Samples of the file from the first sound on (its silent start dropped).
+std::vector<int16_t> samplesFromOnset(const std::string& rawFile) {
+    const std::string bytes = readFile(rawFile);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    if (!samples.empty()) memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    size_t onset = 0;
+    while (onset < samples.size() && samples[onset] == 0) ++onset;
+    return std::vector<int16_t>(samples.begin() + (long)onset, samples.end());
+}
+
 double measuredLevel(const std::string& rawFile, float volume) {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv file("SDL_DISKAUDIOFILE", rawFile.c_str());
@@ -202,15 +217,12 @@ double measuredLevel(const std::string& rawFile, float volume) {
         Mix_QuerySpec(&rate, &format, &channels);
         s.playLoop();
         s.setVolume(volume);
-        SDL_Delay(400);
+        const size_t needed = (size_t)((kSkipSeconds + kMeasuredSeconds) * rate) * channels;
+        if (!waitUntil([&] { return samplesFromOnset(rawFile).size() >= needed; })) return -1.0;
     }
     if (format != AUDIO_S16SYS) return -1.0;
-    std::string bytes = readFile(rawFile);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    size_t onset = 0;
-    while (onset < samples.size() && samples[onset] == 0) ++onset;  // silence until the music starts
-    size_t from = onset + (size_t)(0.05 * rate) * channels, to = from + (size_t)(0.2 * rate) * channels;
+    const std::vector<int16_t> samples = samplesFromOnset(rawFile);
+    size_t from = (size_t)(kSkipSeconds * rate) * channels, to = from + (size_t)(kMeasuredSeconds * rate) * channels;
     if (to > samples.size()) return -1.0;
     double energy = 0.0;
     for (size_t i = from; i < to; ++i) energy += (double)samples[i] * samples[i];
@@ -243,9 +255,8 @@ TEST_F(SoundTest, MusicStartedBeforeTheWindowSurvivesWindowCreation) {
         EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         EXPECT_EQ(Mix_PlayingMusic(), 1) << "window " << window;
     }
-    double before = Mix_GetMusicPosition(s.stream);
-    SDL_Delay(200);
-    EXPECT_GT(Mix_GetMusicPosition(s.stream), before) << "the mixer stopped running";
+    const double before = Mix_GetMusicPosition(s.stream);
+    EXPECT_TRUE(waitUntil([&] { return Mix_GetMusicPosition(s.stream) > before; })) << "the mixer stopped running";
 }
 
 TEST(MusicGenerator, RebuildsTheThemeByteForByte) {

@@ -3,17 +3,16 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "platform.hpp"
 #include "util_threadpool.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -40,10 +39,8 @@ class ThreadPoolTest : public ::testing::Test {
 protected:
     void useSettings(bool multithread, int size) {
         const std::string file = dir.file("config.txt");
-        char text[160];
-        snprintf(text, sizeof text, "struct config {\n  bool multithread = %s\n  int threadPoolSize = %d\n}\n",
-                 multithread ? "true" : "false", size);
-        writeFile(file, text);
+        writeFile(file, gameSettings({{"config.multithread", multithread ? "true" : "false"},
+                                      {"config.threadPoolSize", std::to_string(size)}}));
         config.clear();
         std::string err;
         ASSERT_TRUE(config.parse(file.c_str(), err)) << err;
@@ -89,7 +86,8 @@ TEST_F(ThreadPoolTest, SettingsAreReadOncePerRun) {
     build(pool);
     EXPECT_FALSE(ThreadPool::isMultiThreadEnabled());
     // A changed file is not seen until the settings are forgotten.
-    writeFile(dir.file("config.txt"), "struct config {\n  bool multithread = true\n  int threadPoolSize = 2\n}\n");
+    writeFile(dir.file("config.txt"),
+              gameSettings({{"config.multithread", "true"}, {"config.threadPoolSize", "2"}}));
     config.clear();
     std::string err;
     ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
@@ -132,12 +130,7 @@ int runJob(void* data) {
 
 // Polls until the pool has finished n jobs; false after ten seconds.
 bool waitFinished(ThreadPool& pool, int n) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pool.finishedCount() < n) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return waitUntil([&] { return pool.finishedCount() >= n; });
 }
 
 // Regression for the queue's emptiness being tested outside its lock: a data race between workers

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <libtcod.hpp>
 #include <map>
 #include <type_traits>
@@ -149,15 +147,14 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
              sample().save();
              fs::resize_file(USERPREF_FILE, fs::file_size(USERPREF_FILE) - 12);
          }},
-        {"empty file", [&] { std::ofstream f(USERPREF_FILE, std::ios::binary); }},
+        {"empty file", [&] { writeFile(USERPREF_FILE, ""); }},
         // Regressions: libtcod's reader trusted these lengths; 0x7ffffff9 and more crashed the
         // game at start-up, a negative one aborted it.
-        {"length 0x7fffffff", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xff\xff\xff\x7f" "AAAA"; }},
-        {"length 0x7ffffff9", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xf9\xff\xff\x7f" "AAAA"; }},
-        {"negative length", [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "\xfe\xff\xff\xff" "AAAA"; }},
+        {"length 0x7fffffff", [&] { writeFile(USERPREF_FILE, "\xff\xff\xff\x7f" "AAAA"); }},
+        {"length 0x7ffffff9", [&] { writeFile(USERPREF_FILE, "\xf9\xff\xff\x7f" "AAAA"); }},
+        {"negative length", [&] { writeFile(USERPREF_FILE, "\xfe\xff\xff\xff" "AAAA"); }},
         {"a folder", [&] { fs::create_directory(USERPREF_FILE); }},
-        {"foreign file",
-         [&] { std::ofstream(USERPREF_FILE, std::ios::binary) << "[window]\nwidth=80\nheight=50\nfont=terminal\n"; }},
+        {"foreign file", [&] { writeFile(USERPREF_FILE, "[window]\nwidth=80\nheight=50\nfont=terminal\n"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

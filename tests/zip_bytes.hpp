@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "test_files.hpp"
 
 using Bytes = std::vector<unsigned char>;
 
@@ -42,8 +43,8 @@ inline std::map<std::string, Bytes> snapshot() {
     for (auto& e : fs::recursive_directory_iterator("data")) {
         Bytes b;
         if (e.is_regular_file()) {
-            std::ifstream in(e.path(), std::ios::binary);
-            b.assign(std::istreambuf_iterator<char>(in), {});
+            const std::string text = readFile(e.path().string());
+            b.assign(text.begin(), text.end());
         }
         out[e.path().string()] = b;
     }

@@ -34,10 +34,7 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    useShippedSettings();
-    platform::setHeadless(true);
-    std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
+    useHeadlessRoot();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
 }
 

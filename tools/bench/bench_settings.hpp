@@ -7,6 +7,7 @@
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "platform.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
 inline void useShippedSettings() {
@@ -18,6 +19,17 @@ inline void useShippedSettings() {
         fprintf(stderr, "%s\n", err.c_str());
         exit(1);
     }
+}
+
+// The settings and a headless 80 x 50 root console for the benchmarks that draw, once.
+inline void useHeadlessRoot() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    useShippedSettings();
+    platform::setHeadless(true);
+    std::string err;
+    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
 }
 
 // A game mode that draws nothing: the world's code reaches the level through `gameEngine`.

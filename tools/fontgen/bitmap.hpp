@@ -1,8 +1,17 @@
 // A one-bit picture: the unit every glyph of the font tool is built from.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
+
+// The smallest rectangle holding every lit pixel; empty when x1 < x0.
+struct InkBox {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 < x0; }
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
 
 struct Bitmap {
     int width = 0;
@@ -32,5 +41,18 @@ struct Bitmap {
         for (unsigned char b : bits)
             if (b) return false;
         return true;
+    }
+    InkBox ink() const {
+        InkBox box{width, height, -1, -1};
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (!get(x, y)) continue;
+                box.x0 = std::min(box.x0, x);
+                box.x1 = std::max(box.x1, x);
+                box.y0 = std::min(box.y0, y);
+                box.y1 = std::max(box.y1, y);
+            }
+        }
+        return box;
     }
 };

@@ -249,28 +249,6 @@ bool drawCellGlyph(int codepoint, int w, int h, Bitmap& out) {
     return drawBox(codepoint, w, h, out) || drawShade(codepoint, w, h, out) || drawQuadrants(codepoint, w, h, out);
 }
 
-namespace {
-
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-Box inkBox(const Bitmap& b) {
-    Box box{b.width, b.height, -1, -1};
-    for (int y = 0; y < b.height; ++y) {
-        for (int x = 0; x < b.width; ++x) {
-            if (!b.get(x, y)) continue;
-            box.x0 = std::min(box.x0, x);
-            box.x1 = std::max(box.x1, x);
-            box.y0 = std::min(box.y0, y);
-            box.y1 = std::max(box.y1, y);
-        }
-    }
-    return box;
-}
-
-}  // namespace
-
 bool drawSymbolFallback(int codepoint, const Bitmap& capital, const Bitmap& circle, Bitmap& out) {
     if (codepoint != 0x2610 && codepoint != 0x2611 && codepoint != 0x25C9) return false;
     out = Bitmap(circle.width, circle.height);
@@ -289,8 +267,8 @@ bool drawSymbolFallback(int codepoint, const Bitmap& capital, const Bitmap& circ
     }
     // A square frame standing on the baseline, as tall as a capital allows within the advance,
     // with a tick inside for U+2611.
-    const Box cap = inkBox(capital);
-    if (cap.x1 < 0) return false;
+    const InkBox cap = capital.ink();
+    if (cap.empty()) return false;
     const int side = std::min(capital.width, cap.y1 - cap.y0 + 1);
     const int x0 = cap.x0, x1 = x0 + side - 1, y1 = cap.y1, y0 = y1 - side + 1;
     drawLine(out, x0, y0, x1, y0);

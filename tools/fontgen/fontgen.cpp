@@ -4,15 +4,18 @@
 //   Writes font8x8.png, font10x10.png, font12x12.png and font16x16.png into <output dir>
 //   (the project keeps them in data/img). [font dir] holds the PCF files and defaults to
 //   /usr/share/fonts/X11/misc. Needs the Debian packages xfonts-base (misc-fixed, public
-//   domain), xfonts-terminus (SIL OFL 1.1, see data/img/FONTS-LICENSE.txt) and pcf2bdf.
+//   domain; Schumacher Clean, permissive), xfonts-terminus (SIL OFL 1.1; see
+//   data/img/FONTS-LICENSE.txt) and pcf2bdf.
 //   Same fonts in, same bytes out: TCODImage::save writes no time stamps.
 //
 // Each image is 32 x 16 square cells, white glyphs on opaque black, for libtcod's own layout
 // (TCOD_FONT_LAYOUT_TCOD, 32 glyphs a row):
-//   rows 0-4   the glyphs that layout places (TCOD_CHARMAP_TCOD): text and symbols from a small
-//              bitmap font centred in the cell; box lines, shades and quadrants drawn to the
-//              full cell so they join; row 3 column 26 is the player's figure; the other
-//              unused cells stay empty for glyphs the game adds later.
+//   rows 0-4   the glyphs that layout places (TCOD_CHARMAP_TCOD): letters, digits and
+//              punctuation from a small bitmap font, widened to about four fifths of the cell
+//              and centred (widen.cpp); arrows, triangles and circles from a bitmap font as
+//              they are, centred; box lines, shades and quadrants drawn to the full cell so
+//              they join; row 3 column 26 is the player's figure; the other unused cells stay
+//              empty for glyphs the game adds later.
 //   rows 5-8   large letters two cells tall, taken from a font twice the cell's height:
 //              upper and lower halves of 'A'-'Z' ',' '.' (rows 5, 6) and of 'a'-'z' '-' '\''
 //              (rows 7, 8), from column 0.
@@ -20,12 +23,15 @@
 #include <libtcod.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bdf_font.hpp"
 #include "cell_art.hpp"
+#include "widen.hpp"
 
 namespace {
 
@@ -38,16 +44,27 @@ constexpr int kLargeFirstRow = 5;
 
 struct FontSize {
     int cell;                // cell width and height in pixels
-    const char* textFont;    // PCF file name for rows 0-4
+    const char* textFont;    // PCF file name for the letters, digits and punctuation of rows 0-4
+    const char* symbolFont;  // PCF file name for the other glyphs of rows 0-4 (arrows, circles)
     const char* largeFont;   // PCF file name, twice the cell's height, for rows 5-8
 };
 
+// The text fonts are the widest whose letters fit the cell: Schumacher Clean at 8 and 10 pixels
+// ('M' and 'W' apart at 8, letters 7 wide at 10), misc-fixed 8x13 at 12 (its ink is 12 rows).
+// They hold only ASCII, or lack the symbols, so those come from the font the cell had before.
 const FontSize kSizes[] = {
-    {8, "5x8.pcf.gz", "ter-u16b_unicode.pcf.gz"},
-    {10, "6x10.pcf.gz", "ter-u20b_unicode.pcf.gz"},
-    {12, "ter-u12n_unicode.pcf.gz", "ter-u24b_unicode.pcf.gz"},
-    {16, "ter-u16b_unicode.pcf.gz", "ter-u32b_unicode.pcf.gz"},
+    {8, "clR6x8.pcf.gz", "5x8.pcf.gz", "ter-u16b_unicode.pcf.gz"},
+    {10, "clR8x10.pcf.gz", "6x10.pcf.gz", "ter-u20b_unicode.pcf.gz"},
+    {12, "8x13.pcf.gz", "ter-u12n_unicode.pcf.gz", "ter-u24b_unicode.pcf.gz"},
+    {16, "ter-u16b_unicode.pcf.gz", "ter-u16b_unicode.pcf.gz", "ter-u32b_unicode.pcf.gz"},
 };
+
+// Bitmap fonts draw a letter in about half a square cell, which spaces text out ("L e v e l");
+// letters are widened to this share of the cell, keeping one clear column on each side.
+constexpr double kLetterShare = 0.8;
+constexpr int kFirstText = 0x21;
+constexpr int kLastText = 0x7E;
+const char kKeptMarks[] = ".,:;'\"`!|";
 
 // The characters of the large rows, in column order: upper-case row pair, then lower-case pair.
 const char kLargeUpper[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ,.";
@@ -64,16 +81,12 @@ bool placeFont(const BdfFont& font, const std::vector<int>& codepoints, int w, i
                std::string& error) {
     int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
     for (int cp : codepoints) {
-        const Bitmap g = font.cell(cp);
-        for (int y = 0; y < g.height; ++y) {
-            for (int x = 0; x < g.width; ++x) {
-                if (!g.get(x, y)) continue;
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-        }
+        const InkBox ink = font.cell(cp).ink();
+        if (ink.empty()) continue;
+        x0 = std::min(x0, ink.x0);
+        x1 = std::max(x1, ink.x1);
+        y0 = std::min(y0, ink.y0);
+        y1 = std::max(y1, ink.y1);
     }
     if (x1 < 0) {
         error = font.name + ": no ink in the text glyphs";
@@ -133,12 +146,58 @@ private:
     Bitmap pixels_;
 };
 
-bool buildTcodRows(const FontSize& size, const BdfFont& text, Sheet& sheet, std::string& error) {
+// How the letters of a font grow: the width of its vertical strokes, and how many columns each
+// column of ink becomes so that a full-width letter ('H') fills the share of the cell given to
+// letters.
+struct Widening {
+    int stem = 1;
+    double factor = 1.0;
+};
+
+bool measureWidening(const BdfFont& text, int n, Widening& out, std::string& error) {
+    const Bitmap capital = text.cell('H');
+    const InkBox h = capital.ink();
+    if (h.empty()) {
+        error = text.name + ": no ink in 'H'";
+        return false;
+    }
+    out.stem = 0;
+    while (capital.get(h.x0 + out.stem, h.y0)) ++out.stem;
+    const int target = std::min(n - 2, static_cast<int>(std::lround(kLetterShare * n)));
+    out.factor = std::max(1.0, static_cast<double>(target) / h.width());
+    return true;
+}
+
+// A letter, digit or punctuation mark widened in its cell. Its ink stays as far from the cell's
+// centre, in proportion, as the font placed it, so the line's rhythm is kept, and one column
+// clear of each side, so letters never touch. Dots, commas, quotes and bars keep their size:
+// a wider dot is a blot.
+bool placeText(int codepoint, const Bitmap& placed, const Widening& widening, int n, Bitmap& out) {
+    const InkBox ink = placed.ink();
+    if (ink.empty()) return false;
+    const int room = n - 2 - ink.width();
+    const bool mark = std::strchr(kKeptMarks, codepoint) != nullptr;
+    const int grown = mark ? 0 : static_cast<int>(std::lround(ink.width() * (widening.factor - 1.0)));
+    const int extra = std::min(room, grown);
+    const Bitmap wide = widenGlyph(placed, std::max(0, extra), widening.stem);
+    if (wide.width > n - 2) return false;
+    const double centre = n / 2.0 + ((ink.x0 + ink.x1 + 1) / 2.0 - n / 2.0) * widening.factor;
+    const int left = static_cast<int>(std::lround(centre - wide.width / 2.0));
+    out = Bitmap(n, n);
+    out.paste(wide, std::clamp(left, 1, n - 1 - wide.width), 0);
+    return true;
+}
+
+bool buildTcodRows(const FontSize& size, const BdfFont& text, const BdfFont& symbols, Sheet& sheet,
+                   std::string& error) {
     const int n = size.cell;
     std::vector<int> ascii;
-    for (int c = 0x21; c < 0x7F; ++c) ascii.push_back(c);
-    Placement place;
-    if (!placeFont(text, ascii, n, n, place, error)) return false;
+    for (int c = kFirstText; c <= kLastText; ++c) ascii.push_back(c);
+    Placement textPlace, symbolPlace;
+    Widening widening;
+    if (!placeFont(text, ascii, n, n, textPlace, error)) return false;
+    if (!placeFont(symbols, ascii, n, n, symbolPlace, error)) return false;
+    if (!measureWidening(text, n, widening, error)) return false;
 
     for (int i = 0; i < kTcodGlyphs; ++i) {
         const int cp = TCOD_CHARMAP_TCOD[i];
@@ -148,14 +207,17 @@ bool buildTcodRows(const FontSize& size, const BdfFont& text, Sheet& sheet, std:
             sheet.put(i % kColumns, i / kColumns, glyph);
             continue;
         }
-        if (text.has(cp)) {
-            glyph = text.cell(cp);
-        } else if (!drawSymbolFallback(cp, text.cell('H'), text.cell(0x25CB), glyph)) {
-            error = text.name + " has no glyph " + hex(cp);
+        const bool isText = cp >= kFirstText && cp <= kLastText;
+        const BdfFont& font = isText ? text : symbols;
+        if (font.has(cp)) {
+            glyph = font.cell(cp);
+        } else if (!drawSymbolFallback(cp, font.cell('H'), font.cell(0x25CB), glyph)) {
+            error = font.name + " has no glyph " + hex(cp);
             return false;
         }
-        if (!placeGlyph(glyph, place, n, n, placed)) {
-            error = text.name + ": glyph " + hex(cp) + " does not fit the cell";
+        if (!placeGlyph(glyph, isText ? textPlace : symbolPlace, n, n, placed) ||
+            (isText && !placeText(cp, Bitmap(placed), widening, n, placed))) {
+            error = font.name + ": glyph " + hex(cp) + " does not fit the cell";
             return false;
         }
         sheet.put(i % kColumns, i / kColumns, placed);
@@ -199,11 +261,12 @@ bool buildLargeRows(const FontSize& size, const BdfFont& large, Sheet& sheet, st
 }
 
 bool buildFont(const FontSize& size, const std::string& fontDir, const std::string& outDir, std::string& error) {
-    BdfFont text, large;
+    BdfFont text, symbols, large;
     if (!text.loadPcf(fontDir + "/" + size.textFont, error)) return false;
+    if (!symbols.loadPcf(fontDir + "/" + size.symbolFont, error)) return false;
     if (!large.loadPcf(fontDir + "/" + size.largeFont, error)) return false;
     Sheet sheet(size.cell);
-    if (!buildTcodRows(size, text, sheet, error)) return false;
+    if (!buildTcodRows(size, text, symbols, sheet, error)) return false;
     if (!buildLargeRows(size, large, sheet, error)) return false;
     const std::string cell = std::to_string(size.cell);
     return sheet.save(outDir + "/font" + cell + "x" + cell + ".png", error);

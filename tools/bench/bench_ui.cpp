@@ -1,0 +1,141 @@
+// Cost of the interface's share of a frame: the engine's frame of a game mode that draws nothing
+// itself, with a full message log (256 lines of 66 characters). Two scenes, the densest the game
+// shows: the inventory and loot windows open (tabs, buttons and a scrolled list each) under the
+// log's band with its framed view faded in over the history; and the log maximised over the whole
+// screen height, which closes every other window. Each frame's time is measured; the counters give
+// its median and 95th percentile in microseconds.
+//
+// Reads the settings from data/cfg/config.txt. Run from the project's root: build/tools/bench/bench_ui
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_settings.hpp"
+#include "globals.hpp"
+#include "platform.hpp"
+#include "ui_dialog.hpp"
+#include "ui_messages.hpp"
+#include "util_subcell.hpp"
+
+namespace {
+
+// A window like the inventory: a 35 x 40 view of a 70 x 40 console with five tabs, two buttons and
+// a list of 60 lines.
+class BenchWindow : public Dialog, public Scrollable {
+public:
+    BenchWindow(int x, int y) : scroller(this, 33, 34, false) {
+        con = std::make_unique<TCODConsole>(70, 40);
+        rect.x = x;
+        rect.y = y;
+        rect.w = 35;
+        rect.h = 40;
+        closeButton.x = 34;
+        flags = DIALOG_CLOSE_BUTTON;
+        for (const char* t : {"All", "Arm", "Wea", "Foo", "Mis"}) tabs.addTab(t);
+        take.setLabel("Take all");
+        take.x = 2;
+        take.y = 38;
+        craft.setLabel("Craft");
+        craft.x = 20;
+        craft.y = 38;
+    }
+    using Dialog::update;
+    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
+        tabs.update(elapsed, key, mouse, rect.x, rect.y);
+        take.update(elapsed, key, mouse, rect.x, rect.y);
+        craft.update(elapsed, key, mouse, rect.x, rect.y);
+        scroller.update(elapsed, key, mouse, rect.x, rect.y + 3);
+        return true;
+    }
+    void render() override {
+        con->setDefaultBackground(guiBackground);
+        con->clear();
+        tabs.render(con.get(), 0, 0);
+        scroller.render(con.get(), 0, 3);
+        scroller.renderScrollbar(con.get(), 0, 3);
+        take.render(con.get());
+        craft.render(con.get());
+        blitSemiTransparent(con.get(), 0, 0, rect.w, rect.h, &platform::rootConsole(), rect.x, rect.y, 0.8f, 1.0f);
+        renderFrame(1.0f, "Inventory");
+    }
+    int getScrollTotalSize() override { return 60; }
+    std::string getScrollText(int index) override { return "a long sword of the north (" + std::to_string(index) + ")"; }
+    void getScrollColor(int, TCODColor* fore, TCODColor* back) override {
+        *fore = guiText;
+        *back = guiBackground;
+    }
+
+    Tabs tabs;
+    Button take, craft;
+    Scroller scroller;
+};
+
+// The mode, its full log and two windows, running in the engine.
+struct Scene {
+    BenchMode mode;
+    BenchWindow inventory{5, 5}, loot{41, 5};
+
+    explicit Scene(bool maximised) {
+        userPref.setDefault();
+        ModusEngine& e = *ModusEngine::engineInstance;
+        e.registerModule(&mode, "uiBench");
+        e.activateModule(&mode);
+        if (!maximised) {
+            e.registerModule(&inventory);
+            e.registerModule(&loot);
+            e.activateModule(&inventory);
+            e.activateModule(&loot);
+        }
+        std::string line;
+        for (int i = 0; i < 66; ++i) line += (char)('a' + i % 26);
+        for (int i = 0; i < Logger::MAX_HISTORY; ++i) mode.gui.log.info("%s", line.c_str());
+        // At the top of the screen the log is under the idle mouse (0, 0): its framed view shows.
+        mode.gui.log.minimizedRect.y = 0;
+        mode.gui.log.setPos(0, 0);
+        for (int i = 0; i < 40; ++i) e.runFrame();
+        if (maximised) {
+            mode.gui.log.setMaximized();
+            for (int i = 0; i < 40; ++i) e.runFrame();
+        }
+    }
+    ~Scene() {
+        ModusEngine& e = *ModusEngine::engineInstance;
+        e.unregisterModule(&mode);
+    }
+};
+
+void reportFrames(benchmark::State& state, std::vector<double>& us) {
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p95_us"] = us[us.size() * 95 / 100];
+}
+
+void BM_InterfaceFrame(benchmark::State& state) {
+    useHeadlessRoot();
+    const bool maximised = state.range(0) != 0;
+    Scene scene(maximised);
+    Logger& log = scene.mode.gui.log;
+    if (log.isMinimized == maximised || (!maximised && log.fadeLevel < 1.0f)) {
+        state.SkipWithError("the scene is not the one measured");
+        return;
+    }
+    std::vector<double> us;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ModusEngine::engineInstance->runFrame();
+        const auto t1 = std::chrono::steady_clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    benchmark::DoNotOptimize(platform::rootConsole().getChar(34, 5));
+    reportFrames(state, us);
+    state.SetLabel(maximised ? "log maximised" : "inventory and loot, log band framed");
+}
+BENCHMARK(BM_InterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -117,7 +117,8 @@ class Lexer {
 public:
     Lexer(const std::string& text, const TextRules& rules) : text(text), rules(rules) {}
 
-    bool run(std::vector<Token>& tokens, std::string& problem) {
+    // The tokens, and the line the file ends on; false and the problem at the first fault.
+    bool run(std::vector<Token>& tokens, int& lastLine, std::string& problem) {
         while (pos < text.size()) {
             const unsigned char c = (unsigned char)text[pos];
             bool ok = true;
@@ -147,6 +148,7 @@ public:
                 return false;
             }
         }
+        lastLine = line;
         return true;
     }
 
@@ -185,7 +187,7 @@ private:
                 ++pos;
             }
         }
-        return refuse(opened, "a comment opened here is never closed");
+        return refuse(line, "the file ends inside a comment opened at line " + std::to_string(opened));
     }
 
     bool quoted(unsigned char quote, std::vector<Token>& tokens) {
@@ -267,7 +269,9 @@ private:
 // property declared as one, or written "type[] name = ...") one must follow. Block names are bounded.
 class Shapes {
 public:
-    Shapes(const std::vector<Token>& tokens, const TextRules& rules) : tokens(tokens), rules(rules) {}
+    // lastLine: the line the file ends on.
+    Shapes(const std::vector<Token>& tokens, int lastLine, const TextRules& rules)
+        : tokens(tokens), lastLine(lastLine), rules(rules) {}
 
     bool run(std::string& problem) {
         for (size_t i = 0; i < tokens.size(); ++i) {
@@ -303,7 +307,7 @@ public:
             }
         }
         if (!opened.empty()) {
-            problem = atLine(opened.back(), "a block opened here is never closed");
+            problem = atLine(lastLine, "the file ends inside a block opened at line " + std::to_string(opened.back()));
             return false;
         }
         return true;
@@ -327,6 +331,10 @@ private:
         return i >= 3 && tokens[i - 2].is(']') && tokens[i - 3].is('[');
     }
 
+    bool endsInside(int listLine) {
+        return refuse(lastLine, "the file ends inside a list opened at line " + std::to_string(listLine));
+    }
+
     // "[ value , value ... ]" from i; i is left on the closing "]". A value is one string (several
     // joined only in a list declared "string[]"), one character, or a word the lexer reads as one
     // token: on anything else inside a list the parser loops for ever.
@@ -336,7 +344,7 @@ private:
                              tokens[i - 5].kind == Token::WORD && tokens[i - 5].text == "string";
         ++i;
         for (;;) {
-            if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
+            if (i >= tokens.size()) return endsInside(line);
             const Token& value = tokens[i];
             if (value.kind == Token::SYMBOL) return refuse(value.line, "a list where a value is missing");
             if (value.kind == Token::WORD && !isOneToken(value.text))
@@ -346,7 +354,7 @@ private:
                 while (i + 1 < tokens.size() && tokens[i + 1].kind == Token::STRING) ++i;
             }
             ++i;
-            if (i >= tokens.size()) return refuse(line, "a list opened here is never closed");
+            if (i >= tokens.size()) return endsInside(line);
             if (tokens[i].is(']')) return true;
             if (!tokens[i].is(',')) return refuse(tokens[i].line, "a list whose values are not separated by commas");
             ++i;
@@ -374,6 +382,7 @@ private:
     }
 
     const std::vector<Token>& tokens;
+    const int lastLine;
     const TextRules& rules;
     std::vector<int> opened;
     std::string problem;
@@ -411,7 +420,8 @@ Result checkText(const std::string& file, const std::string& text, const TextRul
             "the file is " + std::to_string(text.size()) + " bytes long, at most " + std::to_string(MAX_TEXT_BYTES));
     std::vector<Token> tokens;
     std::string problem;
-    if (!Lexer(text, rules).run(tokens, problem) || !Shapes(tokens, rules).run(problem))
+    int lastLine = 1;
+    if (!Lexer(text, rules).run(tokens, lastLine, problem) || !Shapes(tokens, lastLine, rules).run(problem))
         return fail(file, Status::BAD, problem);
     return ok(file);
 }

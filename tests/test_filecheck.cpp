@@ -55,7 +55,8 @@ TEST(FileCheck, RefusesWhatTheParserCannotTake) {
          "the escape \\d, which the parser cannot read"},
         {"hex escape without a digit", "struct config { string s = \"a\\xg\" }", &SETTINGS, "the escape \\x"},
         {"unknown character escape", "struct config { char c = '\\q' }", &SETTINGS, "the escape \\q"},
-        {"unclosed comment", "struct config {\n /* /* nested */\n}", &SETTINGS, "line 2: a comment opened here"},
+        {"unclosed comment", "struct config {\n /* /* nested */\n}", &SETTINGS,
+         "line 3: the file ends inside a comment opened at line 2"},
         {"zero byte", std::string("struct config { int i = 1 }\0", 28), &SETTINGS, "a control byte (0x00)"},
         {"byte outside a string", "struct config { \xc3\xa9 }", &SETTINGS, "not plain text (0xc3)"},
         // The parser never leaves a broken list: these loop for ever.
@@ -63,7 +64,8 @@ TEST(FileCheck, RefusesWhatTheParserCannotTake) {
         {"list without commas", "struct config { int[] l = [ 1 2 ] }", &SETTINGS, "not separated by commas"},
         {"list never closed", "textgen \"x\" { rule \"y\" { values = [ \"a\" } }", &GRAMMAR,
          "a list whose values are not separated"},
-        {"list at the end", "textgen \"x\" { rule \"y\" { values = [ \"a\",", &GRAMMAR, "never closed"},
+        {"list at the end", "textgen \"x\" { rule \"y\" { values = [ \"a\",", &GRAMMAR,
+         "line 1: the file ends inside a list opened at line 1"},
         {"list property without a list", "textgen \"x\" { rule \"y\" { values = \"a\" } }", &GRAMMAR,
          "\"values\" is a list"},
         {"list declaration without a list", "struct config { int[] l = 5 }", &SETTINGS, "\"l\" is a list"},
@@ -74,7 +76,8 @@ TEST(FileCheck, RefusesWhatTheParserCannotTake) {
          "several strings"},
         {"empty character", "struct config { char c = '' }", &SETTINGS, "an empty character"},
         {"stray bracket", "struct config { int i = 1 ] }", &SETTINGS, "a ] that closes no list"},
-        {"block never closed", "struct config {\n int i = 1\n", &SETTINGS, "line 1: a block opened here"},
+        {"block never closed", "struct config {\n int i = 1\n", &SETTINGS,
+         "line 3: the file ends inside a block opened at line 1"},
         {"too deep", repeat('{', filecheck::MAX_NESTING + 1), &SETTINGS, "nested more than 32 deep"},
     };
     for (const TextCase& c : cases) {

@@ -11,14 +11,12 @@ namespace {
 
 class Factory : public ModusModuleFactory {
 public:
-    ModusModule* createModule(const char* name) override {
+    std::unique_ptr<ModusModule> createModule(const char* name) override {
         const std::string n = name;
         if (n != "keshTitle" && n != "keshGame" && n != "mainMenu" && n != "chapter1" && n != "brandwickCredits")
             return nullptr;
-        built.push_back(std::make_unique<ModusModule>());
-        return built.back().get();
+        return std::make_unique<ModusModule>();
     }
-    std::vector<std::unique_ptr<ModusModule>> built;
 };
 
 ModusEngine& theEngine() {
@@ -41,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Factory factory;
     // The first chain, or the one the settings name, as the game asks for either.
     engine.loadModuleConfiguration("modules.cfg", &factory, size % 2 ? "keshTitle" : nullptr);
-    for (ModusModule* m : engine.modules) fuzz::require(m->fallback < (int)engine.modules.size());
-    engine.modules.clear();
-    engine.toActivate.clear();
-    engine.activeModules.clear();
+    for (ModusModule* m : engine.modules) fuzz::require(!m || m->fallback < (int)engine.modules.size());
+    engine.deleteModules();
     return 0;
 }

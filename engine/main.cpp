@@ -7,6 +7,7 @@
 #include <string>
 
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "module_factory.hpp"
 #include "util_textgen.hpp"
 #include "util_threadpool.hpp"
@@ -28,6 +29,7 @@ bool dataFolderFound() {
 int main(int argc, char** argv) {
     if (!dataFolderFound()) return 1;
     config.run("data/cfg/config.txt");
+    ConditionType::init();
     static NumberToLetterFunc numberToLetter;
     TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", &numberToLetter);
     userPref.load();

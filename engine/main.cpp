@@ -1,5 +1,6 @@
 // Start-up: read the settings, build the services, load the module chain, open the window and run
-// the frame loop until no module is left; then write the save game and the preferences.
+// the frame loop until no module is left; then write the save game and the preferences, and let the
+// engine delete the modules it built.
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,9 +27,14 @@ int main(int argc, char** argv) {
     static ModuleFactory factory;
     engine.loadModuleConfiguration("data/cfg/modules.cfg", &factory, nullptr);
     sound.initialize();
-    if (!engine.initialise(TCOD_RENDERER_SDL)) return 1;
+    if (!engine.initialise(TCOD_RENDERER_SDL)) {
+        engine.deleteModules();
+        return 1;
+    }
     const int status = engine.run();
     saveGame.save();
     userPref.save();
+    // The modules go while the settings and services they may use still exist.
+    engine.deleteModules();
     return status;
 }

@@ -15,18 +15,18 @@ const char* coinFlip(const char* first, const char* second) {
 
 }  // namespace
 
-ModusModule* ModuleFactory::createModule(const char* name) {
+std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (!name) return nullptr;
-    if (strcmp(name, "keshTitle") == 0) return new EndScreen(KESH_TITLE_TEXT, 1.0f, false);
-    if (strcmp(name, "keshVictory") == 0) return new EndScreen(KESH_VICTORY_TEXT, 1.0f, true);
-    if (strcmp(name, "keshGameOver") == 0) return new EndScreen(KESH_GAME_OVER_TEXT, 1.0f, true);
+    if (strcmp(name, "keshTitle") == 0) return std::make_unique<EndScreen>(KESH_TITLE_TEXT, 1.0f, false);
+    if (strcmp(name, "keshVictory") == 0) return std::make_unique<EndScreen>(KESH_VICTORY_TEXT, 1.0f, true);
+    if (strcmp(name, "keshGameOver") == 0) return std::make_unique<EndScreen>(KESH_GAME_OVER_TEXT, 1.0f, true);
     if (strcmp(name, "brandwickTitle") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_TITLE_TEXT_1, BRANDWICK_TITLE_TEXT_2), 1.0f, false);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_TITLE_TEXT_1, BRANDWICK_TITLE_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickVictory") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_VICTORY_TEXT_1, BRANDWICK_VICTORY_TEXT_2), 1.0f, false);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_VICTORY_TEXT_1, BRANDWICK_VICTORY_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickGameOver") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
-    if (strcmp(name, "brandwickCredits") == 0) return new EndScreen(BRANDWICK_CREDITS_TEXT, 1.0f, true);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
+    if (strcmp(name, "brandwickCredits") == 0) return std::make_unique<EndScreen>(BRANDWICK_CREDITS_TEXT, 1.0f, true);
     // "mainMenu", "chapter1", "chapter1Story", "keshGame" and "brandwickGame" come with their screens.
     return nullptr;
 }

@@ -66,15 +66,15 @@ ModusModule* ModusModuleConfigParser::findOrBuild(const std::string& name) {
     ModusEngine* engine = ModusEngine::engineInstance;
     ModusModule* m = engine->getModule(name.c_str());
     if (m) return m;
-    if (factory) m = factory->createModule(name.c_str());
-    if (!m) {
+    std::unique_ptr<ModusModule> built;
+    if (factory) built = factory->createModule(name.c_str());
+    if (!built) {
         char msg[512];
         snprintf(msg, sizeof(msg), "Unknown module '%s'", name.c_str());
         error(msg);
         return nullptr;
     }
-    engine->registerModule(m, name.c_str());
-    return m;
+    return engine->registerModule(std::move(built), name.c_str());
 }
 
 bool ModusModuleConfigParser::replay(const Event& e) {

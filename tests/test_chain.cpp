@@ -9,15 +9,16 @@ namespace {
 class TestFactory : public ModusModuleFactory {
 public:
     explicit TestFactory(std::vector<std::string>* log) : log(log) {}
-    ModusModule* createModule(const char* name) override {
+    std::unique_ptr<ModusModule> createModule(const char* name) override {
         const std::string n = name;
         if (n != "title" && n != "game" && n != "victory" && n != "credits") return nullptr;
-        built.push_back(std::make_unique<RecordingModule>(name, log));
+        auto m = std::make_unique<RecordingModule>(name, log);
+        built.push_back(m.get());
         names.push_back(n);
-        return built.back().get();
+        return m;
     }
     std::vector<std::string>* log;
-    std::vector<std::unique_ptr<RecordingModule>> built;
+    std::vector<RecordingModule*> built;  // owned by the engine
     std::vector<std::string> names;
 };
 

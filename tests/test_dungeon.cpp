@@ -16,6 +16,7 @@
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
+#include "item_kinds.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
@@ -83,8 +84,6 @@ protected:
             kinds.back()->flags = flags;
             CreatureType::list.push_back(kinds.back().get());
         }
-        savedItemTypes = ItemType::types;
-        ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
         boulder.inherits.push_back(&rock);
         mode.player = new Player();
         mode.player->x = mode.player->y = 1.5f;
@@ -93,7 +92,6 @@ protected:
         mode.dungeon = nullptr;
         level.reset();
         CreatureType::list = savedKinds;
-        ItemType::types = savedItemTypes;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
@@ -118,16 +116,16 @@ protected:
 
     TempDir dir;
     int deleted = 0;  // deletions counted by test creatures and items
-    ItemType rock{"rock"};
-    ItemType boulder{"boulder", ITEM_NOT_WALKABLE};
-    ItemType curtain{"curtain", ITEM_NOT_TRANSPARENT};
-    ItemType spark{"spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE};
-    ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
+    TestItemKinds itemKinds;
+    ItemType& rock = itemKinds.add("rock");
+    ItemType& boulder = itemKinds.add("boulder", ITEM_NOT_WALKABLE);
+    ItemType& curtain = itemKinds.add("curtain", ITEM_NOT_TRANSPARENT);
+    ItemType& spark = itemKinds.add("spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE);
+    ItemType& door = itemKinds.add("door", ITEM_ACTIVATE_ON_BUMP);
     TestMode mode;
     std::unique_ptr<Dungeon> level;
     std::vector<std::unique_ptr<CreatureType>> kinds;
     std::vector<CreatureType*> savedKinds;
-    std::vector<ItemType*> savedItemTypes;
 };
 
 TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {

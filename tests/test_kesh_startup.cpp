@@ -5,6 +5,8 @@
 
 #include <libtcod.hpp>
 
+#include <chrono>
+
 namespace {
 
 // The launch count of a preference file: version 5, the record's length 24, then the record.
@@ -105,4 +107,38 @@ TEST(KeshStartup, MissingOrMistypedSettingEndsWithStatusOneNamingKeyAndFile) {
     r = typed.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("data/cfg/config.txt"), std::string::npos);
+}
+
+TEST(KeshStartup, NoDisplayEndsWithStatusOneAndAFatalEntryInsteadOfWaiting) {
+    // Regression: with no display SDL fell back to an invisible window and the game waited for ever.
+    GameCopy game;
+    const auto started = std::chrono::steady_clock::now();
+    // The time limit only bounds a failure of this test: the game must end on its own long before.
+    KeshRun r = game.run("", "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 30");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_LT(seconds, 20.0);
+    const std::string log = readFile(game.path("errorlog.txt"));
+    EXPECT_NE(log.find("FATAL ERROR: ModusEngine::initialise: No window could be opened"), std::string::npos) << log;
+    EXPECT_NE(r.err.find("No window could be opened"), std::string::npos);
+}
+
+TEST(KeshStartup, ChainNameWithQuoteAndBackslashIsSavedSoTheNextStartReadsIt) {
+    // Regression: the settings file was written without escaping, so moduleChain = "ke\"sh" made the
+    // next start reject the file and lose every setting.
+    GameCopy game;
+    writeFile(game.path("data/cfg/modules.cfg"),
+              "moduleChain \"ke\\\"s\\\\h\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active timeout = 200 }\n}\n");
+    writeFile(game.path("data/cfg/modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 1\n"
+                                               " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
+                                               " moduleChain = \"ke\\\"s\\\\h\"\n}\n");
+    for (int run = 0; run < 2; ++run) {
+        KeshRun r = game.run();
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("is bad"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("attempting to load ke\"s\\h\n"), std::string::npos) << r.out;
+    }
+    const std::string modus = readFile(game.path("data/cfg/modus.txt"));
+    EXPECT_NE(modus.find("  fontID = 1\n"), std::string::npos) << modus;
+    EXPECT_NE(modus.find("  moduleChain = \"ke\\\"s\\\\h\"\n"), std::string::npos) << modus;
 }

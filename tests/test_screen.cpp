@@ -41,7 +41,7 @@ protected:
         int frames = 0;
         while (s.fade == FADE_IN && frames < 1000) {
             std::string err;
-            platform::flush(err);
+            EXPECT_TRUE(platform::flush(err)) << err;
             s.update();
             ++frames;
         }
@@ -54,7 +54,7 @@ TEST_F(ScreenTest, FadeInRisesByFrameLengthAndEndsOnTheFiftiethFrame) {
     first.setFadeIn(2000, TCODColor::black);
     first.setActive(true);
     std::string err;
-    platform::flush(err);
+    ASSERT_TRUE(platform::flush(err)) << err;
     first.update();
     EXPECT_NEAR(first.fadeLevel, 0.02f, 1e-5);
     EXPECT_EQ(platform::getFadeLevel(), (int)(0.02f * 255));
@@ -95,7 +95,7 @@ TEST_F(ScreenTest, FadeOutStaysAtZeroAndReactivationFadesInAgain) {
     s.fade = FADE_OUT;
     std::string err;
     for (int i = 0; i < 15; ++i) {
-        platform::flush(err);
+        ASSERT_TRUE(platform::flush(err)) << err;
         s.update();
     }
     EXPECT_FLOAT_EQ(s.fadeLevel, 0.0f);

@@ -29,7 +29,7 @@ inline void useHeadlessRoot() {
     useShippedSettings();
     platform::setHeadless(true);
     std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
+    if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
 }
 
 // A game mode that draws nothing: the world's code reaches the level through `gameEngine`.

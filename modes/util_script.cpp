@@ -23,6 +23,8 @@
 
 #include "bas_gameengine.hpp"
 #include "item.hpp"
+#include "item_feature.hpp"
+#include "item_type.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "ui_messages.hpp"
@@ -120,6 +122,49 @@ int scHasCreatureItemType(lua_State* L) {
     return 1;
 }
 
+// The food item of the inventory that heals most (items inside containers are not searched): the
+// first of equally good ones; food that heals 0 or less never counts.
+struct BestFood {
+    const ItemType* type = nullptr;
+    int health = 0;
+};
+
+BestFood bestFood(const Creature& creature) {
+    BestFood best;
+    for (const Item* item : creature.inventory) {
+        if (!item->type->isA("food")) continue;
+        const ItemFeatureFood* food = item->type->getFeature<ItemFeatureFood>();
+        if (food && food->health > best.health) {
+            best.type = item->type;
+            best.health = food->health;
+        }
+    }
+    return best;
+}
+
+int scGetBestCreatureFoodName(lua_State* L) {
+    const char* who = luaL_checkstring(L, 1);
+    const Creature* creature = findCreature(who);
+    if (!creature) {
+        lua_pushboolean(L, false);
+        return 1;
+    }
+    const BestFood best = bestFood(*creature);
+    lua_pushstring(L, best.type ? best.type->name.c_str() : "");
+    return 1;
+}
+
+int scGetBestCreatureFoodHP(lua_State* L) {
+    const char* who = luaL_checkstring(L, 1);
+    const Creature* creature = findCreature(who);
+    if (!creature) {
+        lua_pushboolean(L, false);
+        return 1;
+    }
+    lua_pushnumber(L, bestFood(*creature).health);
+    return 1;
+}
+
 bool isRegularFile(const char* path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -188,6 +233,8 @@ const Binding BINDINGS[] = {
     {"activateObjective", scActivateObjective},
     {"closeObjective", scCloseObjective},
     {"hasCreatureItemType", scHasCreatureItemType},
+    {"getBestCreatureFoodName", scGetBestCreatureFoodName},
+    {"getBestCreatureFoodHP", scGetBestCreatureFoodHP},
     {"textGen", scTextGen},
     {"creaturePos", scCreaturePos},
     {"creatureLife", scCreatureLife},

@@ -150,7 +150,9 @@ float GameConfig::getFloatProperty(const char* name) const {
     return find(name, TCOD_TYPE_FLOAT, "float").value.f;
 }
 
-char GameConfig::getCharProperty(const char* name) const { return find(name, TCOD_TYPE_CHAR, "char").value.c; }
+unsigned char GameConfig::getCharProperty(const char* name) const {
+    return (unsigned char)find(name, TCOD_TYPE_CHAR, "char").value.c;
+}
 
 TCODColor GameConfig::getColorProperty(const char* name) const {
     const Value& v = find(name, TCOD_TYPE_COLOR, "color");

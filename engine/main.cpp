@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "module_factory.hpp"
 #include "util_textgen.hpp"
 #include "util_threadpool.hpp"
 
 int main(int argc, char** argv) {
     config.run("data/cfg/config.txt");
+    ConditionType::init();
     static NumberToLetterFunc numberToLetter;
     TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", &numberToLetter);
     userPref.load();

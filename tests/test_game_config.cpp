@@ -10,6 +10,7 @@ const char* SETTINGS = R"(struct config {
   int count = 12
   float speed = 2.5
   char key = 'z'
+  char accented = 233
   string name = "Kesh"
   color tint = "10,20,30"
   string[] words = ["fire", "ash"]
@@ -31,6 +32,8 @@ TEST(GameConfig, TypedReadsByDottedName) {
     EXPECT_EQ(cfg.getIntProperty("config.count"), 12);
     EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.speed"), 2.5f);
     EXPECT_EQ(cfg.getCharProperty("config.key"), 'z');
+    // Regression: codes of 128 and above came back negative.
+    EXPECT_EQ(cfg.getCharProperty("config.accented"), 233);
     EXPECT_STREQ(cfg.getStringProperty("config.name"), "Kesh");
     EXPECT_EQ(cfg.getColorProperty("config.tint"), TCODColor(10, 20, 30));
     EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.gameplay.timeScale"), 0.5f);

@@ -7,6 +7,7 @@
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "platform.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
@@ -19,6 +20,7 @@ inline void useShippedSettings() {
         fprintf(stderr, "%s\n", err.c_str());
         exit(1);
     }
+    ConditionType::init();
 }
 
 // The settings and a headless 80 x 50 root console for the benchmarks that draw, once.
@@ -32,9 +34,15 @@ inline void useHeadlessRoot() {
     if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
 }
 
-// A game mode that draws nothing: the world's code reaches the level through `gameEngine`.
+// A game mode that draws nothing: the world's code reaches the level through `gameEngine`. Its
+// player walks at the speed the module chains give.
 class BenchMode : public GameEngine {
 public:
+    BenchMode() {
+        TCOD_value_t speed{};
+        speed.f = 8.0f;
+        setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+    }
     void render() override {}
 };
 

@@ -201,6 +201,13 @@ int scTextGen(lua_State* L) {
     return 1;
 }
 
+int scCreatureTalk(lua_State* L) {
+    const char* who = luaL_checkstring(L, 1);
+    const char* text = luaL_checkstring(L, 2);
+    if (Creature* creature = findCreature(who)) creature->talk(text);
+    return 0;
+}
+
 int scCreaturePos(lua_State* L) {
     const char* who = luaL_checkstring(L, 1);
     const Creature* creature = findCreature(who);
@@ -236,6 +243,7 @@ const Binding BINDINGS[] = {
     {"getBestCreatureFoodName", scGetBestCreatureFoodName},
     {"getBestCreatureFoodHP", scGetBestCreatureFoodHP},
     {"textGen", scTextGen},
+    {"creatureTalk", scCreatureTalk},
     {"creaturePos", scCreaturePos},
     {"creatureLife", scCreatureLife},
 };

@@ -121,12 +121,6 @@ struct Scene {
     }
 };
 
-void reportCycles(benchmark::State& state, std::vector<double>& us) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p95_us"] = us[us.size() * 95 / 100];
-}
-
 void BM_ObjectiveCycleFiveScripts(benchmark::State& state) {
     useHeadlessRoot();
     const bool newFood = state.range(0) != 0;
@@ -149,7 +143,7 @@ void BM_ObjectiveCycleFiveScripts(benchmark::State& state) {
         state.SkipWithError("the scripts did not do what was measured");
         return;
     }
-    reportCycles(state, us);
+    reportMedianAndP95(state, us);
     state.SetLabel(newFood ? "food found: two texts generated" : "steady");
 }
 BENCHMARK(BM_ObjectiveCycleFiveScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -23,15 +23,24 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
+#include "modus_error.hpp"
+#include "util_filecheck.hpp"
 #include "util_random.hpp"
 
-// A bounded output: writes that do not fit are dropped and the text stays terminated.
+// One generation's output, bounded: writes that do not fit are dropped and the text stays
+// terminated. It also carries the generation's own state, so that a function that calls generate
+// again, even on this generator, leaves the outer generation as it was.
 struct TextGenerator::Output {
     char* buf;
     int size;
     int len;
+    // The next plain character written is upper-cased.
+    bool capitalise;
+    // Rule expansions made so far.
+    int expansions;
 
     bool full() const { return len >= size - 1; }
     void put(char c) {
@@ -62,7 +71,8 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     char text[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format ? format : "", ap);
+    text[0] = '\0';
+    if (format) vsnprintf(text, sizeof(text), format, ap);
     va_end(ap);
 
     if (!parsed) parseFile();
@@ -76,9 +86,7 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     // Expanded into a local buffer first: a function may itself call generate.
     char expanded[BUFFER_SIZE];
     expanded[0] = '\0';
-    Output out{expanded, BUFFER_SIZE, 0};
-    capitalise = true;
-    expansions = 0;
+    Output out{expanded, BUFFER_SIZE, 0, true, 0};
     expand(*gen, text, out, 0);
     memcpy(result, expanded, out.len + 1);
     return result;
@@ -115,8 +123,8 @@ void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, in
                     out.write(name.c_str());
                     continue;
                 }
-                if (depth >= MAX_DEPTH || expansions >= MAX_EXPANSIONS) continue;
-                ++expansions;
+                if (depth >= MAX_DEPTH || out.expansions >= MAX_EXPANSIONS) continue;
+                ++out.expansions;
                 int index = random->getInt(0, (int)rule->values.size() - 1);
                 // A copy: a function called while it is expanded may change the global rules.
                 std::string value = rule->values[index];
@@ -125,9 +133,9 @@ void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, in
             }
         }
         char c = *p++;
-        if (capitalise) {
+        if (out.capitalise) {
             c = (char)toupper((unsigned char)c);
-            capitalise = false;
+            out.capitalise = false;
         }
         out.put(c);
     }
@@ -186,7 +194,8 @@ void TextGenerator::addGlobalValue(const char* name, const char* format, ...) {
     char value[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(value, sizeof(value), format ? format : "", ap);
+    value[0] = '\0';
+    if (format) vsnprintf(value, sizeof(value), format, ap);
     va_end(ap);
     std::vector<Rule>& rules = globalRules();
     for (Rule& r : rules) {
@@ -211,7 +220,20 @@ void TextGenerator::deleteGlobalValue(const char* name) {
 
 // ---- reading the grammar file ----
 
+namespace {
+
+// A grammar declares only strings, and "values" as a list of them.
+const filecheck::TextRules GRAMMAR_RULES{{"string"}, {"values"}};
+
+}  // namespace
+
 void TextGenerator::parseFile() {
+    parsed = true;
+    const filecheck::Result check = filecheck::checkTextFile(fileName, GRAMMAR_RULES);
+    if (!check) {
+        error(check.message().c_str());
+        return;
+    }
     TCODParser parser;
     TCODParserStruct* textgen = parser.newStructure("textgen");
     TCODParserStruct* rule = parser.newStructure("rule");
@@ -219,7 +241,6 @@ void TextGenerator::parseFile() {
     rule->addListProperty("values", TCOD_TYPE_STRING, false);
     textgen->addStructure(rule);
     parser.run(fileName.c_str(), this);
-    parsed = true;
 }
 
 bool TextGenerator::parseChecked(std::string& error) {
@@ -326,6 +347,14 @@ const char* RandomIntFunc::execute(const char* argument) {
     }
     ++p;
     if (!readInt(p, high)) {
+        result = argument;
+        return result.c_str();
+    }
+    // libtcod counts the values of the range in 32 bits: the whole int range counts as none and
+    // its draw divides by zero.
+    const int64_t count = (int64_t)high - low + (high >= low ? 1 : -1);
+    if (count > MAX_RANGE_VALUES || count < -MAX_RANGE_VALUES) {
+        ModusError::add(MODUS_WARNING, "RANDOM_INT(%s): the range holds more values than can be drawn.", argument);
         result = argument;
         return result.c_str();
     }

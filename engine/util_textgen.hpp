@@ -12,6 +12,7 @@
 
 #include <libtcod.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,9 @@ protected:
 
     std::vector<TextGen> generators;
     std::vector<TextGenFunc> localFuncs;
-    bool capitalise = false;
     std::string fileName;
     bool parsed = false;
     TCODRandom* random;
-    int expansions = 0;
     std::string* parseErrors = nullptr;  // set while parseChecked reads: errors land here
 
     // Built on first use, so they exist whatever the order of static construction.
@@ -123,8 +122,11 @@ class RandomIntFunc : public ITextGeneratorFunc {
 public:
     // A null random means libtcod's default generator.
     explicit RandomIntFunc(TCODRandom* random);
+    // The most values a range may hold: libtcod draws from a count of them kept in 32 bits.
+    static constexpr int64_t MAX_RANGE_VALUES = 0xFFFFFFFFLL;
+
     // An argument that is not two integers is returned unchanged, without a draw, so the fault shows
-    // in the text.
+    // in the text; so is a range of more values than can be drawn, with an entry in the error log.
     const char* execute(const char* argument) override;
 
 protected:

@@ -18,7 +18,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "bas_gameengine.hpp"
@@ -165,18 +164,9 @@ int scGetBestCreatureFoodHP(lua_State* L) {
     return 1;
 }
 
-bool isRegularFile(const char* path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 // The generated text, or null with the reason in error. The text lives in the generators' shared
 // buffer, so it outlives the generator built here.
 const char* generateText(const char* file, const char* generator, const char* templateText, char* error) {
-    if (!isRegularFile(file)) {
-        snprintf(error, ERROR_TEXT_SIZE, "textGen : cannot read the grammar file %s", file);
-        return nullptr;
-    }
     TextGenerator gen(file, nullptr);
     std::string parseError;
     if (!gen.parseChecked(parseError)) {

@@ -91,3 +91,33 @@ TEST(GameConfig, ShippedSettingsHoldTheKeysTheEngineReads) {
         }
     }
 }
+
+// Regressions for settings files on which libtcod's parser hangs, aborts or crashes: the file is
+// refused before the parser sees it, with the reason and the exit status of any broken settings file.
+TEST(GameConfig, FileTheParserCannotTakeEndsTheProgramWithTheReason) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"one byte", "x", "the file is 1 byte long, too short to be read"},
+        {"dice setting", "struct config {\n dice multithread = true\n}\n",
+         "line 2: the type \"dice\", which this file cannot hold"},
+        {"long block name", "struct config {\n struct \"" + std::string(260, 'n') + "\" { }\n}\n", "a name of 260"},
+        {"long token", "struct config {\n string s = \"" + std::string(600, 's') + "\"\n}\n", "a string of 600"},
+        {"empty list", "struct config {\n string[] words = []\n}\n", "a list where a value is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("config.txt"), c.text);
+        GameConfig cfg;
+        std::string err;
+        EXPECT_FALSE(cfg.parse(dir.file("config.txt").c_str(), err));
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+    writeFile(dir.file("config.txt"), "x");
+    GameConfig cfg;
+    EXPECT_EXIT(cfg.run(dir.file("config.txt").c_str()), ::testing::ExitedWithCode(1),
+                "Fatal error while loading .*config.txt : the file is 1 byte long");
+}

@@ -145,6 +145,8 @@ struct LogCase {
     MessageSeverity severity;
 };
 
+void PrintTo(const LogCase& c, std::ostream* os) { *os << c.function; }
+
 class ScriptLogTest : public ScriptTest, public ::testing::WithParamInterface<LogCase> {};
 
 TEST_P(ScriptLogTest, TheTextIsLoggedAsItIsAtItsSeverity) {
@@ -192,6 +194,8 @@ struct TextGenFault {
     const char* reason;  // part of the error message
 };
 
+void PrintTo(const TextGenFault& c, std::ostream* os) { *os << c.name; }
+
 class TextGenFaultTest : public TextGenScriptTest, public ::testing::WithParamInterface<TextGenFault> {};
 
 // An unknown generator or a bad grammar file used to end the game.
@@ -210,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     Script, TextGenFaultTest,
     ::testing::Values(TextGenFault{"UnknownGenerator", "textGen('talk.txg', 'villager', '${NAME}')",
                                    "unknown text generator villager"},
-                      TextGenFault{"MissingFile", "textGen('nowhere.txg', 'friend', '${NAME}')", "cannot read"},
-                      TextGenFault{"FolderAsFile", "textGen('.', 'friend', '${NAME}')", "cannot read"},
+                      TextGenFault{"MissingFile", "textGen('nowhere.txg', 'friend', '${NAME}')", "does not exist"},
+                      TextGenFault{"FolderAsFile", "textGen('.', 'friend', '${NAME}')", "a folder"},
                       TextGenFault{"BrokenGrammar", "textGen('broken.txg', 'friend', '${NAME}')", "broken.txg"},
                       TextGenFault{"MissingTemplate", "textGen('talk.txg', 'friend')", "bad argument #3"}),
     [](const ::testing::TestParamInfo<TextGenFault>& info) { return std::string(info.param.name); });
@@ -275,6 +279,8 @@ struct ItemTypeCase {
     const char* kind;
     bool has;
 };
+
+void PrintTo(const ItemTypeCase& c, std::ostream* os) { *os << c.creature << " " << c.kind; }
 
 class HasItemTypeTest : public CreatureScriptTest, public ::testing::WithParamInterface<ItemTypeCase> {};
 

@@ -34,12 +34,14 @@ void ConditionType::init() {
 }
 
 ConditionType* ConditionType::find(const std::string& name) {
+    init();
     for (const auto& kind : list)
         if (kind->name == name) return kind.get();
     return nullptr;
 }
 
 ConditionType* ConditionType::get(Type type) {
+    init();
     for (const auto& kind : list)
         if (kind->type == type) return kind.get();
     return nullptr;

@@ -36,9 +36,9 @@ public:
 
     // Fills the registry once, at start-up; later calls change nothing.
     static void init();
-    // The kind of exactly that name, or null.
+    // The kind of exactly that name, or null (the registry is filled first if it is not yet).
     static ConditionType* find(const std::string& name);
-    // The kind of that type, or null.
+    // The kind of that type, or null (likewise).
     static ConditionType* get(Type type);
 
     static std::vector<std::unique_ptr<ConditionType>> list;

@@ -23,6 +23,7 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
+#include "item_feature.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_behavior.hpp"
@@ -221,7 +222,10 @@ bool Creature::ageItem(Item*, float) { return true; }
 void Creature::updateSkills(float) {}
 void Creature::castReadySkills() {}
 void Creature::interruptSkills() {}
-int Creature::getWieldType(const Item*) const { return 0; }
+int Creature::getWieldType(const Item* item) const {
+    const auto* attack = item && item->type ? item->type->getFeature<ItemFeatureAttack>() : nullptr;
+    return attack ? (int)attack->wield : ItemFeatureAttack::WIELD_NONE;
+}
 
 void Creature::render(LightMap* lightMap) {
     static const float fireSpeed = config.getFloatProperty("config.display.fireSpeed");

@@ -221,9 +221,9 @@ protected:
     // Steps shared with the player's own frame.
     void updateConditions(float elapsed);
     void ageInventory(float elapsed);
-    // The wield type of the item kind's attack feature: 1 one hand, 2 main hand, 3 off hand, 4 two
-    // hands, 0 none.
-    virtual int getWieldType(const Item* item) const;
+    // The wield type of the item kind's attack feature (ItemFeatureAttack::WieldType); none for a
+    // kind without one.
+    int getWieldType(const Item* item) const;
 
     // Skills: the list, their update, casting the ready ones in view and interrupting them on a
     // hit come with the skills.

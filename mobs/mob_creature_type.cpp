@@ -7,13 +7,15 @@
 // carry, and the frost light of the ice shriekers.
 //
 // getCreature builds a ready creature of a kind: its class, its behaviours (each with a walk pattern
-// of its own) and what it carries, and lists it in creatureByType, which the herd and the village
+// of its own) and what it carries (Zeepoh the amulet it stole), and lists it in creatureByType, which the herd and the village
 // read. A creature leaves that list when it dies or is deleted, so the list never outlives a level.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "item.hpp"
 #include "mob_behavior.hpp"
 #include "mob_creature.hpp"
 
@@ -27,6 +29,7 @@ std::unique_ptr<ExtendedLight> frostLight;
 std::string treasurePattern;
 
 const char* const FROST_PATTERN = "9865495649";
+const int ARTICLE_THE = 3;
 const float FROST_PATTERN_DELAY = 0.5f;
 const float FROST_RADIUS = 4.0f;  // sub-cells
 
@@ -47,8 +50,19 @@ std::unique_ptr<ExtendedLight> makeLight(const HDRColor& color, float radius, fl
     return light;
 }
 
-// What Zeepoh carries (three skills, the amulet) comes with the skills and the items.
-void equipZeepoh(Creature*) {}
+// The thief carries the amulet it stole.
+void giveAmulet(Creature* zeepoh) {
+    Item* amulet = Item::getItem("amulet", 0.0f, 0.0f, false);
+    if (!amulet) return;
+    free(amulet->name);
+    amulet->name = strdup("Amulet of Zeepoh");
+    amulet->article = ARTICLE_THE;
+    zeepoh->addToInventory(amulet);
+}
+
+// Zeepoh's three skills ("summon minions", "summon ice shriekers", "shockfrost") come with the
+// skills.
+void giveZeepohSkills(Creature*) {}
 
 }  // namespace
 
@@ -171,7 +185,8 @@ Creature* Creature::getCreature(CreatureTypeId id) {
             break;
         case CREATURE_ZEEPOH:
             c = new Creature("Zeepoh");
-            equipZeepoh(c);
+            giveZeepohSkills(c);
+            giveAmulet(c);
             c->behaviors.push_back(
                 std::make_unique<WalkBehavior>(std::make_unique<WalkPattern>(BOSS_WANDER_FLAGS), pathDelay, false));
             break;

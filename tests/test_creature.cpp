@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "creature_test_mode.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
+#include "item_feature.hpp"
 #include "mob_behavior.hpp"
 #include "mob_fish.hpp"
 #include "util_fire.hpp"
@@ -39,18 +39,12 @@ public:
     float life = 0.0f, x = 0.0f, talkDelay = 0.0f;
 };
 
-// A creature whose items' wield types the test gives.
-class Holder : public Creature {
-public:
-    Holder() : Creature("minion") {}
-    std::map<const Item*, int> wieldTypes;
-
-protected:
-    int getWieldType(const Item* item) const override {
-        auto it = wieldTypes.find(item);
-        return it == wieldTypes.end() ? 0 : it->second;
-    }
-};
+// An item kind wielded as the attack feature says.
+std::unique_ptr<ItemType> weaponKind(const char* name, ItemFeatureAttack::WieldType wield) {
+    auto kind = std::make_unique<ItemType>(name);
+    kind->features.push_back(std::make_unique<ItemFeatureAttack>(wield));
+    return kind;
+}
 
 class CreatureKindTest : public CreatureTest {};
 
@@ -149,6 +143,14 @@ TEST_F(CreatureKindTest, FactoryBuildsTheKindsWhoseBehavioursExist) {
             EXPECT_GE(walk->pathTimer, 0.0f);
             EXPECT_LE(walk->pathTimer, walk->pathDelay);
             EXPECT_EQ(dynamic_cast<HerdBehavior*>(behaviour) != nullptr, b.id == CREATURE_DEER);
+        }
+        if (b.id == CREATURE_ZEEPOH) {
+            ASSERT_EQ(c->inventory.size(), 1u);
+            EXPECT_STREQ(c->inventory[0]->name, "Amulet of Zeepoh");
+            EXPECT_EQ(itemAName(*c->inventory[0]), "the Amulet of Zeepoh");
+            EXPECT_EQ(c->inventory[0]->owner, c.get());
+        } else {
+            EXPECT_TRUE(c->inventory.empty());
         }
         // Its own light, a copy of its kind's.
         const Light* kindLight = c->getType().light;
@@ -603,19 +605,24 @@ TEST_F(CreatureKindTest, DeadCreatureDropsOneOfItsItemsWithALogLine) {
 
 TEST_F(CreatureKindTest, HandsTakeAnItemByItsWieldType) {
     mode->open(10, 10);
-    ItemType kind("thing");
-    Holder* h = mode->put(new Holder(), 4, 4);
-    Item* one = h->addToInventory(new Item(0, 0, kind));
-    Item* other = h->addToInventory(new Item(0, 0, kind));
-    Item* both = h->addToInventory(new Item(0, 0, kind));
-    Item* rock = h->addToInventory(new Item(0, 0, kind));
-    h->wieldTypes = {{one, 1}, {other, 1}, {both, 4}};
-    // In: main, off held before; out: main, off after equipping `item`.
+    using A = ItemFeatureAttack;
+    const auto knife = weaponKind("knife", A::WIELD_ONE_HAND), axe = weaponKind("axe", A::WIELD_TWO_HANDS);
+    const auto sword = weaponKind("sword", A::WIELD_MAIN_HAND), shield = weaponKind("shield", A::WIELD_OFF_HAND);
+    ItemType stone("stone");
+    Creature* h = mode->put(new Creature("minion"), 4, 4);
+    Item* one = h->addToInventory(new Item(0, 0, *knife));
+    Item* other = h->addToInventory(new Item(0, 0, *knife));
+    Item* both = h->addToInventory(new Item(0, 0, *axe));
+    Item* main = h->addToInventory(new Item(0, 0, *sword));
+    Item* off = h->addToInventory(new Item(0, 0, *shield));
+    Item* rock = h->addToInventory(new Item(0, 0, stone));
+    // Held before, the item equipped, held after.
     const struct {
         Item *main, *off, *item, *mainAfter, *offAfter;
     } cases[] = {
-        {nullptr, nullptr, one, one, nullptr},  {one, nullptr, other, one, other},  {one, other, both, both, both},
-        {both, both, one, one, nullptr},        {one, other, rock, one, other},
+        {nullptr, nullptr, one, one, nullptr}, {one, nullptr, other, one, other}, {one, other, both, both, both},
+        {both, both, one, one, nullptr},      {both, both, main, main, nullptr},  {both, both, off, nullptr, off},
+        {one, other, main, main, other},      {one, other, off, one, off},        {one, other, rock, one, other},
     };
     for (const auto& k : cases) {
         h->mainHand = k.main;
@@ -626,20 +633,27 @@ TEST_F(CreatureKindTest, HandsTakeAnItemByItsWieldType) {
     }
     // Wielding a one-handed item with both hands full frees the main hand first.
     h->mainHand = one;
-    h->offHand = both;
+    h->offHand = off;
     h->wield(other);
     EXPECT_EQ(h->mainHand, other);
+    EXPECT_EQ(h->offHand, off);
+    // A two-handed one frees both.
+    h->wield(both);
+    EXPECT_EQ(h->mainHand, both);
     EXPECT_EQ(h->offHand, both);
     // An item that is no weapon cannot be wielded.
     h->wield(rock);
-    EXPECT_EQ(mode->gui.log.messages.back().text, "You cannot wield a thing");
-    EXPECT_EQ(h->mainHand, other);
-    // Taking a held item out of the inventory empties its hand.
-    Item* taken = h->removeFromInventory(other, 0);
-    EXPECT_EQ(taken, other);
+    EXPECT_EQ(mode->gui.log.messages.back().text, "You cannot wield a stone");
+    EXPECT_EQ(h->mainHand, both);
+    // Taking a held item out of the inventory empties its hands.
+    Item* taken = h->removeFromInventory(both, 0);
+    EXPECT_EQ(taken, both);
     EXPECT_EQ(taken->owner, nullptr);
     EXPECT_EQ(h->mainHand, nullptr);
+    EXPECT_EQ(h->offHand, nullptr);
     delete taken;
+    mode->dungeon->removeCreature(h, false);  // its weapons' kinds end with the test
+    delete h;
 }
 
 TEST_F(CreatureKindTest, CreaChunkIsWrittenValueByValue) {

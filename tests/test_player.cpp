@@ -204,6 +204,19 @@ TEST_F(PlayerTest, SpentReserveExhaustsThePlayerUntilItIsFullAgain) {
     EXPECT_EQ(player().sprintTime, length);
 }
 
+// Regression: a reserve spent to exactly 0 was neither exhausted nor refilled, ever again.
+TEST_F(PlayerTest, ReserveSpentToExactlyZeroExhaustsThePlayer) {
+    mode->open(10, 10);
+    player().sprintTime = 0.25f;
+    player().averageSpeed = 8.0f;
+    player().updateSprintDelay(0.25f, true);
+    EXPECT_EQ(player().sprintTime, 0.0f);
+    EXPECT_TRUE(player().hasCondition(ConditionType::CRIPPLED, "exhausted"));
+    player().conditions.clear();
+    player().updateSprintDelay(0.04f, true);
+    EXPECT_EQ(player().sprintTime, sprintLength());
+}
+
 TEST_F(PlayerTest, SightNeverGoesBelowZeroHoweverFastThePlayerRuns) {
     mode->open(10, 10);
     const float p = CreatureType::playerSpeed();

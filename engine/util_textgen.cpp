@@ -2,7 +2,9 @@
 //
 // A TextGenerator reads its ".txg" file on the first generate, through libtcod's structured-file parser
 // with this object as listener: each "textgen" block becomes a TextGen, each "rule" inside it a Rule
-// whose values come from "value" and "values" in the order read.
+// whose values come from "value" and "values" in the order read. A broken file is a data error that
+// ends the program, except when parseChecked reads it: the parser's first error is then kept and
+// handed back, so that a caller such as a script can report it and go on.
 //
 // Expanding walks the template once, left to right. A reference ${NAME} or ?{NAME} ends at the next
 // '}'. Its random draws come in a fixed order, so that a seed always tells the same story: first the
@@ -75,13 +77,7 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
 
     if (!parsed) parseFile();
     if (!generatorName) generatorName = "";
-    const TextGen* gen = nullptr;
-    for (const TextGen& g : generators) {
-        if (g.name == generatorName) {
-            gen = &g;
-            break;
-        }
-    }
+    const TextGen* gen = findGenerator(generatorName);
     if (!gen) {
         fprintf(stderr, "Unknown text generator %s in file %s\n", generatorName, fileName.c_str());
         exit(1);
@@ -144,6 +140,15 @@ void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, in
         out.put(c);
     }
 }
+
+const TextGen* TextGenerator::findGenerator(const char* name) const {
+    if (!name) return nullptr;
+    for (const TextGen& g : generators)
+        if (g.name == name) return &g;
+    return nullptr;
+}
+
+bool TextGenerator::hasGenerator(const char* generatorName) const { return findGenerator(generatorName) != nullptr; }
 
 ITextGeneratorFunc* TextGenerator::findFunction(const std::string& name) const {
     for (const TextGenFunc& f : localFuncs)
@@ -238,6 +243,21 @@ void TextGenerator::parseFile() {
     parser.run(fileName.c_str(), this);
 }
 
+bool TextGenerator::parseChecked(std::string& error) {
+    if (parsed) return true;
+    std::string found;
+    parseErrors = &found;
+    parseFile();
+    parseErrors = nullptr;
+    if (found.empty()) return true;
+    // What was read before the fault is not a grammar: forget it.
+    generators.clear();
+    parsed = false;
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    error = found;
+    return false;
+}
+
 bool TextGenerator::parserNewStruct(TCODParser* parser, const TCODParserStruct* str, const char* name) {
     if (!name) name = "";
     if (strcmp(str->getName(), "textgen") == 0) {
@@ -276,6 +296,11 @@ bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const 
 }
 
 void TextGenerator::error(const char* msg) {
+    if (parseErrors) {
+        // The parser stops at its first error; keep that one.
+        if (parseErrors->empty()) *parseErrors = msg && *msg ? msg : "broken grammar file";
+        return;
+    }
     size_t len = strlen(msg);
     fprintf(stderr, "%s%s", msg, len > 0 && msg[len - 1] == '\n' ? "" : "\n");
     exit(1);

@@ -64,6 +64,13 @@ public:
     const char* generate(const char* generatorName, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // For callers that must not end the game (scripts): reads the file now, when it is not read yet,
+    // and reports a missing or broken file as false with the parser's message instead of exiting.
+    // After a false, nothing may be generated from this object.
+    bool parseChecked(std::string& error);
+    // Whether the file has a generator of that name; false before the file is read.
+    bool hasGenerator(const char* generatorName) const;
+
     // Registers a function under a name; an existing name gets the new function.
     void setLocalFunction(const char* name, ITextGeneratorFunc* func);
     static void setGlobalFunction(const char* name, ITextGeneratorFunc* func);
@@ -88,12 +95,14 @@ protected:
     std::string fileName;
     bool parsed = false;
     TCODRandom* random;
+    std::string* parseErrors = nullptr;  // set while parseChecked reads: errors land here
 
     // Built on first use, so they exist whatever the order of static construction.
     static std::vector<Rule>& globalRules();
     static std::vector<TextGenFunc>& globalFuncs();
 
     void parseFile();
+    const TextGen* findGenerator(const char* name) const;
     void expand(const TextGen& gen, const char* text, Output& out, int depth);
     ITextGeneratorFunc* findFunction(const std::string& name) const;
     const Rule* findRule(const TextGen& gen, const std::string& name) const;

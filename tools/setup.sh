@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ binutils cmake ninja-build pkg-config
   libtcod-dev libsdl2-dev libsdl2-mixer-dev liblua5.1-0-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool libx11-dev

@@ -1,9 +1,13 @@
 // The benchmarks run on the game's own settings, as the game reads them.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
@@ -53,4 +57,12 @@ inline void useLevelSettings() {
     done = true;
     useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
+}
+
+// Durations of the measured runs in microseconds: their median and 95th percentile as counters.
+inline void reportMedianAndP95(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p95_us"] = us[std::min(us.size() - 1, us.size() * 95 / 100)];
 }

@@ -3,14 +3,33 @@
 // engine delete the modules it built.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "module_factory.hpp"
 #include "util_textgen.hpp"
 #include "util_threadpool.hpp"
 
+namespace {
+
+// Everything the game reads lies under data/ in the folder it is started from.
+bool dataFolderFound() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("data", ec)) return true;
+    const std::string here = std::filesystem::current_path(ec).string();
+    fprintf(stderr, "Kesh cannot start: there is no data folder in %s; start the game from its own folder, the one "
+                    "that holds data/ (bash tools/play.sh does).\n", ec ? "the current folder" : here.c_str());
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (!dataFolderFound()) return 1;
     config.run("data/cfg/config.txt");
+    ConditionType::init();
     static NumberToLetterFunc numberToLetter;
     TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", &numberToLetter);
     userPref.load();

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "modus_error.hpp"
 #include "platform.hpp"
 #include "util_atomicfile.hpp"
+#include "util_filecheck.hpp"
 
 int ModusConfig::rootWidth = 80;
 int ModusConfig::rootHeight = 60;
@@ -28,6 +30,13 @@ ModusFont* ModusConfig::font = nullptr;
 namespace {
 
 bool alreadyRead = false;
+
+// The file declares every setting; a type keyword is only ever one of theirs. Built on first use:
+// the engine reads this file while static objects are still being built.
+const filecheck::TextRules& modusRules() {
+    static const filecheck::TextRules rules{{"int", "bool", "string"}, {}};
+    return rules;
+}
 
 // Collects the properties of the "config" structure; the parser itself is left with nothing to own.
 class ModusConfigListener : public ITCODParserListener {
@@ -65,6 +74,13 @@ void setDefaults() {
     ModusConfig::moduleChain.clear();
 }
 
+// A broken file: keep the defaults for this run; the file is rewritten when the loop ends.
+void badFile(const char* name, const std::string& why) {
+    ModusError::add(MODUS_ERROR, "Configuration file %s is bad (%s). Using the default settings.", name, why.c_str());
+    setDefaults();
+    alreadyRead = true;
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<ModusFont>>& ModusConfig::fonts() {
@@ -76,12 +92,22 @@ void ModusConfig::load(const char* name) {
     if (!name) return;
     if (alreadyRead && fileName == name) return;
     fileName = name;
-    if (!platform::fileExists(name)) {
-        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.", name);
+    const filecheck::Result check = filecheck::checkTextFile(name, modusRules());
+    if (check.status == filecheck::Status::MISSING) {
         setDefaults();
+        alreadyRead = true;
+        // Without the folder there is nowhere to create the file: the game was started from
+        // elsewhere, which start-up reports in one line of its own.
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder)) return;
+        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.",
+                        name);
         // A file that cannot be created is reported by save; the defaults serve this run.
         (void)save();
-        alreadyRead = true;
+        return;
+    }
+    if (!check) {
+        badFile(name, check.problem);
         return;
     }
     TCODParser parser;
@@ -99,11 +125,7 @@ void ModusConfig::load(const char* name) {
     bool complete = listener.message.empty();
     for (const char* r : required) complete = complete && listener.props.count(r);
     if (!complete) {
-        // A broken file: keep the defaults for this run; the file is rewritten when the loop ends.
-        ModusError::add(MODUS_ERROR, "Configuration file %s is bad (%s). Using the default settings.", name,
-                        listener.message.empty() ? "a mandatory setting is missing" : listener.message.c_str());
-        setDefaults();
-        alreadyRead = true;
+        badFile(name, listener.message.empty() ? "a mandatory setting is missing" : listener.message);
         return;
     }
     rootWidth = listener.props["rootWidth"].value.i;

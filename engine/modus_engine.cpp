@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "modus_config.hpp"
 #include "modus_error.hpp"
@@ -23,6 +24,7 @@
 #include "modus_imod_bsod.hpp"
 #include "modus_imod_speed.hpp"
 #include "platform.hpp"
+#include "util_filecheck.hpp"
 
 ModusEngine* ModusEngine::engineInstance = nullptr;
 TCOD_renderer_t ModusEngine::renderer = TCOD_RENDERER_SDL;
@@ -412,34 +414,32 @@ bool ModusEngine::registerFonts() {
     struct TmpFontData {
         int rows, columns;
         std::string path;
-        int flags, area;
+        int flags;
+        long long area;
     };
     std::vector<TmpFontData> found;
     int accepted = 0;
     for (const std::string& name : entries) {
         if (accepted >= MAX_FONTS) break;
-        int w = 0, h = 0;
-        char suffix[256] = "";
-        if (sscanf(name.c_str(), "font%dx%d%255s", &w, &h, suffix) < 2 || w <= 0 || h <= 0) continue;
+        FontFileName font;
+        const FontFileName::Reading reading = font.read(name);
+        if (reading == FontFileName::GLYPH_TOO_BIG)
+            ModusError::add(MODUS_WARNING,
+                            "ModusEngine::registerFonts: %s/%s names a glyph larger than %d pixels; skipped.",
+                            dir.c_str(), name.c_str(), filecheck::MAX_PICTURE_SIDE);
+        if (reading != FontFileName::FONT) continue;
         ++accepted;
-        int flags = MODUS_FONT_FLAGS_TCOD;
-        if (suffix[0] == '_') {
-            std::string s = suffix;
-            for (char& ch : s) ch = (char)toupper((unsigned char)ch);
-            if (s.rfind("_TCOD.", 0) == 0) flags = MODUS_FONT_FLAGS_TCOD;
-            else if (s.rfind("_INCOL.", 0) == 0) flags = MODUS_FONT_FLAGS_INCOL;
-            else if (s.rfind("_INROW.", 0) == 0) flags = MODUS_FONT_FLAGS_INROW;
-            else flags = MODUS_FONT_FLAGS_PLAIN;
-        }
         TmpFontData d;
         d.path = dir + "/" + name;
-        TCODImage img(d.path.c_str());
+        // A picture that does not load gives no glyph grid: registerFont reports it.
+        filecheck::Result loaded;
+        std::unique_ptr<TCODImage> img = filecheck::loadPicture(d.path, loaded);
         int iw = 0, ih = 0;
-        img.getSize(&iw, &ih);
-        d.columns = iw / w;
-        d.rows = ih / h;
-        d.flags = flags;
-        d.area = w * h;
+        if (img) img->getSize(&iw, &ih);
+        d.columns = iw / font.width;
+        d.rows = ih / font.height;
+        d.flags = font.flags;
+        d.area = (long long)font.width * font.height;
         auto pos = found.begin();
         while (pos != found.end() && pos->area < d.area) ++pos;
         found.insert(pos, d);
@@ -456,10 +456,19 @@ bool ModusEngine::registerFonts() {
 }
 
 void ModusEngine::registerFont(int columns, int rows, const char* file, int flags) {
-    // An image that did not load gives no glyph grid: it cannot be a font.
-    if (!platform::fileExists(file) || columns <= 0 || rows <= 0) {
+    if (!platform::fileExists(file)) {
         ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that does not exist: %s.",
                         file);
+        displayError();
+        return;
+    }
+    // An image that did not load, or holds no whole glyph, gives no glyph grid: it cannot be a font.
+    if (columns <= 0 || rows <= 0) {
+        const filecheck::Result check = filecheck::checkPicture(file);
+        const std::string problem =
+            check ? "not a loadable image (it holds no whole glyph of its size)" : check.problem;
+        ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that is %s: %s.",
+                        problem.c_str(), file);
         displayError();
         return;
     }

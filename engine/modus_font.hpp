@@ -1,4 +1,5 @@
-// One registered font image: its path, its glyph grid and libtcod's layout flags.
+// One registered font image: its path, its glyph grid and libtcod's layout flags; and what a font
+// file's name says about it.
 #pragma once
 
 #include <libtcod.hpp>
@@ -20,4 +21,19 @@ public:
     int columns = 0;
     int rows = 0;
     int flags = 0;
+};
+
+// What "font<WIDTH>x<HEIGHT>[_<LAYOUT>].png" says: the glyph size in pixels and the layout flags.
+struct FontFileName {
+    enum Reading {
+        FONT,           // a font name with a glyph size that fits a picture
+        NOT_A_FONT,     // not "font<W>x<H>" with positive sizes
+        GLYPH_TOO_BIG,  // a glyph larger than any picture the game loads
+    };
+    int width = 0;
+    int height = 0;
+    int flags = 0;
+
+    // Reads a file name (not a path). Sizes too large for an int are too big, not wrapped.
+    Reading read(const std::string& name);
 };

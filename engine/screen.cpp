@@ -3,11 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bas_savegame.hpp"
 #include "globals.hpp"
 #include "modus_engine.hpp"
+#include "modus_error.hpp"
 #include "platform.hpp"
+#include "util_filecheck.hpp"
 #include "util_scramble.hpp"
 
 namespace {
@@ -115,9 +118,14 @@ const char* Screen::chapterPictureFile(int chapter, bool alternative, char* buff
 TCODImage* Screen::loadChapterPicture(bool alternative) {
     char file[256];
     chapterPictureFile(saveGame.chapter, alternative, file, sizeof(file));
-    TCODImage* img = new TCODImage(file);
-    prepareImage(img);
-    return img;
+    filecheck::Result loaded;
+    std::unique_ptr<TCODImage> img = filecheck::loadPicture(file, loaded);
+    if (!img) {
+        ModusError::add(MODUS_ERROR, "Screen::loadChapterPicture: %s", loaded.message().c_str());
+        return nullptr;
+    }
+    prepareImage(img.get());
+    return img.release();
 }
 
 void Screen::prepareImage(TCODImage* image) const {

@@ -32,6 +32,7 @@ public:
     void setFadeOut(int lengthMs, TCODColor colour);
 
     // A new image of the current chapter's picture (or its alternative), unscrambled; the caller owns it.
+    // Null, with an entry in the error log, when the picture is missing or not a loadable image.
     TCODImage* loadChapterPicture(bool alternative);
     void prepareImage(TCODImage* image) const;
     // The picture file of a chapter (tests).

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "item_type.hpp"
+#include "mob_condition.hpp"
 #include "util_datafile.hpp"
 
 namespace {
@@ -56,17 +57,8 @@ void Effect::configureParser(TCODParser* parser, TCODParserStruct* effects) {
 }
 
 int ConditionEffect::findConditionType(const std::string& name) {
-    // The condition kinds' names and ConditionType::Type values, as data files write them.
-    struct Kind {
-        const char* name;
-        int type;
-    };
-    static const Kind kinds[] = {{"stunned", 0},   {"bleed", 1},     {"heal", 2},
-                                 {"poisoned", 3},  {"immune", 4},    {"paralized", 5},
-                                 {"crippled", 6},  {"wounded", 7},   {"regenMana", 10}};
-    for (const Kind& k : kinds)
-        if (name == k.name) return k.type;
-    return -1;
+    const ConditionType* kind = ConditionType::find(name);
+    return kind ? (int)kind->type : -1;
 }
 
 bool EffectParser::parserNewStruct(EffectList* into, TCODParser* parser, const TCODParserStruct* def,

@@ -21,7 +21,7 @@
 
 class Creature;
 class Skill;
-struct CreatureType;
+class CreatureType;
 
 // Named after the blocks; 1, 2 and 5 are not used.
 enum EffectType : int {

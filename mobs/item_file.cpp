@@ -464,9 +464,9 @@ private:
 void readItemsFile(const std::string& fileName) {
     ItemFileListener listener;
     std::string message;
-    if (!dataFileReadable(fileName, message)) listener.error(message.c_str());
-    TCODParser parser;
     const std::vector<DataBlock>& blocks = itemBlocks();
+    if (!dataFileReadable(fileName, blocks, message)) listener.error(message.c_str());
+    TCODParser parser;
     TCODParserStruct* kind = declareBlock(parser, blocks[0]);
     kind->addStructure(kind);
     TCODParserStruct* explosion = nullptr;

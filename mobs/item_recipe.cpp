@@ -175,7 +175,7 @@ private:
 
 void ItemCombination::load(const std::string& fileName) {
     std::string message;
-    if (!dataFileReadable(fileName, message)) fail(message.c_str());
+    if (!dataFileReadable(fileName, recipeBlocks(), message)) fail(message.c_str());
     TCODParser parser;
     TCODParserStruct* recipe = declareBlock(parser, recipeBlocks()[0]);
     for (size_t i = 1; i < recipeBlocks().size(); ++i) recipe->addStructure(declareBlock(parser, recipeBlocks()[i]));

@@ -170,7 +170,7 @@ bool SkillType::init() {
     const std::string fileName = "data/cfg/skills.txt";
     SkillParser listener;
     std::string message;
-    if (!dataFileReadable(fileName, message)) listener.error(message.c_str());
+    if (!dataFileReadable(fileName, {skillBlock()}, message)) listener.error(message.c_str());
     TCODParser parser;
     TCODParserStruct* skill = declareBlock(parser, skillBlock());
     for (const char* lists : EFFECT_LISTS) {

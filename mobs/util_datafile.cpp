@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform.hpp"
+#include "util_filecheck.hpp"
 
 const DataProperty* DataBlock::find(const char* property) const {
     for (const DataProperty& p : properties)
@@ -94,8 +94,14 @@ bool readDuration(const char* text, float* seconds) {
     return false;
 }
 
-bool dataFileReadable(const std::string& path, std::string& message) {
-    if (platform::fileExists(path.c_str())) return true;
-    message = "cannot open " + path;
+bool dataFileReadable(const std::string& path, const std::vector<DataBlock>& blocks, std::string& message) {
+    // The files write no type keywords; their list properties must be given lists.
+    filecheck::TextRules rules;
+    for (const DataBlock& b : blocks)
+        for (const DataProperty& p : b.properties)
+            if (!p.words && p.type >= TCOD_TYPE_LIST) rules.lists.push_back(p.name);
+    const filecheck::Result check = filecheck::checkTextFile(path, rules);
+    if (check) return true;
+    message = check.status == filecheck::Status::MISSING ? "cannot open " + path : check.message();
     return false;
 }

@@ -64,5 +64,7 @@ bool readRange(const char* text, float* min, float* max);
 // blank between them ("30s", "30 s", "0.5m"). False without a number or a known unit.
 bool readDuration(const char* text, float* seconds);
 
-// False and a message naming the file when it cannot be read, before libtcod's parser is run on it.
-bool dataFileReadable(const std::string& path, std::string& message);
+// False and a message naming the file when it cannot be read, or holds what libtcod's parser cannot
+// take (util_filecheck.hpp), before the parser is run on it. The blocks are the file's grammar: the
+// values of their list properties must be lists.
+bool dataFileReadable(const std::string& path, const std::vector<DataBlock>& blocks, std::string& message);

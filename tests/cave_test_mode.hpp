@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
@@ -16,7 +17,7 @@
 
 class CaveTestMode : public GameEngine {
 public:
-    explicit CaveTestMode(int depth) : depth(depth) {}
+    explicit CaveTestMode(int depth) : depth(depth) { givePlayerSpeed(*this); }
 
     // A new player on a new level of the chosen depth, the view on the player.
     void onActivate() override {

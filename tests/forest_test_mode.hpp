@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
@@ -37,6 +38,7 @@ public:
     static constexpr int START_X = 50, START_Y = 32;
 
     ForestTestMode() {
+        givePlayerSpeed(*this);
         tree.character = 'T';
         tree.col = TCODColor::darkerGreen;
     }

@@ -13,6 +13,7 @@
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
@@ -22,16 +23,18 @@
 #include "mob_player.hpp"
 #include "platform.hpp"
 #include "util_view.hpp"
+#include "zip_bytes.hpp"
 
 namespace {
 
-// Kinds of the tests' creatures, by CreatureTypeId.
-enum { WALKER, ROAMER, KEEPER };
+// Kinds of the tests' creatures: a plain one, one updated off screen, one saved with the level.
+enum { WALKER = CREATURE_MINION, ROAMER = CREATURE_ZOZOZ, KEEPER = CREATURE_DEER };
 
 // A creature whose frame is given by the test; counts its updates and its deletion.
 class TestCreature : public Creature {
 public:
-    TestCreature(int type, float x, float y, int* deleted = nullptr) : Creature(type), deleted(deleted) {
+    TestCreature(int type, float x, float y, int* deleted = nullptr)
+        : Creature(CreatureType::get(type)->name), deleted(deleted) {
         this->x = x;
         this->y = y;
         life = maxLife = 10.0f;
@@ -77,15 +80,6 @@ protected:
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        savedKinds = CreatureType::list;
-        CreatureType::list.clear();
-        for (auto [name, flags] :
-             {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
-            kinds.push_back(std::make_unique<CreatureType>());
-            snprintf(kinds.back()->name, sizeof kinds.back()->name, "%s", name);
-            kinds.back()->flags = flags;
-            CreatureType::list.push_back(kinds.back().get());
-        }
         boulder.inherits.push_back(&rock);
         mode.player = std::make_unique<Player>();
         mode.player->x = mode.player->y = 1.5f;
@@ -93,7 +87,6 @@ protected:
     void TearDown() override {
         mode.dungeon.reset();
         level = nullptr;
-        CreatureType::list = savedKinds;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
@@ -126,8 +119,6 @@ protected:
     ItemType& door = itemKinds.add("door", ITEM_ACTIVATE_ON_BUMP);
     TestMode mode;
     Dungeon* level = nullptr;  // the mode's
-    std::vector<std::unique_ptr<CreatureType>> kinds;
-    std::vector<CreatureType*> savedKinds;
 };
 
 TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
@@ -332,8 +323,8 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
     EXPECT_EQ(level->getCreature(KEEPER), b);
-    EXPECT_EQ(level->getCreature("keeper"), b);
-    EXPECT_EQ(level->getCreature("Keeper"), nullptr);
+    EXPECT_EQ(level->getCreature("deer"), b);
+    EXPECT_EQ(level->getCreature("Deer"), nullptr);
     EXPECT_EQ(level->getCreature("player"), mode.player.get());
 
     level->moveCreature(a, 1, 1, 2, 1);
@@ -665,13 +656,8 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     level->addItem(new Item(0.25f, 0.75f, rock));
     level->addItem(new Item(1, 1, spark));  // volatile: not saved
 
-    saveGame.dat = new TCODZip();
-    level->saveData(makeChunkId("DUNG"), saveGame.dat);
-    saveGame.dat->putInt(0x5EA1);  // end marker
-    ASSERT_NE(saveGame.dat->saveToFile(dir.file("dung.dat").c_str()), 0);
-    saveGame.clear();
-    saveGame.chunkStarts.clear();
-    saveGame.chunkSizes.clear();
+    const int endMarker = 0x5EA1;
+    ASSERT_TRUE(saveChunkToFile(*level, "DUNG", dir.file("dung.dat"), &endMarker));
 
     TCODZip in;
     ASSERT_NE(in.loadFromFile(dir.file("dung.dat").c_str()), 0);
@@ -730,11 +716,11 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     for (int i = 0; i < 24; ++i) EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
 
     EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
-    creature(KEEPER, "keeper", *keeper, 1);
+    creature(KEEPER, "deer", *keeper, 1);
     item("rock", 1.5f, 1.25f, nullptr, 1, 0);
     EXPECT_EQ(in.getInt(), 0);  // conditions
     EXPECT_EQ(in.getInt(), 1);  // corpses
-    creature(WALKER, "walker", *dead, 0);
+    creature(WALKER, "minion", *dead, 0);
     EXPECT_EQ(in.getInt(), 0);
     EXPECT_EQ(in.getInt(), 2);  // items lying in cells, in cell order
     item("rock", 0.25f, 0.75f, nullptr, 1, 0);

@@ -436,6 +436,16 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"KindWithoutName", R"(itemType { })", "",
                "^Fatal error while loading items.cfg : .*itemType block without a name$"},
         Broken{"SyntaxError", "itemType \"a\" {\n", "", "^Fatal error while loading items.cfg : .*line 2"},
+        // Regressions: libtcod's parser waits for ever on a one-byte file and on a list property
+        // given something else.
+        Broken{"OneByteItemsFile", "x", "",
+               "^Fatal error while loading items.cfg : data/cfg/items.cfg: the file is 1 byte long, too short to be "
+               "read$"},
+        Broken{"FlagsThatAreNoList", R"(itemType "a" { flags = "abstract" })", "",
+               "^Fatal error while loading items.cfg : data/cfg/items.cfg: line 1: \"flags\" is a list: its values go "
+               "between \\[ and \\]$"},
+        Broken{"OneByteRecipesFile", R"(itemType "a" {})", "x",
+               "^Fatal error while loading recipes.cfg : data/cfg/recipes.cfg: the file is 1 byte long"},
         Broken{"MissingItemsFile", nullptr, "",
                "^Fatal error while loading items.cfg : cannot open data/cfg/items.cfg$"},
         Broken{"UnknownKindInARecipe", R"(itemType "a" {})", R"(recipe { ingredient { itemType = "b" } })",

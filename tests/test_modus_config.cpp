@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "headless_fixture.hpp"
+#include "png_bytes.hpp"
 
 namespace {
 
@@ -84,6 +85,30 @@ TEST_F(ModusConfigTest, BrokenFileKeepsDefaultsAndSaysWhy) {
     }
 }
 
+// Regression: a one-byte file made libtcod's reader wait for ever, before main even ran.
+TEST_F(ModusConfigTest, FileTheParserCannotTakeKeepsDefaultsAndSaysWhy) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"x", "the file is 1 byte long"},
+        {"config {\n fontDir = \"data/img\n}\n", "line 2: a string that is not closed on its line"},
+        {"config {\n dice rootWidth = \"1d6\"\n}\n", "the type \"dice\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ModusConfig::reset();
+        ModusError::errors().clear();
+        writeFile(dir.file("modus.txt"), c.text);
+        ModusConfig::load(dir.file("modus.txt").c_str());
+        EXPECT_EQ(ModusConfig::rootHeight, 60);
+        ASSERT_EQ(ModusError::errors().size(), 1u);
+        const std::string start = "ERROR: Configuration file " + dir.file("modus.txt") + " is bad (";
+        EXPECT_EQ(ModusError::errors().back().rfind(start, 0), 0u);
+        EXPECT_NE(ModusError::errors().back().find(c.reason), std::string::npos) << ModusError::errors().back();
+    }
+}
+
 TEST_F(ModusConfigTest, FontsAreOrderedByCellAreaWithLayoutFlags) {
     std::filesystem::create_directory(dir.file("fonts"));
     makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
@@ -126,6 +151,65 @@ TEST_F(ModusConfigTest, AtMostSixteenFontsInListingOrderAndEqualAreasLaterFirst)
     EXPECT_EQ(names[1], "font2x1.png");  // listed after font1x2, so it comes first
     EXPECT_EQ(names[2], "font1x2.png");
     EXPECT_EQ(std::count(names.begin(), names.end(), "font7x1.png"), 0);  // not among the first 16 listed
+}
+
+// Regressions: a font name whose glyph size overflowed an int in the area sum, a font picture
+// whose header claims gigapixels, and a font file that is no picture, reported as missing.
+TEST_F(ModusConfigTest, FontsThatCannotLoadAreSkippedAndSaySo) {
+    std::filesystem::create_directory(dir.file("fonts"));
+    makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
+    makeFontImage(dir.file("fonts/font65536x65536.png"), 1, 1);
+    writeFile(dir.file("fonts/font9x9.png"), "not a png");
+    writeBytes(dir.file("fonts/font10x10.png"), pngHeader(60000, 60000));
+    ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_CALLBACKS_NONE);
+    ModusConfig::fontDir = dir.file("fonts");
+    ASSERT_TRUE(engine.registerFonts());
+    ASSERT_EQ(ModusConfig::fonts().size(), 1u);
+    EXPECT_EQ(ModusConfig::fonts()[0]->file, dir.file("fonts/font8x8.png"));
+    std::string log;
+    for (const std::string& e : ModusError::errors()) log += e + "\n";
+    EXPECT_NE(log.find("WARNING: ModusEngine::registerFonts: " + dir.file("fonts") +
+                       "/font65536x65536.png names a glyph larger than 4096 pixels; skipped."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR: ModusEngine::registerFont: Tried to register a font file that is not a loadable image "
+                       "(it is not a PNG picture): " + dir.file("fonts/font9x9.png") + "."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("not a loadable image (its header claims 60000x60000 pixels, at most 4096 a side): " +
+                       dir.file("fonts/font10x10.png")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("does not exist"), std::string::npos) << log;
+}
+
+TEST(FontFileNames, ReadSizesAndLayoutsWithinBounds) {
+    const struct {
+        const char* name;
+        FontFileName::Reading reading;
+        int width, height, flags;
+    } cases[] = {
+        {"font8x8.png", FontFileName::FONT, 8, 8, 12},
+        {"font10x12_INROW.png", FontFileName::FONT, 10, 12, 6},
+        {"font9x9_incol.png", FontFileName::FONT, 9, 9, 5},
+        {"font6x6_tcod.png", FontFileName::FONT, 6, 6, 12},
+        {"font7x7_odd.png", FontFileName::FONT, 7, 7, 4},
+        {"font4096x4096.png", FontFileName::FONT, 4096, 4096, 12},
+        {"font65536x65536.png", FontFileName::GLYPH_TOO_BIG, 0, 0, 0},
+        {"font8x99999999999999999999.png", FontFileName::GLYPH_TOO_BIG, 0, 0, 0},
+        {"font0x8.png", FontFileName::NOT_A_FONT, 0, 0, 0},
+        {"font-8x8.png", FontFileName::NOT_A_FONT, 0, 0, 0},
+        {"fontbad.png", FontFileName::NOT_A_FONT, 0, 0, 0},
+        {"Font8x8.png", FontFileName::NOT_A_FONT, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontFileName font;
+        EXPECT_EQ(font.read(c.name), c.reading);
+        EXPECT_EQ(font.width, c.width);
+        EXPECT_EQ(font.height, c.height);
+        EXPECT_EQ(font.flags, c.flags);
+    }
 }
 
 TEST_F(ModusConfigTest, NoFontsEndsInitialisationWithFatalEntries) {

@@ -204,7 +204,8 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     openCave(40, 20);
     bake(0, 39);
     standAt(10.5f, 10.5f);
-    level->addItem(new Item(10.5f, 10.5f, rock));  // resting on the player's cell: in sight
+    mode->player->fovRange = 3.0f;
+    level->addItem(new Item(11.5f, 10.5f, rock));  // resting beside the player: in sight
     Item* thrown = new Item(18.5f, 6.5f, rock);
     thrown->speed = 4.0f;
     thrown->dx = 1.0f;
@@ -214,7 +215,7 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
 
     TCODConsole& root = platform::rootConsole();
     const TCODColor lit((int)BAKED.r, (int)BAKED.g, (int)BAKED.b);  // white x light / 255
-    for (auto [x, y] : {std::pair{10, 10}, {18, 6}}) {
+    for (auto [x, y] : {std::pair{11, 10}, {18, 6}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         EXPECT_EQ(root.getChar(x, y), '*');
         EXPECT_EQ(root.getCharForeground(x, y), lit);
@@ -284,7 +285,8 @@ TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
                 SubCell* sub = level->getSubCell(sx, sy);
                 sub->r = sub->g = sub->b = c.light;
             }
-        auto* dead = new Creature(CREATURE_MINION);
+        auto* dead = new Creature("minion");
+        dead->life = 0.0f;
         dead->x = c.x + 0.5f;
         dead->y = 5.5f;
         level->addCorpse(dead);
@@ -364,7 +366,7 @@ TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
         if (outdoors) mode->renderer = std::make_unique<OutdoorRenderer>();
         else mode->renderer = std::make_unique<IndoorRenderer>();
         for (auto [x, y] : {std::pair{lastX, viewY + 20}, {viewX + 30, lastY}, {lastX, lastY}}) {
-            auto* dead = new Creature(CREATURE_MINION);
+            auto* dead = new Creature("minion");
             dead->x = x + 0.5f;
             dead->y = y + 0.5f;
             level->addCorpse(dead);
@@ -380,8 +382,10 @@ TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
         for (int x = 0; x < VIEW_WIDTH; ++x) EXPECT_FALSE(isBlack(root.getCharBackground(x, VIEW_HEIGHT - 1))) << x;
         for (int y = 0; y < VIEW_HEIGHT; ++y) EXPECT_FALSE(isBlack(root.getCharBackground(VIEW_WIDTH - 1, y))) << y;
         EXPECT_TRUE(level->map->isInFov(lastX, lastY));
-        EXPECT_EQ(root.getChar(VIEW_WIDTH - 1, 20), '%');
-        EXPECT_EQ(root.getChar(30, VIEW_HEIGHT - 1), '%');
-        EXPECT_EQ(root.getChar(VIEW_WIDTH - 1, VIEW_HEIGHT - 1), '%');
+        // The corpses there are drawn ('?' when too dim to make out).
+        for (auto [x, y] : {std::pair{VIEW_WIDTH - 1, 20}, {30, VIEW_HEIGHT - 1}, {VIEW_WIDTH - 1, VIEW_HEIGHT - 1}}) {
+            const int ch = root.getChar(x, y);
+            EXPECT_TRUE(ch == '%' || ch == '?') << x << "," << y << ": " << ch;
+        }
     }
 }

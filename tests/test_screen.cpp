@@ -2,6 +2,7 @@
 // pictures with their colour scramble.
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "png_bytes.hpp"
 #include "screen.hpp"
 #include "util_scramble.hpp"
 
@@ -145,6 +146,30 @@ TEST_F(ScreenTest, FirstInitialisedScreenSetsTheTitleForTheRun) {
     a.setActive(true);
     b.setActive(true);
     EXPECT_EQ(engine->windowTitle, "First");
+}
+
+// Regression: a picture whose header claims gigapixels went to the decoder unchecked.
+TEST_F(ScreenTest, ChapterPictureLoadsOrIsRefusedWithTheReason) {
+    TestScreen screen;
+    std::filesystem::create_directories("data/img");
+    std::filesystem::copy_file(KESH_SOURCE_DIR "/data/img/g32.png", "data/img/g32.png");
+    writeBytes("data/img/f22.png", pngHeader(60000, 60000));
+    const int chapter = saveGame.chapter;
+    saveGame.chapter = 0;
+    std::unique_ptr<TCODImage> picture(screen.loadChapterPicture(false));
+    ASSERT_TRUE(picture);
+    int w = 0, h = 0;
+    picture->getSize(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 200);
+    saveGame.chapter = 1;
+    EXPECT_EQ(screen.loadChapterPicture(false), nullptr);
+    EXPECT_EQ(ModusError::errors().back(), "ERROR: Screen::loadChapterPicture: data/img/f22.png: not a loadable image "
+                                           "(its header claims 60000x60000 pixels, at most 4096 a side)");
+    EXPECT_EQ(screen.loadChapterPicture(true), nullptr);
+    EXPECT_EQ(ModusError::errors().back(),
+              "ERROR: Screen::loadChapterPicture: data/img/f22b.png: the file does not exist");
+    saveGame.chapter = chapter;
 }
 
 TEST(ChapterPictures, FilesByChapterAndAlternative) {

@@ -199,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                               targetEffects { light { range = 1 col = "1,1,1" mode = "dim" } } })",
                "Unknown light mode 'dim'\\. Expect add,mul or max$"},
         Broken{"EffectsOutsideASkill", R"(targetEffects { })", "targetEffects block outside of a skill block$"},
+        // Regression: a value of a type no reader declares crashed libtcod's parser.
+        Broken{"DiceInASkill", R"(skill "a" { dice castTime = "1d6" })",
+               "^data/cfg/skills.txt: line 1: the type \"dice\", which this file cannot hold"},
         Broken{"MissingSkillsFile", nullptr, "^cannot open data/cfg/skills.txt$"}),
     [](const testing::TestParamInfo<Broken>& info) { return std::string(info.param.what); });
 

@@ -55,7 +55,8 @@ void renderLevelCells() {
     game->dungeon->renderCorpses(lightMap);
     game->dungeon->renderItems(lightMap, false);
     game->dungeon->renderCreatures(lightMap);
-    // The player and the description under the mouse have no drawing of their own yet.
+    if (game->player) game->player->render(lightMap);
+    // The description under the mouse has no drawing of its own yet.
     if (game->pauseCount > 0) {
         TCODConsole& root = platform::rootConsole();
         const TCODColor previous = root.getDefaultForeground();

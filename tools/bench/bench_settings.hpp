@@ -3,13 +3,18 @@
 
 #include <libtcod.hpp>
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "platform.hpp"
 #include "util_random.hpp"
 
@@ -23,6 +28,7 @@ inline void useShippedSettings() {
         fprintf(stderr, "%s\n", err.c_str());
         exit(1);
     }
+    ConditionType::init();
 }
 
 // The settings and a headless 80 x 50 root console for the benchmarks that draw, once.
@@ -36,9 +42,15 @@ inline void useHeadlessRoot() {
     if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
 }
 
-// A game mode that draws nothing: the world's code reaches the level through `gameEngine`.
+// A game mode that draws nothing: the world's code reaches the level through `gameEngine`. Its
+// player walks at the speed the module chains give.
 class BenchMode : public GameEngine {
 public:
+    BenchMode() {
+        TCOD_value_t speed{};
+        speed.f = 8.0f;
+        setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+    }
     void render() override {}
 };
 
@@ -57,4 +69,12 @@ inline void seedDefaultRandom(uint32_t seed) {
     TCODRandom seeded(seed, TCOD_RNG_CMWC);
     std::unique_ptr<TCODRandom> state(seeded.save());
     defaultRandom()->restore(state.get());
+}
+
+// Durations of the measured runs in microseconds: their median and 95th percentile as counters.
+inline void reportMedianAndP95(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p95_us"] = us[std::min(us.size() - 1, us.size() * 95 / 100)];
 }

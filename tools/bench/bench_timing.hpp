@@ -1,5 +1,5 @@
 // Frame times as the benchmarks report them: every iteration is timed on its own and the median and
-// the 95th percentile of those times are reported (in milliseconds), next to Google Benchmark's mean.
+// the 95th percentile of those times are reported (in microseconds), next to Google Benchmark's mean.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_settings.hpp"
+
 // The value below which the given fraction of the samples lie (nearest rank).
 inline double percentile(std::vector<double> samples, double fraction) {
     if (samples.empty()) return 0.0;
@@ -17,19 +19,14 @@ inline double percentile(std::vector<double> samples, double fraction) {
     return samples[std::min(samples.size() - 1, rank > 0 ? rank - 1 : 0)];
 }
 
-inline void reportMedianP95(benchmark::State& state, const std::vector<double>& ms) {
-    state.counters["median_ms"] = percentile(ms, 0.5);
-    state.counters["p95_ms"] = percentile(ms, 0.95);
-}
-
 // Runs frame() once per iteration, timing each call.
 template <typename Frame>
 void timeFrames(benchmark::State& state, Frame&& frame) {
-    std::vector<double> ms;
+    std::vector<double> us;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
-    reportMedianP95(state, ms);
+    reportMedianAndP95(state, us);
 }

@@ -11,9 +11,12 @@
 
 #include "screen.hpp"
 
+class GlowLattice;
+
 class EndScreen : public Screen {
 public:
     EndScreen(const char* text, float fadeLevel, bool showStats);
+    ~EndScreen() override;
 
     void render() override;
     void onInitialise() override;
@@ -33,4 +36,7 @@ public:
     float glowTime = 0.0f;
     bool showStats = false;
     std::unique_ptr<TCODImage> glow;
+
+private:
+    std::unique_ptr<GlowLattice> glowLattice;  // the glow's noise samples kept from frame to frame
 };

@@ -85,7 +85,8 @@ public:
         // The server writes its display number once it accepts connections.
         std::string number;
         pollfd pfd{fds[0], POLLIN, 0};
-        while (server > 0 && poll(&pfd, 1, 10000) > 0) {
+        // A loaded machine can take a while to start a server: the limit only bounds a failure.
+        while (server > 0 && poll(&pfd, 1, 30000) > 0) {
             char c;
             if (read(fds[0], &c, 1) != 1 || c == '\n') break;
             number += c;

@@ -6,6 +6,7 @@
 
 #include "end_texts.hpp"
 #include "screen_end.hpp"
+#include "screen_mainmenu.hpp"
 
 namespace {
 
@@ -17,6 +18,8 @@ const char* coinFlip(const char* first, const char* second) {
 
 ModusModule* ModuleFactory::createModule(const char* name) {
     if (!name) return nullptr;
+    if (strcmp(name, "mainMenu") == 0) return new MainMenu();
+    if (strcmp(name, "chapter1Story") == 0) return new PaperScreen("data/cfg/chapter1.txg", "title", "text", 1);
     if (strcmp(name, "keshTitle") == 0) return new EndScreen(KESH_TITLE_TEXT, 1.0f, false);
     if (strcmp(name, "keshVictory") == 0) return new EndScreen(KESH_VICTORY_TEXT, 1.0f, true);
     if (strcmp(name, "keshGameOver") == 0) return new EndScreen(KESH_GAME_OVER_TEXT, 1.0f, true);
@@ -27,6 +30,6 @@ ModusModule* ModuleFactory::createModule(const char* name) {
     if (strcmp(name, "brandwickGameOver") == 0)
         return new EndScreen(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickCredits") == 0) return new EndScreen(BRANDWICK_CREDITS_TEXT, 1.0f, true);
-    // "mainMenu", "chapter1", "chapter1Story", "keshGame" and "brandwickGame" come with their screens.
+    // "chapter1", "keshGame" and "brandwickGame" come with their game modes.
     return nullptr;
 }

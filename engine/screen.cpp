@@ -7,6 +7,7 @@
 #include "bas_savegame.hpp"
 #include "globals.hpp"
 #include "modus_engine.hpp"
+#include "modus_error.hpp"
 #include "platform.hpp"
 #include "util_scramble.hpp"
 
@@ -112,14 +113,29 @@ const char* Screen::chapterPictureFile(int chapter, bool alternative, char* buff
     return buffer;
 }
 
-TCODImage* Screen::loadChapterPicture(bool alternative) {
+std::unique_ptr<TCODImage> Screen::loadChapterPicture(bool alternative) {
     char file[256];
     chapterPictureFile(saveGame.chapter, alternative, file, sizeof(file));
-    TCODImage* img = new TCODImage(file);
-    prepareImage(img);
+    std::unique_ptr<TCODImage> img = loadPicture(file);
+    prepareImage(img.get());
     return img;
 }
 
 void Screen::prepareImage(TCODImage* image) const {
     if (image) scramblePicture(*image);
+}
+
+std::unique_ptr<TCODImage> Screen::loadPicture(const char* file) {
+    int w = 0, h = 0;
+    std::unique_ptr<TCODImage> image;
+    if (platform::fileExists(file)) {
+        image = std::make_unique<TCODImage>(file);
+        image->getSize(&w, &h);
+    }
+    if (w <= 0 || h <= 0) {
+        ModusError::add(MODUS_WARNING, "Screen::loadPicture: cannot read the picture %s; the screen goes on without it.",
+                        file);
+        return nullptr;
+    }
+    return image;
 }

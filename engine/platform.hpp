@@ -146,6 +146,9 @@ Surface getSurface(int w, int h, bool alpha);
 Surface surfaceFromImage(const TCODImage& image);
 // The source stretched to w x h, in the source's format; null when that cannot be made.
 Surface stretchSurface(SDL_Surface* source, int w, int h);
+// A copy of the source in the pixel format of another surface (such as the hook's canvas), so that
+// blitting it there is a plain copy; null when that cannot be made.
+Surface convertSurface(SDL_Surface* source, const void* like);
 void getSurfaceSize(const SDL_Surface* surface, int* w, int* h);
 // The weight of the surface when it is blitted: 255 opaque, 0 invisible.
 void setSurfaceAlpha(SDL_Surface* surface, int alpha);

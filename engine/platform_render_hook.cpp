@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include "platform.hpp"
 
@@ -31,6 +32,15 @@ void registerPostRenderHook(PostRenderHook* hook) {
     // Without a window libtcod has nothing to call; the hook is only remembered.
     if (isHeadless()) return;
     if (hook) {
+        // While a hook is known libtcod allocates a canvas of the window's size twice a frame: keep
+        // freed memory in the heap rather than give it back, or every frame pays the kernel to map
+        // and clear it again.
+        static bool heapKept = false;
+        if (!heapKept) {
+            mallopt(M_MMAP_THRESHOLD, 64 << 20);
+            mallopt(M_TRIM_THRESHOLD, 128 << 20);
+            heapKept = true;
+        }
         TCODSystem::registerSDLRenderer(&forwarder);
     } else {
         TCODSystem::registerSDLRenderer(nullptr);
@@ -86,6 +96,11 @@ Surface stretchSurface(SDL_Surface* source, int w, int h) {
     Surface out(s);
     if (SDL_SoftStretch(source, nullptr, s, nullptr) != 0) return nullptr;
     return out;
+}
+
+Surface convertSurface(SDL_Surface* source, const void* like) {
+    if (!source || !like) return nullptr;
+    return Surface(SDL_ConvertSurface(source, ((const SDL_Surface*)like)->format, 0));
 }
 
 void getSurfaceSize(const SDL_Surface* surface, int* w, int* h) {

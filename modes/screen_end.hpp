@@ -71,6 +71,7 @@ public:
     std::string textGenerator;
     std::unique_ptr<TCODImage> picture;  // null when the picture could not be read
     platform::Surface surface;           // the picture scaled to the font; null until computed
+    platform::Surface canvasCopy;        // the same in the hook canvas's format, made on first use
     float scrollTimer = 0.0f;
     int chapter = 0;
     int pictureX = 0, pictureY = 0;          // window pixels of the picture's corner at scroll 0
@@ -86,6 +87,12 @@ public:
 
 private:
     static void fontChanged();
+    void drawPage(TCODConsole& root);
+
+    // The page as last drawn (parchment, title and text) and the scroll it was drawn for: while the
+    // page stands still a frame copies it instead of drawing it again.
+    std::unique_ptr<TCODConsole> drawn;
+    int drawnScroll = -1;
 };
 
 // "RANDOM_NAME": a random name of any kind from the name generator, drawn from the given generator.

@@ -99,6 +99,8 @@ void PaperScreen::onFontChange() {
     EndScreen::onFontChange();
     platform::getCharSize(&charWidth, &charHeight);
     surface.reset();
+    canvasCopy.reset();
+    drawnScroll = -1;
     pictureWidth = pictureHeight = 0;
     int w = 0, h = 0;
     if (picture) picture->getSize(&w, &h);
@@ -147,6 +149,25 @@ bool PaperScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
 
 void PaperScreen::render() {
     TCODConsole& root = platform::rootConsole();
+    if (drawn && drawnScroll == scroll) {
+        TCODConsole::blit(drawn.get(), 0, 0, PAGE_WIDTH, PAGE_HEIGHT, &root, 0, 0);
+    } else {
+        drawPage(root);
+        // The parchment covers every cell: what the root shows now is the page alone.
+        if (!drawn) drawn = std::make_unique<TCODConsole>(PAGE_WIDTH, PAGE_HEIGHT);
+        TCODConsole::blit(&root, 0, 0, PAGE_WIDTH, PAGE_HEIGHT, drawn.get(), 0, 0);
+        drawnScroll = paper ? scroll : -1;
+    }
+    if (maxScroll > 0) {
+        float whole;
+        const float f = std::modf(ARROW_BLINK_RATE * platform::getElapsedMilli() / 1000.0f, &whole);
+        root.setDefaultForeground(TCODColor::lerp(ARROW_COLOR, TCODColor::darkestRed, f));
+        if (scroll < maxScroll) root.putChar(PAGE_WIDTH - 2, PAGE_HEIGHT - 1, ARROW_DOWN);
+        if (scroll > 0) root.putChar(PAGE_WIDTH - 2, 1, ARROW_UP);
+    }
+}
+
+void PaperScreen::drawPage(TCODConsole& root) {
     if (paper) paper->blit2x(&root, 0, 0, 0, 2 * scroll, 2 * PAGE_WIDTH, 2 * PAGE_HEIGHT);
     root.setDefaultForeground(TCODColor::darkestRed);
     const int textRow = (charHeight > 0 ? pictureHeight / charHeight : 0) - scroll + TEXT_GAP;
@@ -170,20 +191,16 @@ void PaperScreen::render() {
             blitTransparent(&sheet, 0, -textRow, TEXT_WIDTH, PAGE_HEIGHT, &root, TEXT_X, 0);
         }
     }
-    if (maxScroll > 0) {
-        float whole;
-        const float f = std::modf(ARROW_BLINK_RATE * platform::getElapsedMilli() / 1000.0f, &whole);
-        root.setDefaultForeground(TCODColor::lerp(ARROW_COLOR, TCODColor::darkestRed, f));
-        if (scroll < maxScroll) root.putChar(PAGE_WIDTH - 2, PAGE_HEIGHT - 1, ARROW_DOWN);
-        if (scroll > 0) root.putChar(PAGE_WIDTH - 2, 1, ARROW_UP);
-    }
 }
 
 void PaperScreen::render(void* canvas) {
     if (!surface) return;
+    // In the canvas's own format the blit is a plain copy of rows.
+    if (!canvasCopy) canvasCopy = platform::convertSurface(surface.get(), canvas);
+    SDL_Surface* picture = canvasCopy ? canvasCopy.get() : surface.get();
     const int x = pictureX;
     const int y = pictureY + charHeight / 2 - charHeight * scroll;
     // The engine's fade: 255 once the page has faded in, so the picture is opaque again.
-    platform::setSurfaceAlpha(surface.get(), platform::getFadeLevel());
-    platform::blitSurface(surface.get(), canvas, x, y);
+    platform::setSurfaceAlpha(picture, platform::getFadeLevel());
+    platform::blitSurface(picture, canvas, x, y);
 }

@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libtcod-dev libsdl2-dev libsdl2-mixer-dev liblua5.1-0-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libx11-dev
   libvorbis-dev libogg-dev xfonts-base xfonts-terminus pcf2bdf
 )
 

@@ -45,7 +45,7 @@ public:
 class PaperScreen : public EndScreen, public platform::PostRenderHook {
 public:
     // The picture is as wide as this many character cells.
-    static const int PICTURE_COLUMNS = 40;
+    static constexpr int PICTURE_COLUMNS = 40;
     // Seconds between two scroll steps while an arrow is held.
     static constexpr float SCROLL_DELAY = 0.02f;
 

@@ -42,7 +42,7 @@ public:
     static const TCODColor HIGHLIGHTED_COLOR;
     static const TCODColor PAPER_COLOR;
     // Length of the hidden line, in characters.
-    static const int HIDDEN_LENGTH = 33;
+    static constexpr int HIDDEN_LENGTH = 33;
     // The menu last constructed.
     static MainMenu* instance;
 

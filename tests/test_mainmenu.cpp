@@ -357,3 +357,23 @@ TEST_F(MainMenuDebugTest, JobsPrintTheSaveGamesSeedNotAnAddress) {
     threadPool = nullptr;
     ThreadPool::forgetSettings();
 }
+
+TEST_F(MainMenuTest, HiddenLineShowsFromTheSixthLaunchWithMoreLettersEachTime) {
+    auto lettersOnRow9 = [&](int launches) {
+        userPref.launches = launches;
+        menu().timer = 30.0f;
+        draw();
+        std::string s = row(9, 0, 80);
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    EXPECT_EQ(lettersOnRow9(5), "");
+    const std::string sixth = lettersOnRow9(6), seventh = lettersOnRow9(7), many = lettersOnRow9(40);
+    EXPECT_FALSE(sixth.empty());
+    EXPECT_GT(seventh.size(), sixth.size());
+    EXPECT_EQ(many.size(), 28u);  // the whole line: 33 signs, five of them spaces
+    // Before 18 seconds nothing of it shows.
+    menu().timer = 17.0f;
+    draw();
+    EXPECT_EQ(row(9, 0, 80), std::string(80, ' '));
+}

@@ -272,3 +272,24 @@ TEST_F(StoryPageTest, MissingPictureIsReportedAndThePageGoesOnWithoutIt) {
     EXPECT_EQ(first, 15);
     EXPECT_TRUE(frame(*p, 0.04f));
 }
+
+TEST_F(StoryPageTest, NonSquareFontPrintsPlainTextAlsoOnceItsTopIsScrolledAway) {
+    TCODImage sheet(32 * 8, 16 * 12);
+    std::string err;
+    ASSERT_TRUE(platform::saveImage(sheet, dir.file("data/img/font8x12.png").c_str(), err)) << err;
+    useFont("font8x12.png");
+    auto p = page();
+    // Plain letters, centred title and wrapped text; scrolled past the text's top the rest still shows.
+    platform::rootConsole().clear();
+    p->render();
+    EXPECT_EQ(platform::rootConsole().getChar(13, p->pictureHeight / 12 + 15), 'V');
+    p->scroll = p->pictureHeight / 12 + 15 + 2;  // the text's first two rows are above the page
+    platform::rootConsole().clear();
+    p->render();
+    int letters = 0;
+    for (int x = 13; x < 63; ++x) {
+        const int c = platform::rootConsole().getChar(x, 0);
+        letters += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    EXPECT_GT(letters, 20);
+}

@@ -186,10 +186,15 @@ bool parchmentShown(const TCODImage& shot) {
     const Mean m = mean(shot, 8 * CELL, 4 * CELL, 4 * CELL, 4 * CELL);
     return m.r > 170 && m.g > 140 && m.b > 90;
 }
-// Dark red letters on the title's rows.
-bool titleTextShown(const TCODImage& shot) {
-    return count(shot, 20 * CELL, 10 * CELL, 40 * CELL, 2 * CELL, [](TCODColor c) { return c.r < 110 && c.g < 40; }) > 50;
+// Dark red letters in a band of rows.
+bool textShown(const TCODImage& shot, int row, int rows) {
+    return count(shot, 20 * CELL, row * CELL, 40 * CELL, rows * CELL,
+                 [](TCODColor c) { return c.r < 110 && c.g < 40; }) > 50;
 }
+// The title on its rows, at scroll 0.
+bool titleTextShown(const TCODImage& shot) { return textShown(shot, 10, 2); }
+// Anything written above row 12: the title once it has scrolled off the top is not.
+bool topTextShown(const TCODImage& shot) { return textShown(shot, 0, 12); }
 
 // The picture as the page shows it with the 12-pixel font: 40 cells wide, 18 pixels left of column
 // 20, half a row below row 13 at scroll 0.
@@ -228,9 +233,9 @@ TEST(KeshStoryWindow, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEnd)
     // Around the picture the window shows the console.
     EXPECT_LT(distance(mean(*window, 0, PICTURE_Y + 40, PICTURE_X - 4, 100), mean(*shot, 0, PICTURE_Y + 40, PICTURE_X - 4, 100)), 3);
 
-    // Down held scrolls the page: the title leaves its row, and the picture goes up with it.
+    // Down held scrolls the page: the title goes up and off it, and the picture with it.
     g.key("keydown Down");
-    const bool scrolled = waitUntil([&] { return (shot = g.shoot()) && !titleTextShown(*shot); }, 20.0);
+    const bool scrolled = waitUntil([&] { return (shot = g.shoot()) && !topTextShown(*shot); }, 20.0);
     g.key("keyup Down");
     ASSERT_TRUE(scrolled) << "the arrow did not scroll the page";
     ASSERT_TRUE(waitUntil([&] { return (window = g.capture()) != nullptr; }, 5.0));

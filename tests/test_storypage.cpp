@@ -52,16 +52,20 @@ protected:
         ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
     }
     std::unique_ptr<PaperScreen> page(const char* grammar = "data/cfg/chapter1.txg") {
+        saveGame.chapter = 0;  // every page here is the first: it shows the picture of chapter 0
         auto p = std::make_unique<PaperScreen>(grammar, "title", "text", 1);
         p->keyHeld = heldArrows;
         p->setActive(true);
         return p;
     }
-    // A grammar whose text is `text`.
+    // A grammar whose text is `text`, in which ${TEN} stands for ten one-line rows.
     std::string grammar(const std::string& text) {
         const std::string file = dir.file("data/cfg/test.txg");
+        std::string ten;
+        for (int i = 0; i < 10; ++i) ten += "A line of text.\\n";
         writeFile(file, "textgen \"title\" { rule \"OUTPUT\" { value = \"Title\" } }\n"
-                        "textgen \"text\" { rule \"OUTPUT\" { value = \"" + text + "\" } }\n");
+                        "textgen \"text\" { rule \"OUTPUT\" { value = \"" + text + "\" }\n"
+                        "  rule \"TEN\" { value = \"" + ten + "\" } }\n");
         return file;
     }
     // One frame of the page with dt seconds of game time.
@@ -133,10 +137,7 @@ TEST_F(StoryPageTest, ScrollReachesTheEndOfTheTextAndTheBottomOfTheSheetAndNoFur
 
     // A long text: its last line decides. Drawn at the largest scroll its last line is whole on the
     // page, one row less it is cut.
-    std::string longText;
-    for (int i = 0; i < 60; ++i) longText += "A line of text.\\n";
-    longText += "The end.";
-    auto longPage = page(grammar(longText).c_str());
+    auto longPage = page(grammar("${TEN}${TEN}${TEN}${TEN}${TEN}${TEN}The end.").c_str());
     ASSERT_GT(longPage->maxScroll, paperH / 2 - 50);
     auto lastLineWhole = [&](int s) {
         longPage->scroll = s;

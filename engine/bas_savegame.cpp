@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "modus_error.hpp"
+#include "util_atomicfile.hpp"
 
 namespace fs = std::filesystem;
 
@@ -94,19 +95,6 @@ void SaveGame::clear() {
     idx = nullptr;
 }
 
-namespace {
-
-std::string tempName(const std::string& path) { return path + ".tmp"; }
-
-// Removes a file this code made; a folder of that name is someone else's and stays.
-void removeQuietly(const std::string& path) {
-    std::error_code ec;
-    if (fs::is_directory(fs::symlink_status(path, ec))) return;
-    fs::remove(path, ec);
-}
-
-}  // namespace
-
 bool writeZipBeside(TCODZip* zip, const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
@@ -117,27 +105,22 @@ bool writeZipBeside(TCODZip* zip, const std::string& path) {
             return false;
         }
     }
-    std::string tmp = tempName(path);
+    std::string tmp = besidePath(path);
     errno = 0;
     if (zip->saveToFile(tmp.c_str()) == 0) {
         int err = errno;
         ModusError::add(MODUS_ERROR, "Cannot write %s: %s", tmp.c_str(), err ? strerror(err) : "write failed");
-        removeQuietly(tmp);
+        removeFileQuietly(tmp);
         return false;
     }
     return true;
 }
 
 bool moveIntoPlace(const std::string& path) {
-    std::string tmp = tempName(path);
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        ModusError::add(MODUS_ERROR, "Cannot replace %s: %s", path.c_str(), ec.message().c_str());
-        removeQuietly(tmp);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (renameBesideIntoPlace(path, error)) return true;
+    ModusError::add(MODUS_ERROR, "%s", error.c_str());
+    return false;
 }
 
 bool saveZipAtomically(TCODZip* zip, const std::string& path) {
@@ -151,7 +134,7 @@ namespace {
 bool replacePair(const std::string& datPath, const std::string& idxPath) {
     std::string backup = datPath + ".bak";
     std::error_code ec;
-    removeQuietly(backup);
+    removeFileQuietly(backup);
     bool hadOld = fs::is_regular_file(datPath, ec);
     if (hadOld) {
         fs::create_hard_link(datPath, backup, ec);
@@ -161,15 +144,15 @@ bool replacePair(const std::string& datPath, const std::string& idxPath) {
         }
         if (ec) {
             ModusError::add(MODUS_ERROR, "Cannot keep a copy of %s: %s", datPath.c_str(), ec.message().c_str());
-            removeQuietly(tempName(datPath));
-            removeQuietly(tempName(idxPath));
-            removeQuietly(backup);
+            removeFileQuietly(besidePath(datPath));
+            removeFileQuietly(besidePath(idxPath));
+            removeFileQuietly(backup);
             return false;
         }
     }
     if (!moveIntoPlace(datPath)) {
-        removeQuietly(tempName(idxPath));
-        removeQuietly(backup);
+        removeFileQuietly(besidePath(idxPath));
+        removeFileQuietly(backup);
         return false;
     }
     if (!moveIntoPlace(idxPath)) {
@@ -177,12 +160,12 @@ bool replacePair(const std::string& datPath, const std::string& idxPath) {
             fs::rename(backup, datPath, ec);
             if (ec) ModusError::add(MODUS_ERROR, "Cannot restore %s: %s", datPath.c_str(), ec.message().c_str());
         } else {
-            removeQuietly(datPath);
+            removeFileQuietly(datPath);
         }
-        removeQuietly(backup);
+        removeFileQuietly(backup);
         return false;
     }
-    removeQuietly(backup);
+    removeFileQuietly(backup);
     return true;
 }
 
@@ -209,7 +192,7 @@ void SaveGame::save() {
 
     if (!writeZipBeside(dat, SAVE_DATA_FILE)) return;
     if (!writeZipBeside(idx, SAVE_INDEX_FILE)) {
-        removeQuietly(tempName(SAVE_DATA_FILE));
+        removeFileQuietly(besidePath(SAVE_DATA_FILE));
         return;
     }
     replacePair(SAVE_DATA_FILE, SAVE_INDEX_FILE);

@@ -1,19 +1,24 @@
 // The preference file: a compressed stream holding the version, then the record as one block of
 // raw data (its length, then 24 bytes). The record is encoded field by field, so the padding is
 // always zero and a stray byte never becomes an invalid bool. Anything that is not a whole record
-// of this version is ignored in favour of the defaults.
+// of this version is ignored in favour of the defaults. The file is read with zlib, its length
+// checked first: libtcod's own reader trusts the length and allocates whatever it claims.
 #include "bas_userpref.hpp"
 
 #include <libtcod.hpp>
 
 #include <algorithm>
+#include <vector>
 
 #include "bas_savegame.hpp"
 #include "modus_config.hpp"
+#include "util_filecheck.hpp"
 
 namespace {
 
 constexpr int RECORD_SIZE = 24;
+// Far more than the version and the record: a longer file is not one of ours.
+constexpr uint32_t MAX_FILE_BYTES = 4096;
 
 void put32(unsigned char* p, int32_t v) {
     uint32_t u = (uint32_t)v;
@@ -48,15 +53,12 @@ void UserPref::clampPositions(int rootWidth, int rootHeight) {
 
 void UserPref::load() {
     setDefault();
-    TCODZip zip;
-    // The getters do not check bounds, and getRemainingBytes trusts the length the file claims
-    // (rounded up to 8): the count of bytes actually read is what must cover the record.
-    int got = zip.loadFromFile(USERPREF_FILE);
-    if (got < 8 + RECORD_SIZE || zip.getRemainingBytes() < (uint32_t)(8 + RECORD_SIZE)) return;
-    if (zip.getInt() != USERPREF_VERSION) return;
-    if (zip.getInt() != RECORD_SIZE) return;
-    unsigned char buf[RECORD_SIZE];
-    for (unsigned char& b : buf) b = (unsigned char)zip.getChar();
+    std::vector<unsigned char> bytes;
+    if (!filecheck::readZipFile(USERPREF_FILE, MAX_FILE_BYTES, bytes)) return;
+    if (bytes.size() < 8 + RECORD_SIZE) return;
+    if (get32(bytes.data()) != USERPREF_VERSION) return;
+    if (get32(bytes.data() + 4) != RECORD_SIZE) return;
+    const unsigned char* buf = bytes.data() + 8;
     launches = get32(buf);
     mouseOnly = buf[4] != 0;
     statusPanelX = get32(buf + 8);

@@ -6,7 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util_filecheck.hpp"
+
 namespace {
+
+// The types the settings are read with; "dice" and the like never are.
+const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}, {}};
 
 void exitOnFail(const std::string& message) {
     fprintf(stderr, "%s\n", message.c_str());
@@ -98,12 +103,15 @@ void GameConfig::setFailHandler(FailHandler handler) { failHandler = handler ? h
 
 bool GameConfig::parse(const char* name, std::string& error) {
     fileName = name ? name : "";
-    FILE* f = name ? fopen(name, "rb") : nullptr;
-    if (!f) {
+    const filecheck::Result check = filecheck::checkTextFile(fileName, SETTINGS_RULES);
+    if (check.status == filecheck::Status::MISSING) {
         error = "cannot open the settings file " + fileName;
         return false;
     }
-    fclose(f);
+    if (!check) {
+        error = check.problem;
+        return false;
+    }
     TCODParser parser;
     GameConfigListener listener(*this);
     parser.run(name, &listener);
@@ -150,7 +158,9 @@ float GameConfig::getFloatProperty(const char* name) const {
     return find(name, TCOD_TYPE_FLOAT, "float").value.f;
 }
 
-char GameConfig::getCharProperty(const char* name) const { return find(name, TCOD_TYPE_CHAR, "char").value.c; }
+unsigned char GameConfig::getCharProperty(const char* name) const {
+    return (unsigned char)find(name, TCOD_TYPE_CHAR, "char").value.c;
+}
 
 TCODColor GameConfig::getColorProperty(const char* name) const {
     const Value& v = find(name, TCOD_TYPE_COLOR, "color");

@@ -21,7 +21,8 @@ public:
     bool getBoolProperty(const char* name) const;
     int getIntProperty(const char* name) const;
     float getFloatProperty(const char* name) const;
-    char getCharProperty(const char* name) const;
+    // Unsigned: libtcod's parser gives codes of 128 and above (written as integers) as negative chars.
+    unsigned char getCharProperty(const char* name) const;
     TCODColor getColorProperty(const char* name) const;
     const char* getStringProperty(const char* name) const;
     // A list property ("string[] name = [...]"), each element of the given type.

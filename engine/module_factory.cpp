@@ -16,20 +16,21 @@ const char* coinFlip(const char* first, const char* second) {
 
 }  // namespace
 
-ModusModule* ModuleFactory::createModule(const char* name) {
+std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (!name) return nullptr;
-    if (strcmp(name, "mainMenu") == 0) return new MainMenu();
-    if (strcmp(name, "chapter1Story") == 0) return new PaperScreen("data/cfg/chapter1.txg", "title", "text", 1);
-    if (strcmp(name, "keshTitle") == 0) return new EndScreen(KESH_TITLE_TEXT, 1.0f, false);
-    if (strcmp(name, "keshVictory") == 0) return new EndScreen(KESH_VICTORY_TEXT, 1.0f, true);
-    if (strcmp(name, "keshGameOver") == 0) return new EndScreen(KESH_GAME_OVER_TEXT, 1.0f, true);
+    if (strcmp(name, "mainMenu") == 0) return std::make_unique<MainMenu>();
+    if (strcmp(name, "chapter1Story") == 0)
+        return std::make_unique<PaperScreen>("data/cfg/chapter1.txg", "title", "text", 1);
+    if (strcmp(name, "keshTitle") == 0) return std::make_unique<EndScreen>(KESH_TITLE_TEXT, 1.0f, false);
+    if (strcmp(name, "keshVictory") == 0) return std::make_unique<EndScreen>(KESH_VICTORY_TEXT, 1.0f, true);
+    if (strcmp(name, "keshGameOver") == 0) return std::make_unique<EndScreen>(KESH_GAME_OVER_TEXT, 1.0f, true);
     if (strcmp(name, "brandwickTitle") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_TITLE_TEXT_1, BRANDWICK_TITLE_TEXT_2), 1.0f, false);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_TITLE_TEXT_1, BRANDWICK_TITLE_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickVictory") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_VICTORY_TEXT_1, BRANDWICK_VICTORY_TEXT_2), 1.0f, false);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_VICTORY_TEXT_1, BRANDWICK_VICTORY_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickGameOver") == 0)
-        return new EndScreen(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
-    if (strcmp(name, "brandwickCredits") == 0) return new EndScreen(BRANDWICK_CREDITS_TEXT, 1.0f, true);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
+    if (strcmp(name, "brandwickCredits") == 0) return std::make_unique<EndScreen>(BRANDWICK_CREDITS_TEXT, 1.0f, true);
     // "chapter1", "keshGame" and "brandwickGame" come with their game modes.
     return nullptr;
 }

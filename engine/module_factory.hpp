@@ -7,5 +7,5 @@ class ModuleFactory : public ModusModuleFactory {
 public:
     // A new module for a name of the table (exact, case-sensitive), else null. Names whose screen is
     // not part of the game yet build nothing and are reported by the chain loader like unknown ones.
-    ModusModule* createModule(const char* name) override;
+    std::unique_ptr<ModusModule> createModule(const char* name) override;
 };

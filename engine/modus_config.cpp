@@ -1,15 +1,20 @@
 // "data/cfg/modus.txt": read once when the engine is built, created with defaults when missing,
 // rewritten when the frame loop ends so that font and full-screen changes survive to the next run.
+// The file is written whole (beside its name, then renamed), with its strings escaped as the parser
+// reads them, so that a kill or an odd chain name never costs the next start its settings.
 #include "modus_config.hpp"
 
 #include <libtcod.hpp>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "modus_error.hpp"
 #include "platform.hpp"
+#include "util_atomicfile.hpp"
+#include "util_filecheck.hpp"
 
 int ModusConfig::rootWidth = 80;
 int ModusConfig::rootHeight = 60;
@@ -25,6 +30,13 @@ ModusFont* ModusConfig::font = nullptr;
 namespace {
 
 bool alreadyRead = false;
+
+// The file declares every setting; a type keyword is only ever one of theirs. Built on first use:
+// the engine reads this file while static objects are still being built.
+const filecheck::TextRules& modusRules() {
+    static const filecheck::TextRules rules{{"int", "bool", "string"}, {}};
+    return rules;
+}
 
 // Collects the properties of the "config" structure; the parser itself is left with nothing to own.
 class ModusConfigListener : public ITCODParserListener {
@@ -62,28 +74,40 @@ void setDefaults() {
     ModusConfig::moduleChain.clear();
 }
 
+// A broken file: keep the defaults for this run; the file is rewritten when the loop ends.
+void badFile(const char* name, const std::string& why) {
+    ModusError::add(MODUS_ERROR, "Configuration file %s is bad (%s). Using the default settings.", name, why.c_str());
+    setDefaults();
+    alreadyRead = true;
+}
+
 }  // namespace
 
-std::vector<ModusFont*>& ModusConfig::fonts() {
-    // The registered fonts belong to the list.
-    static struct FontList {
-        std::vector<ModusFont*> fonts;
-        ~FontList() {
-            for (ModusFont* f : fonts) delete f;
-        }
-    } list;
-    return list.fonts;
+std::vector<std::unique_ptr<ModusFont>>& ModusConfig::fonts() {
+    static std::vector<std::unique_ptr<ModusFont>> list;
+    return list;
 }
 
 void ModusConfig::load(const char* name) {
     if (!name) return;
     if (alreadyRead && fileName == name) return;
     fileName = name;
-    if (!platform::fileExists(name)) {
-        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.", name);
+    const filecheck::Result check = filecheck::checkTextFile(name, modusRules());
+    if (check.status == filecheck::Status::MISSING) {
         setDefaults();
-        save();
         alreadyRead = true;
+        // Without the folder there is nowhere to create the file: the game was started from
+        // elsewhere, which start-up reports in one line of its own.
+        const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder)) return;
+        ModusError::add(MODUS_WARNING, "Configuration file %s is bad or missing. Attempting to create a new one.",
+                        name);
+        // A file that cannot be created is reported by save; the defaults serve this run.
+        (void)save();
+        return;
+    }
+    if (!check) {
+        badFile(name, check.problem);
         return;
     }
     TCODParser parser;
@@ -101,11 +125,7 @@ void ModusConfig::load(const char* name) {
     bool complete = listener.message.empty();
     for (const char* r : required) complete = complete && listener.props.count(r);
     if (!complete) {
-        // A broken file: keep the defaults for this run; the file is rewritten when the loop ends.
-        ModusError::add(MODUS_ERROR, "Configuration file %s is bad (%s). Using the default settings.", name,
-                        listener.message.empty() ? "a mandatory setting is missing" : listener.message.c_str());
-        setDefaults();
-        alreadyRead = true;
+        badFile(name, listener.message.empty() ? "a mandatory setting is missing" : listener.message);
         return;
     }
     rootWidth = listener.props["rootWidth"].value.i;
@@ -118,36 +138,68 @@ void ModusConfig::load(const char* name) {
     alreadyRead = true;
 }
 
-void ModusConfig::save() {
-    if (fileName.empty()) return;
-    FILE* f = fopen(fileName.c_str(), "w");
-    if (!f) return;
-    std::string chain;
-    if (!moduleChain.empty()) chain = "  moduleChain = \"" + moduleChain + "\"\n";
-    fprintf(f,
-            "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = %d\n  rootHeight = %d\n  fontID = %d\n"
-            "  fullScreen = %s\n  debug = %s\n  fontDir = \"%s\"\n%s}\n",
-            rootWidth, rootHeight, fontID, platform::isFullscreen() ? "true" : "false", debug ? "true" : "false",
-            fontDir.c_str(), chain.c_str());
-    fclose(f);
+std::string ModusConfig::quoted(const std::string& text) {
+    std::string out = "\"";
+    // The parser reads every octal digit after a backslash into one code: a digit that follows an
+    // octal code is written as a code of its own.
+    bool afterCode = false;
+    for (unsigned char c : text) {
+        const bool code = c < 32 || (afterCode && c >= '0' && c <= '7');
+        afterCode = false;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (code) {
+                    char escaped[8];
+                    snprintf(escaped, sizeof(escaped), "\\%03o", c);
+                    out += escaped;
+                    afterCode = true;
+                } else {
+                    out += (char)c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+bool ModusConfig::save() {
+    if (fileName.empty()) return true;
+    char head[512];
+    snprintf(head, sizeof(head),
+             "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = %d\n  rootHeight = %d\n  fontID = %d\n"
+             "  fullScreen = %s\n  debug = %s\n",
+             rootWidth, rootHeight, fontID, platform::isFullscreen() ? "true" : "false", debug ? "true" : "false");
+    std::string text = head;
+    text += "  fontDir = " + quoted(fontDir) + "\n";
+    if (!moduleChain.empty()) text += "  moduleChain = " + quoted(moduleChain) + "\n";
+    text += "}\n";
+    std::string error;
+    if (writeFileWhole(fileName, text, error)) return true;
+    ModusError::add(MODUS_ERROR, "ModusConfig::save: %s; the previous settings are kept.", error.c_str());
+    return false;
 }
 
 bool ModusConfig::activateFont(int delta) {
     delta = std::clamp(delta, -1, 1);
-    std::vector<ModusFont*>& list = fonts();
+    std::vector<std::unique_ptr<ModusFont>>& list = fonts();
     if (list.empty()) return false;
     const int index = fontID + delta;
     if (index < 0 || index >= (int)list.size()) return false;
     if (font && delta == 0) return false;
     fontID = index;
-    font = list[index];
+    font = list[index].get();
     return true;
 }
 
-void ModusConfig::registerFont(ModusFont* f) { fonts().push_back(f); }
+void ModusConfig::registerFont(std::unique_ptr<ModusFont> f) {
+    if (f) fonts().push_back(std::move(f));
+}
 
 void ModusConfig::reset() {
-    for (ModusFont* f : fonts()) delete f;
     fonts().clear();
     font = nullptr;
     alreadyRead = false;

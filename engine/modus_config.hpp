@@ -2,6 +2,7 @@
 // font folder, module chain) and the list of fonts found in the font folder.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,14 @@ class ModusConfig {
 public:
     // Reads the file, creating it with defaults when it is missing. A file already read is not read again.
     static void load(const char* fileName);
-    // Rewrites the file with the current values (full screen as the window shows it now).
-    static void save();
+    // Rewrites the file whole with the current values (full screen as the window shows it now). A file
+    // that cannot be written is reported in the error log and left as it was; then false.
+    [[nodiscard]] static bool save();
     // Moves to the previous (-1), the same (0) or the next (+1) font; false when there is none.
     static bool activateFont(int delta);
-    static void registerFont(ModusFont* font);
+    static void registerFont(std::unique_ptr<ModusFont> font);
+    // A text as the file's strings hold it, between double quotes, so that it reads back the same.
+    static std::string quoted(const std::string& text);
     // Forgets everything read and registered (tests).
     static void reset();
 
@@ -27,6 +31,6 @@ public:
     static std::string fontDir;
     static std::string moduleChain;  // empty: the first chain of the file
     static std::string fileName;
-    static ModusFont* font;
-    static std::vector<ModusFont*>& fonts();
+    static ModusFont* font;  // one of fonts()
+    static std::vector<std::unique_ptr<ModusFont>>& fonts();
 };

@@ -5,45 +5,81 @@
 //
 // A module that another deactivates during the walk (Alt+F4 deactivates them all) is skipped: it gets
 // no input nor update and starts no fallback. Fallbacks follow only an update that returned false, a
-// timeout, or a module ending itself.
+// timeout, or a module ending itself. The loop ends when no module of the game is left: the engine's
+// speedometer and error popup do not keep it running.
+//
+// The engine owns the modules the chain builds, its two popups and its key callbacks. A font change
+// shows the new font in the open window; when the window cannot take it, the previous font stays.
 #include "modus_engine.hpp"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "modus_config.hpp"
 #include "modus_error.hpp"
+#include "modus_font.hpp"
 #include "modus_imod_bsod.hpp"
 #include "modus_imod_speed.hpp"
 #include "platform.hpp"
+#include "util_filecheck.hpp"
 
 ModusEngine* ModusEngine::engineInstance = nullptr;
 TCOD_renderer_t ModusEngine::renderer = TCOD_RENDERER_SDL;
+
+namespace {
+
+constexpr int FRAME_RATE = 25;
+// Fonts beyond this many matching files are not looked at.
+constexpr int MAX_FONTS = 16;
+
+// libtcod's event masks of each keyboard mode.
+constexpr int PRESSES_AND_MOUSE = TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE;
+constexpr int RELEASES_AND_MOUSE = TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE;
+constexpr int EVERY_EVENT = TCOD_EVENT_KEY | TCOD_EVENT_MOUSE;
+constexpr int PAUSED_EVENTS = TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE_RELEASE;
+
+}  // namespace
 
 ModusEngine::ModusEngine(const char* configFile, ModusRegisterCallbackFlag flags) {
     ModusConfig::load(configFile);
     paused = false;
     engineInstance = this;
-    internalModules[MODUS_SPEEDOMETER] = new ModusModSpeed();
-    internalModules[MODUS_BSOD] = new ModusModBSOD();
+    internalModules[MODUS_SPEEDOMETER] = std::make_unique<ModusModSpeed>();
+    internalModules[MODUS_BSOD] = std::make_unique<ModusModBSOD>();
     if (flags & MODUS_DEFAULT_CALLBACKS) {
-        callbacks.push_back(new ModusCallbackQuit());
-        callbacks.push_back(new ModusCallbackFullscreen());
-        callbacks.push_back(new ModusCallbackScreenshot());
-        callbacks.push_back(new ModusCallbackFontUp());
-        callbacks.push_back(new ModusCallbackFontDown());
-        callbacks.push_back(new ModusCallbackPause());
+        callbacks.push_back(std::make_unique<ModusCallbackQuit>());
+        callbacks.push_back(std::make_unique<ModusCallbackFullscreen>());
+        callbacks.push_back(std::make_unique<ModusCallbackScreenshot>());
+        callbacks.push_back(std::make_unique<ModusCallbackFontUp>());
+        callbacks.push_back(std::make_unique<ModusCallbackFontDown>());
+        callbacks.push_back(std::make_unique<ModusCallbackPause>());
     }
-    if (flags & MODUS_SPEEDOMETER_CALLBACK) callbacks.push_back(new ModusCallbackSpeedometer());
+    if (flags & MODUS_SPEEDOMETER_CALLBACK) callbacks.push_back(std::make_unique<ModusCallbackSpeedometer>());
 }
 
 ModusEngine::~ModusEngine() {
-    for (ModusCallback* c : callbacks) delete c;
-    delete internalModules[0];
-    delete internalModules[1];
+    deleteModules();
     if (engineInstance == this) engineInstance = nullptr;
+}
+
+ModusModule* ModusEngine::registerModule(std::unique_ptr<ModusModule> module, const char* name) {
+    if (!module) return nullptr;
+    ModusModule* m = module.get();
+    ownedModules.push_back(std::move(module));
+    registerModule(m, name);
+    return m;
+}
+
+void ModusEngine::deleteModules() {
+    activeModules.clear();
+    toActivate.clear();
+    toDeactivate.clear();
+    modules.clear();
+    // Last built, first deleted: a module may refer to those registered before it.
+    while (!ownedModules.empty()) ownedModules.pop_back();
 }
 
 void ModusEngine::registerModule(ModusModule* module, const char* name) {
@@ -75,12 +111,18 @@ ModusModule* ModusEngine::getModule(const char* name) const {
     return nullptr;
 }
 
-void ModusEngine::registerInternalModule(ModusInternalModuleID id, ModusModule* module) {
-    if (id == MODUS_SPEEDOMETER || id == MODUS_BSOD) internalModules[id] = module;
+void ModusEngine::registerInternalModule(ModusInternalModuleID id, std::unique_ptr<ModusModule> module) {
+    if (id == MODUS_SPEEDOMETER || id == MODUS_BSOD) internalModules[id] = std::move(module);
 }
 
 ModusModule* ModusEngine::getInternalModule(int id) const {
-    return (id == 0 || id == 1) ? internalModules[id] : nullptr;
+    return (id == MODUS_SPEEDOMETER || id == MODUS_BSOD) ? internalModules[id].get() : nullptr;
+}
+
+bool ModusEngine::gameModuleActive() const {
+    for (ModusModule* m : activeModules)
+        if (m != internalModules[MODUS_SPEEDOMETER].get() && m != internalModules[MODUS_BSOD].get()) return true;
+    return false;
 }
 
 void ModusEngine::activateModule(ModusModule* module) {
@@ -102,13 +144,13 @@ void ModusEngine::activateModule(const char* name) {
 }
 
 void ModusEngine::activateModule(ModusInternalModuleID id) {
-    if (id != 0 && id != 1) {
+    if (id != MODUS_SPEEDOMETER && id != MODUS_BSOD) {
         ModusError::add(MODUS_WARNING, "ModusEngine::activateModule: Tried to activate an invalid internal module: ID %d.",
                         (int)id);
         displayError();
         return;
     }
-    activateModule(internalModules[id]);
+    activateModule(internalModules[id].get());
 }
 
 void ModusEngine::deactivateModule(ModusModule* module) {
@@ -127,7 +169,7 @@ void ModusEngine::deactivateModule(ModusModule* module) {
 }
 
 void ModusEngine::deactivateModule(ModusInternalModuleID id) {
-    if (id != 0 && id != 1) {
+    if (id != MODUS_SPEEDOMETER && id != MODUS_BSOD) {
         ModusError::add(MODUS_WARNING,
                         "ModusEngine::deactivateModule: Tried to deactivate an invalid internal module: ID %d.", (int)id);
         displayError();
@@ -141,7 +183,7 @@ void ModusEngine::deactivateModule(ModusInternalModuleID id) {
         displayError();
         return;
     }
-    deactivateModule(internalModules[id]);
+    deactivateModule(internalModules[id].get());
 }
 
 void ModusEngine::deactivateAll() {
@@ -162,7 +204,7 @@ void ModusEngine::setWindowTitle(const char* format, ...) {
 
 void ModusEngine::displayError() {
     if (!ModusConfig::debug || !platform::rootExists()) return;
-    ModusModule* popup = internalModules[MODUS_BSOD];
+    ModusModule* popup = internalModules[MODUS_BSOD].get();
     if (!popup) return;
     if (popup->status == MODULE_ACTIVE) toDeactivate.push_back(popup);
     toActivate.push_back(popup);
@@ -178,8 +220,7 @@ bool ModusEngine::createWindow() {
     }
     if (!platform::initRoot(ModusConfig::rootWidth, ModusConfig::rootHeight, windowTitle.c_str(),
                             ModusConfig::fullScreen, renderer, error)) {
-        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::initialise: Root console initialisation failed.");
-        ModusError::add(MODUS_FATAL_ERROR, "%s", error.c_str());
+        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::initialise: No window could be opened: %s", error.c_str());
         return false;
     }
     return true;
@@ -199,16 +240,33 @@ bool ModusEngine::initialise(TCOD_renderer_t r) {
                         ModusConfig::fontID, nearest);
         ModusConfig::fontID = nearest;
     }
+    // Selects the stored font; one already current (a second opening) stays.
     ModusConfig::activateFont(0);
     if (!createWindow()) return false;
-    platform::setFps(25);
+    platform::setFps(FRAME_RATE);
     platform::showCursor(true);
     return true;
 }
 
-void ModusEngine::reinitialise(TCOD_renderer_t r) {
+bool ModusEngine::reinitialise(TCOD_renderer_t r) {
     renderer = r;
-    if (!createWindow()) exitStatus = 1;
+    ModusFont* font = ModusConfig::font;
+    std::string error = "no font is selected";
+    if (font && platform::changeFont(font->file.c_str(), font->flags, font->columns, font->rows, error)) return true;
+    ModusError::add(MODUS_ERROR, "ModusEngine::reinitialise: The window could not be re-created with the font %s: %s",
+                    font ? font->file.c_str() : "(none)", error.c_str());
+    displayError();
+    return false;
+}
+
+bool ModusEngine::changeFont(int delta) {
+    const int previous = ModusConfig::fontID;
+    if (!ModusConfig::activateFont(delta)) return false;
+    if (reinitialise(renderer)) return true;
+    // The window still shows the previous font: it stays the current one, and the one saved.
+    ModusConfig::fontID = previous;
+    ModusConfig::font = ModusConfig::fonts()[previous].get();
+    return false;
 }
 
 void ModusEngine::keyboard(TCOD_key_t& key) {
@@ -219,7 +277,7 @@ void ModusEngine::keyboard(TCOD_key_t& key) {
     k.alt = key.lalt || key.ralt;
     k.ctrl = key.lctrl || key.rctrl;
     k.shift = key.shift;
-    for (ModusCallback* cb : callbacks) {
+    for (const std::unique_ptr<ModusCallback>& cb : callbacks) {
         if (cb->evaluate(k)) {
             cb->action();
             key = TCOD_key_t{};
@@ -254,11 +312,11 @@ void ModusEngine::applyQueues() {
 
 void ModusEngine::readInput(TCOD_key_t& key, TCOD_mouse_t& mouse) {
     switch (keyboardMode) {
-        case 0: platform::waitForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse, true); break;
-        case 1: platform::waitForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse, false); break;
-        case 3: platform::checkForEvent(TCOD_EVENT_KEY_PRESS | TCOD_EVENT_MOUSE, &key, &mouse); break;
-        case 4: platform::checkForEvent(TCOD_EVENT_ANY & 31, &key, &mouse); break;
-        default: platform::checkForEvent(TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE, &key, &mouse); break;
+        case MODUS_KEYBOARD_WAIT_FLUSHED: platform::waitForEvent(PRESSES_AND_MOUSE, &key, &mouse, true); break;
+        case MODUS_KEYBOARD_WAIT: platform::waitForEvent(PRESSES_AND_MOUSE, &key, &mouse, false); break;
+        case MODUS_KEYBOARD_PRESSES: platform::checkForEvent(PRESSES_AND_MOUSE, &key, &mouse); break;
+        case MODUS_KEYBOARD_ALL: platform::checkForEvent(EVERY_EVENT, &key, &mouse); break;
+        default: platform::checkForEvent(RELEASES_AND_MOUSE, &key, &mouse); break;
     }
 }
 
@@ -304,7 +362,7 @@ bool ModusEngine::runFrame() {
     TCOD_key_t key{};
     TCOD_mouse_t mouse{};
     if (paused) {
-        platform::checkForEvent(TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE_RELEASE, &key, nullptr);
+        platform::checkForEvent(PAUSED_EVENTS, &key, nullptr);
         keyboard(key);
         // The picture on screen is already faded: present it as it is.
         const int level = platform::getFadeLevel();
@@ -315,7 +373,7 @@ bool ModusEngine::runFrame() {
         return ok;
     }
     applyQueues();
-    if (activeModules.empty()) return false;
+    if (!gameModuleActive()) return false;
     readInput(key, mouse);
     keyboard(key);
     const uint32_t t0 = walkModules(key, mouse);
@@ -325,7 +383,7 @@ bool ModusEngine::runFrame() {
     root.clear();
     for (size_t i = activeModules.size(); i-- > 0;) activeModules[i]->render();
     const uint32_t t2 = platform::getElapsedMilli();
-    ModusModSpeed* speed = static_cast<ModusModSpeed*>(internalModules[MODUS_SPEEDOMETER]);
+    ModusModSpeed* speed = static_cast<ModusModSpeed*>(internalModules[MODUS_SPEEDOMETER].get());
     if (speed && speed->status == MODULE_ACTIVE) speed->setTimes((long)(t1 - t0), (long)(t2 - t1));
     return present();
 }
@@ -339,7 +397,8 @@ int ModusEngine::run() {
     while (!platform::isWindowClosed()) {
         if (!runFrame()) break;
     }
-    ModusConfig::save();
+    // A settings file that cannot be written is reported in the log by save; the run itself went well.
+    (void)ModusConfig::save();
     return exitStatus;
 }
 
@@ -355,34 +414,32 @@ bool ModusEngine::registerFonts() {
     struct TmpFontData {
         int rows, columns;
         std::string path;
-        int flags, area;
+        int flags;
+        long long area;
     };
     std::vector<TmpFontData> found;
     int accepted = 0;
     for (const std::string& name : entries) {
-        if (accepted >= 16) break;
-        int w = 0, h = 0;
-        char suffix[256] = "";
-        if (sscanf(name.c_str(), "font%dx%d%255s", &w, &h, suffix) < 2 || w <= 0 || h <= 0) continue;
+        if (accepted >= MAX_FONTS) break;
+        FontFileName font;
+        const FontFileName::Reading reading = font.read(name);
+        if (reading == FontFileName::GLYPH_TOO_BIG)
+            ModusError::add(MODUS_WARNING,
+                            "ModusEngine::registerFonts: %s/%s names a glyph larger than %d pixels; skipped.",
+                            dir.c_str(), name.c_str(), filecheck::MAX_PICTURE_SIDE);
+        if (reading != FontFileName::FONT) continue;
         ++accepted;
-        int flags = 12;
-        if (suffix[0] == '_') {
-            std::string s = suffix;
-            for (char& ch : s) ch = (char)toupper((unsigned char)ch);
-            if (s.rfind("_TCOD.", 0) == 0) flags = 12;
-            else if (s.rfind("_INCOL.", 0) == 0) flags = 5;
-            else if (s.rfind("_INROW.", 0) == 0) flags = 6;
-            else flags = 4;
-        }
         TmpFontData d;
         d.path = dir + "/" + name;
-        TCODImage img(d.path.c_str());
+        // A picture that does not load gives no glyph grid: registerFont reports it.
+        filecheck::Result loaded;
+        std::unique_ptr<TCODImage> img = filecheck::loadPicture(d.path, loaded);
         int iw = 0, ih = 0;
-        img.getSize(&iw, &ih);
-        d.columns = iw / w;
-        d.rows = ih / h;
-        d.flags = flags;
-        d.area = w * h;
+        if (img) img->getSize(&iw, &ih);
+        d.columns = iw / font.width;
+        d.rows = ih / font.height;
+        d.flags = font.flags;
+        d.area = (long long)font.width * font.height;
         auto pos = found.begin();
         while (pos != found.end() && pos->area < d.area) ++pos;
         found.insert(pos, d);
@@ -399,14 +456,23 @@ bool ModusEngine::registerFonts() {
 }
 
 void ModusEngine::registerFont(int columns, int rows, const char* file, int flags) {
-    // An image that did not load gives no glyph grid: it cannot be a font.
-    if (!platform::fileExists(file) || columns <= 0 || rows <= 0) {
+    if (!platform::fileExists(file)) {
         ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that does not exist: %s.",
                         file);
         displayError();
         return;
     }
-    ModusFont* f = new ModusFont();
+    // An image that did not load, or holds no whole glyph, gives no glyph grid: it cannot be a font.
+    if (columns <= 0 || rows <= 0) {
+        const filecheck::Result check = filecheck::checkPicture(file);
+        const std::string problem =
+            check ? "not a loadable image (it holds no whole glyph of its size)" : check.problem;
+        ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that is %s: %s.",
+                        problem.c_str(), file);
+        displayError();
+        return;
+    }
+    auto f = std::make_unique<ModusFont>();
     f->initialise(columns, rows, file, flags);
-    ModusConfig::registerFont(f);
+    ModusConfig::registerFont(std::move(f));
 }

@@ -5,6 +5,7 @@
 
 #include <libtcod.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@
 enum ModusInternalModuleID {
     MODUS_SPEEDOMETER = 0,
     MODUS_BSOD = 1,
+};
+
+// How the frame loop reads its one input event a frame; screens set it when they activate.
+enum ModusKeyboardMode {
+    MODUS_KEYBOARD_WAIT_FLUSHED = 0,  // wait for a key press or mouse event, pending input dropped first
+    MODUS_KEYBOARD_WAIT = 1,          // wait for a key press or mouse event
+    MODUS_KEYBOARD_RELEASES = 2,      // poll key releases and mouse events: menus and pages
+    MODUS_KEYBOARD_PRESSES = 3,       // poll key presses and mouse events
+    MODUS_KEYBOARD_ALL = 4,           // poll every event: the game modes
 };
 
 enum ModusRegisterCallbackFlag {
@@ -26,7 +36,8 @@ enum ModusRegisterCallbackFlag {
 // Builds the module of a name; the program's factory knows every screen.
 class ModusModuleFactory {
 public:
-    virtual ModusModule* createModule(const char* name) = 0;
+    // A new module, or null for a name the factory does not know.
+    virtual std::unique_ptr<ModusModule> createModule(const char* name) = 0;
     virtual ~ModusModuleFactory() = default;
 };
 
@@ -37,13 +48,20 @@ public:
     ModusEngine(const ModusEngine&) = delete;
     ModusEngine& operator=(const ModusEngine&) = delete;
 
+    // The engine keeps the module until deleteModules (at the latest its own destruction).
+    ModusModule* registerModule(std::unique_ptr<ModusModule> module, const char* name = nullptr);
+    // A module whose owner is elsewhere (a game mode's windows, a test's modules). One destroyed before
+    // the engine unregisters itself.
     void registerModule(ModusModule* module, const char* name = nullptr);
     // For a module destroyed before the engine: it leaves the active list and the queues, and its
     // registry slot is emptied (ids are indices, so the others keep theirs).
     void unregisterModule(ModusModule* module);
     ModusModule* getModule(const char* name) const;
-    void registerInternalModule(ModusInternalModuleID id, ModusModule* module);
+    void registerInternalModule(ModusInternalModuleID id, std::unique_ptr<ModusModule> module);
     ModusModule* getInternalModule(int id) const;
+    // Forgets every registered module and deletes those the engine owns. Called once the run is over
+    // and the save game written, since a game mode's parts may save themselves.
+    void deleteModules();
 
     void activateModule(ModusModule* module);
     void activateModule(const char* name);
@@ -53,14 +71,19 @@ public:
     void deactivateAll();
 
     void setWindowTitle(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    bool initialise(TCOD_renderer_t renderer);
-    void reinitialise(TCOD_renderer_t renderer);
+    [[nodiscard]] bool initialise(TCOD_renderer_t renderer);
+    // Shows the current font in the window. False, with an error entry, when it cannot: the window then
+    // still shows the previous font.
+    [[nodiscard]] bool reinitialise(TCOD_renderer_t renderer);
+    // Moves to the next larger (+1) or smaller (-1) font and shows it. When the window cannot take it,
+    // the previous font stays current (and is the one saved). False when nothing changed.
+    bool changeFont(int delta);
     // Runs the global key callbacks on a key release.
     void keyboard(TCOD_key_t& key);
     void displayError();
 
     bool loadModuleConfiguration(const char* file, ModusModuleFactory* factory, const char* chainName);
-    bool registerFonts();
+    [[nodiscard]] bool registerFonts();
     void registerFont(int columns, int rows, const char* file, int flags);
 
     // The frame loop; returns 0 once no module is left or the window is closed, 1 when the window fails.
@@ -74,9 +97,9 @@ public:
     std::vector<ModusModule*> activeModules;
     std::vector<ModusModule*> toActivate;
     std::vector<ModusModule*> toDeactivate;
-    ModusModule* internalModules[2] = {nullptr, nullptr};
-    int keyboardMode = 2;
-    std::vector<ModusCallback*> callbacks;
+    std::unique_ptr<ModusModule> internalModules[2];
+    int keyboardMode = MODUS_KEYBOARD_RELEASES;
+    std::vector<std::unique_ptr<ModusCallback>> callbacks;
 
     static ModusEngine* engineInstance;
     static TCOD_renderer_t renderer;
@@ -84,8 +107,11 @@ public:
 private:
     bool createWindow();
     void applyQueues();
+    // Whether a module of the game is active: the engine's own popups keep nothing running.
+    bool gameModuleActive() const;
     void readInput(TCOD_key_t& key, TCOD_mouse_t& mouse);
     uint32_t walkModules(TCOD_key_t& key, TCOD_mouse_t& mouse);
     bool present();
     int exitStatus = 0;
+    std::vector<std::unique_ptr<ModusModule>> ownedModules;
 };

@@ -1,8 +1,11 @@
-// Engine error log. Levels only choose the prefix: no level ends the program.
+// Engine error log. Levels only choose the prefix: no level ends the program. The log file is written
+// whole (beside its name, then renamed), so a kill while it is written leaves the previous log.
 #include "modus_error.hpp"
 
 #include <cstdarg>
 #include <cstdio>
+
+#include "util_atomicfile.hpp"
 
 std::vector<std::string>& ModusError::errors() {
     static std::vector<std::string> list;
@@ -30,7 +33,7 @@ int ModusError::add(ModusErrorLevel level, const char* format, ...) {
     }
     errors().push_back(std::string(prefix) + msg);
     fprintf(stderr, "%s\n", errors().back().c_str());
-    save();
+    (void)save();  // a log that cannot be written has said so on standard error
     return (int)errors().size() - 1;
 }
 
@@ -39,14 +42,21 @@ const char* ModusError::getLastMessage() {
     return errors().back().c_str();
 }
 
-void ModusError::save() {
-    if (errors().empty()) return;
-    FILE* f = fopen(logFile().c_str(), "w");
-    if (!f) return;
-    fprintf(f, "%s ver. %s (%s) Error Log\n---===---\n%d %s registered in the log.\n\n\n", "Modus", "10.10",
-            "Alpha", (int)errors().size(), errors().size() == 1 ? "error" : "errors");
-    for (size_t i = 0; i < errors().size(); ++i) fprintf(f, "%03d. %s\n", (int)i + 1, errors()[i].c_str());
-    fclose(f);
+bool ModusError::save() {
+    if (errors().empty()) return true;
+    char line[2200];
+    snprintf(line, sizeof(line), "%s ver. %s (%s) Error Log\n---===---\n%d %s registered in the log.\n\n\n", "Modus",
+             "10.10", "Alpha", (int)errors().size(), errors().size() == 1 ? "error" : "errors");
+    std::string text = line;
+    for (size_t i = 0; i < errors().size(); ++i) {
+        snprintf(line, sizeof(line), "%03d. %s\n", (int)i + 1, errors()[i].c_str());
+        text += line;
+    }
+    std::string error;
+    if (writeFileWhole(logFile(), text, error)) return true;
+    // The log cannot hold its own failure: standard error is all that is left.
+    fprintf(stderr, "ModusError::save: %s; the previous log is kept.\n", error.c_str());
+    return false;
 }
 
 bool ModusError::fileExists(const char* format, ...) {

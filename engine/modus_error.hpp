@@ -18,8 +18,9 @@ public:
     static int add(ModusErrorLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The last message, or "No errors registered.".
     static const char* getLastMessage();
-    // Rewrites the log file; nothing is written while the list is empty.
-    static void save();
+    // Rewrites the log file whole; nothing is written while the list is empty. A log that cannot be
+    // written is left as it was and said so on standard error; then false.
+    static bool save();
     // Whether the formatted file name (at most 255 characters) opens for binary reading.
     static bool fileExists(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

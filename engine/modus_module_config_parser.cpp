@@ -9,6 +9,7 @@
 
 #include "modus_config.hpp"
 #include "modus_error.hpp"
+#include "util_filecheck.hpp"
 
 namespace {
 
@@ -20,6 +21,9 @@ const struct {
     {"windowTitle", TCOD_TYPE_STRING}, {"alignment", TCOD_TYPE_STRING}, {"sunColor", TCOD_TYPE_COLOR},
     {"dawnColor", TCOD_TYPE_COLOR},    {"playerSpeed", TCOD_TYPE_FLOAT},
 };
+
+// Module parameters may carry any type the game reads.
+const filecheck::TextRules CHAIN_RULES{{"bool", "char", "int", "float", "string", "color"}, {}};
 
 }  // namespace
 
@@ -66,15 +70,15 @@ ModusModule* ModusModuleConfigParser::findOrBuild(const std::string& name) {
     ModusEngine* engine = ModusEngine::engineInstance;
     ModusModule* m = engine->getModule(name.c_str());
     if (m) return m;
-    if (factory) m = factory->createModule(name.c_str());
-    if (!m) {
+    std::unique_ptr<ModusModule> built;
+    if (factory) built = factory->createModule(name.c_str());
+    if (!built) {
         char msg[512];
         snprintf(msg, sizeof(msg), "Unknown module '%s'", name.c_str());
         error(msg);
         return nullptr;
     }
-    engine->registerModule(m, name.c_str());
-    return m;
+    return engine->registerModule(std::move(built), name.c_str());
 }
 
 bool ModusModuleConfigParser::replay(const Event& e) {
@@ -83,6 +87,7 @@ bool ModusModuleConfigParser::replay(const Event& e) {
         case NEW_STRUCT:
             if (e.structType == "moduleChain") {
                 chainModules.clear();
+                currentChain = e.name;
                 if (!chainDone && (chainName.empty() || chainName == e.name)) {
                     skip = false;
                 } else {
@@ -105,7 +110,7 @@ bool ModusModuleConfigParser::replay(const Event& e) {
                 ModusError::add(MODUS_ERROR,
                                 "ModusModuleConfigParser: \"%s\" is set outside any module block of chain \"%s\"; "
                                 "ignored.",
-                                e.name.c_str(), chainName.c_str());
+                                e.name.c_str(), currentChain.c_str());
                 return true;
             }
             if (e.name == "timeout") {
@@ -164,14 +169,41 @@ void ModusModuleConfigParser::apply() {
         if (!replay(e)) return;
 }
 
+std::vector<std::string> ModusModuleConfigParser::chainNames() const {
+    std::vector<std::string> names;
+    for (const Event& e : events)
+        if (e.kind == NEW_STRUCT && e.structType == "moduleChain") names.push_back(e.name);
+    return names;
+}
+
+namespace {
+
+// A chain asked for by name that the file does not hold: say which ones it does.
+void reportMissingChain(const char* file, const std::string& wanted, const std::vector<std::string>& chains) {
+    std::string list;
+    for (const std::string& c : chains) {
+        if (c == wanted) return;
+        list += (list.empty() ? "\"" : ", \"") + c + "\"";
+    }
+    ModusError::add(MODUS_ERROR, "ModusEngine::loadModuleConfiguration: %s holds no chain named \"%s\"; %s%s.", file,
+                    wanted.c_str(), chains.empty() ? "it holds no chain at all" : "its chains are ", list.c_str());
+}
+
+}  // namespace
+
 bool ModusEngine::loadModuleConfiguration(const char* file, ModusModuleFactory* factory, const char* chainName) {
     if (!file) {
         ModusError::add(MODUS_ERROR, "ModusEngine::loadModuleConfiguration: specified an empty filename.");
         return false;
     }
-    if (!ModusError::fileExists("%s", file)) {
+    const filecheck::Result check = filecheck::checkTextFile(file, CHAIN_RULES);
+    if (check.status == filecheck::Status::MISSING) {
         ModusError::add(MODUS_FATAL_ERROR,
                         "ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
+        return false;
+    }
+    if (!check) {
+        ModusError::add(MODUS_ERROR, "ModusEngine::loadModuleConfiguration: %s", check.message().c_str());
         return false;
     }
     TCODParser parser;
@@ -197,5 +229,6 @@ bool ModusEngine::loadModuleConfiguration(const char* file, ModusModuleFactory* 
     ModusModuleConfigParser listener(chainName, factory);
     parser.run(file, &listener);
     listener.apply();
+    if (!listener.chainName.empty()) reportMissingChain(file, listener.chainName, listener.chainNames());
     return true;
 }

@@ -23,6 +23,8 @@ public:
     // Builds the modules from what the parser read. The parser is not re-entrant and module
     // constructors may load data files of their own, so nothing is built while it runs.
     void apply();
+    // The names of every chain in the file, in file order.
+    std::vector<std::string> chainNames() const;
 
     std::string chainName;  // empty: the first chain
     ModusModule* module = nullptr;
@@ -47,5 +49,5 @@ private:
     bool replay(const Event& e);
     ModusModule* findOrBuild(const std::string& name);
     std::vector<Event> events;
-    int depth = 0;
+    std::string currentChain;
 };

@@ -1,52 +1,51 @@
-// libtcod 1.18 and SDL2 behind one seam. The game was designed against an older console library:
-// here the root console is never deleted (a flag says whether a window exists), initRoot and flush
-// no longer throw at the caller, text events are dropped, fades are blended by hand before the flush
-// (1.18's own fade presents twice and flickers), fonts are checked, and the deprecated calls live.
-// Deprecation warnings are silenced in this file only.
+// The adapter's front: every call goes to the back end chosen at start-up (the window unless a test
+// asked for the headless one). What both back ends share lives here: the fade blended into the root
+// console before it is presented, the record of glyph mappings and the font-change listeners, and the
+// file and printing helpers.
+//
+// The window back end is built once and kept for the program's life, whatever is chosen later: libtcod's
+// window and font state outlive any choice, and its back end must keep knowing what it opened.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 #include "platform.hpp"
 
-#include <SDL.h>
 #include <fnmatch.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <deque>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <thread>
+
+#include "platform_backend.hpp"
 
 namespace platform {
 
 namespace {
 
-struct QueuedEvent {
-    TCOD_event_t type;
-    TCOD_key_t key;
-    TCOD_mouse_t mouse;
-};
-
-bool windowExists = false;
-bool headless = false;
-bool headlessClosed = false;
-int headlessFrameMs = 40;
-uint32_t headlessClock = 0;
-float headlessLastFrame = 0.0f;
-int fontChanges = 0;
-std::unique_ptr<TCODConsole> headlessRoot;
-TCODConsole* realRoot = nullptr;
-std::deque<QueuedEvent> events;
 std::vector<FontChangeListener> fontListeners;
 std::map<int, std::pair<int, int>> mappings;
-int headlessCharW = 0;
-int headlessCharH = 0;
+int fontChanges = 0;
 
 int fadeLevel = 255;
 TCODColor fadeColour = TCODColor::black;
+
+std::unique_ptr<HeadlessBackend> headless;
+
+Backend& windowBackend() {
+    static std::unique_ptr<Backend> window = makeWindowBackend();
+    return *window;
+}
+
+Backend& backend() {
+    if (headless) return *headless;
+    return windowBackend();
+}
+
+}  // namespace
 
 void fontChanged() {
     ++fontChanges;
@@ -54,160 +53,57 @@ void fontChanged() {
     for (FontChangeListener l : fontListeners) l();
 }
 
-bool takeQueued(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, TCOD_event_t& type) {
-    while (!events.empty()) {
-        QueuedEvent e = events.front();
-        events.pop_front();
-        if (!(e.type & mask)) continue;
-        if (key) *key = e.key;
-        if (mouse) *mouse = e.mouse;
-        type = e.type;
-        return true;
-    }
-    return false;
+void setHeadless(bool on, int frameMs) {
+    headless.reset();
+    if (on) headless = std::make_unique<HeadlessBackend>(frameMs);
+    fadeLevel = 255;
+    fadeColour = TCODColor::black;
 }
 
-// Drops the TCODK_TEXT presses that follow every printable key in 1.18.
-TCOD_event_t filtered(TCOD_event_t ev, TCOD_key_t* key) {
-    if (key && key->vk == TCODK_TEXT) {
-        *key = TCOD_key_t{};
-        key->vk = TCODK_NONE;
-        return (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
-    }
-    return ev;
-}
+bool isHeadless() { return headless != nullptr; }
 
-}  // namespace
+bool rootExists() { return backend().rootExists(); }
 
-bool rootExists() { return windowExists; }
+TCODConsole& rootConsole() { return backend().root(); }
 
 bool setFont(const char* file, int flags, int columns, int rows, std::string& error) {
-    if (headless) {
-        if (!fileExists(file)) {
-            error = std::string("cannot open font ") + file;
-            return false;
-        }
-        TCODImage img(file);
-        int w = 0, h = 0;
-        img.getSize(&w, &h);
-        if (columns <= 0 || rows <= 0 || w <= 0 || h <= 0) {
-            error = std::string("bad font ") + file;
-            return false;
-        }
-        headlessCharW = w / columns;
-        headlessCharH = h / rows;
-        return true;
-    }
-    TCOD_Error err = TCOD_console_set_custom_font(file, flags, columns, rows);
-    if (err < 0) {
-        error = TCOD_get_error();
-        return false;
-    }
-    return true;
+    return backend().setFont(file, flags, columns, rows, error);
 }
 
 bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
               std::string& error) {
-    if (headless) {
-        headlessRoot = std::make_unique<TCODConsole>(width, height);
-        if (!realRoot) realRoot = TCODConsole::root;
-        TCODConsole::root = headlessRoot.get();
-        windowExists = true;
-        fontChanged();
-        return true;
-    }
-    try {
-        TCODConsole::initRoot(width, height, title ? title : "", fullscreen, renderer);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    windowExists = true;
-    // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
-    TCODConsole::setFade(255, TCODColor::black);
-    fontChanged();
-    return true;
+    return backend().initRoot(width, height, title ? title : "", fullscreen, renderer, error);
+}
+
+bool changeFont(const char* file, int flags, int columns, int rows, std::string& error) {
+    return backend().changeFont(file, flags, columns, rows, error);
 }
 
 bool flush(std::string& error) {
-    if (!windowExists) {
+    Backend& b = backend();
+    if (!b.rootExists()) {
         error = "no root console";
         return false;
     }
-    if (fadeLevel < 255) applyFade(*TCODConsole::root, fadeLevel, fadeColour);
-    if (headless) {
-        headlessClock += (uint32_t)headlessFrameMs;
-        headlessLastFrame = headlessFrameMs / 1000.0f;
-        return true;
-    }
-    try {
-        TCODConsole::flush();
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    return true;
+    if (fadeLevel < 255) applyFade(b.root(), fadeLevel, fadeColour);
+    return b.present(error);
 }
 
-void setWindowTitle(const char* title) {
-    if (windowExists && !headless) TCODConsole::setWindowTitle(title);
-}
+void setWindowTitle(const char* title) { backend().setWindowTitle(title ? title : ""); }
+bool isWindowClosed() { return backend().isWindowClosed(); }
+bool isFullscreen() { return backend().isFullscreen(); }
+bool setFullscreen(bool fullscreen, std::string& error) { return backend().setFullscreen(fullscreen, error); }
+void showCursor(bool visible) { backend().showCursor(visible); }
+void setFps(int fps) { backend().setFps(fps); }
+int getFps() { return backend().getFps(); }
+bool saveScreenshot(const char* file) { return backend().saveScreenshot(file); }
+void getCharSize(int* w, int* h) { backend().getCharSize(w, h); }
 
-bool isWindowClosed() {
-    if (headless) return headlessClosed;
-    return TCODConsole::isWindowClosed();
-}
-
-bool isFullscreen() {
-    if (!windowExists || headless) return false;
-    return TCODConsole::isFullscreen();
-}
-
-void setFullscreen(bool fullscreen) {
-    if (windowExists && !headless) TCODConsole::setFullscreen(fullscreen);
-}
-
-void showCursor(bool visible) {
-    if (windowExists && !headless) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void setFps(int fps) {
-    if (!headless) TCODSystem::setFps(fps);
-}
-
-int getFps() {
-    if (headless) return headlessFrameMs > 0 ? 1000 / headlessFrameMs : 0;
-    return TCODSystem::getFps();
-}
-
-bool saveScreenshot(const char* file) {
-    if (!windowExists || headless) return false;
-    TCODSystem::saveScreenshot(file);
-    return true;
-}
-
-void getCharSize(int* w, int* h) {
-    if (headless) {
-        *w = windowExists ? headlessCharW : 0;
-        *h = windowExists ? headlessCharH : 0;
-        return;
-    }
-    if (!windowExists) {
-        *w = 0;
-        *h = 0;
-        return;
-    }
-    TCODSystem::getCharSize(w, h);
-}
-
-void mapAsciiCodeToFont(int code, int column, int row) {
-    mappings[code] = {column, row};
-    if (windowExists && !headless) TCODConsole::mapAsciiCodeToFont(code, column, row);
-}
+void mapAsciiCodeToFont(int code, int column, int row) { mapAsciiCodesToFont(code, 1, column, row); }
 
 void mapAsciiCodesToFont(int firstCode, int count, int column, int row) {
     for (int i = 0; i < count; ++i) mappings[firstCode + i] = {column + i, row};
-    if (windowExists && !headless) TCODConsole::mapAsciiCodesToFont(firstCode, count, column, row);
+    backend().mapCodes(firstCode, count, column, row);
 }
 
 bool mappedCell(int code, int* column, int* row) {
@@ -247,39 +143,18 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour) {
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     if (key) *key = TCOD_key_t{};
     if (mouse) *mouse = TCOD_mouse_t{};
-    if (headless) {
-        TCOD_event_t type = TCOD_EVENT_NONE;
-        takeQueued(mask, key, mouse, type);
-        return type;
-    }
-    return filtered(TCODSystem::checkForEvent(mask, key, mouse), key);
+    return backend().checkForEvent(mask, key, mouse);
 }
 
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) {
-    if (headless) return checkForEvent(mask, key, mouse);
-    for (;;) {
-        TCOD_key_t k{};
-        TCOD_event_t ev = filtered(TCODSystem::waitForEvent(mask, &k, mouse, flush), &k);
-        if (key) *key = k;
-        if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
-        flush = false;
-    }
+    if (key) *key = TCOD_key_t{};
+    if (mouse) *mouse = TCOD_mouse_t{};
+    return backend().waitForEvent(mask, key, mouse, flush);
 }
 
-bool isKeyPressed(TCOD_keycode_t key) {
-    if (headless || !windowExists) return false;
-    return TCODConsole::isKeyPressed(key);
-}
-
-uint32_t getElapsedMilli() {
-    if (headless) return headlessClock;
-    return TCODSystem::getElapsedMilli();
-}
-
-float getLastFrameLength() {
-    if (headless) return headlessLastFrame;
-    return TCODSystem::getLastFrameLength();
-}
+bool isKeyPressed(TCOD_keycode_t key) { return backend().isKeyPressed(key); }
+uint32_t getElapsedMilli() { return backend().getElapsedMilli(); }
+float getLastFrameLength() { return backend().getLastFrameLength(); }
 
 void print(TCODConsole& console, int x, int y, const char* fmt, ...) {
     char buf[4096];
@@ -333,28 +208,8 @@ bool saveImage(const TCODImage& image, const char* file, std::string& error) {
     return true;
 }
 
-void setHeadless(bool on, int frameMs) {
-    headless = on;
-    headlessFrameMs = frameMs;
-    headlessClosed = false;
-    headlessClock = 0;
-    headlessLastFrame = 0.0f;
-    events.clear();
-    fadeLevel = 255;
-    fadeColour = TCODColor::black;
-    if (!on && realRoot) {
-        TCODConsole::root = realRoot;
-        headlessRoot.reset();
-        windowExists = false;
-    }
-}
-
-bool isHeadless() { return headless; }
-
-TCODConsole& rootConsole() { return *TCODConsole::root; }
-
 void pushEvent(TCOD_event_t type, const TCOD_key_t& key, const TCOD_mouse_t& mouse) {
-    events.push_back({type, key, mouse});
+    if (headless) headless->pushEvent(type, key, mouse);
 }
 
 void pushKey(TCOD_event_t type, TCOD_keycode_t vk, char c, bool lalt, bool lctrl, bool shift) {
@@ -368,9 +223,13 @@ void pushKey(TCOD_event_t type, TCOD_keycode_t vk, char c, bool lalt, bool lctrl
     pushEvent(type, k, TCOD_mouse_t{});
 }
 
-void clearEvents() { events.clear(); }
+void clearEvents() {
+    if (headless) headless->clearEvents();
+}
 
-void setWindowClosed(bool closed) { headlessClosed = closed; }
+void setWindowClosed(bool closed) {
+    if (headless) headless->setWindowClosed(closed);
+}
 
 int fontChangeCount() { return fontChanges; }
 

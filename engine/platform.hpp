@@ -1,9 +1,11 @@
 // The one seam between the game and libtcod 1.18 / SDL2: everything that differs from what the game
 // expects of the console library (root console lifetime, throwing initRoot and flush, extra text events,
-// flickering fades, unchecked fonts, deprecated calls) is handled here and nowhere else.
+// flickering fades, unchecked and leaking fonts, full screen, deprecated calls) is handled here and
+// nowhere else.
 //
-// A headless mode lets tests drive frames without a window: events come from a queue, the clock
-// advances by a fixed frame length at each flush and nothing is presented.
+// Two back ends stand behind these functions: the window (libtcod and SDL) and a headless one that lets
+// tests drive frames without a window: events come from a queue, the clock advances by a fixed frame
+// length at each flush and nothing is presented. One is chosen at start-up; the window is the default.
 #pragma once
 
 #include <libtcod.hpp>
@@ -14,30 +16,46 @@
 
 namespace platform {
 
+// ---- the back end ----
+
+// true: the headless back end (frames of frameMs); false: the window. Either starts afresh: no root.
+void setHeadless(bool headless, int frameMs = 40);
+[[nodiscard]] bool isHeadless();
+
 // ---- window ----
 
 // True once a root console (a window, or the headless stand-in) has been created.
-bool rootExists();
+[[nodiscard]] bool rootExists();
 
-// Loads a font with the C call that reports errors. False and a message when the file is missing or bad.
-bool setFont(const char* file, int flags, int columns, int rows, std::string& error);
+// Loads a font with the call that reports errors. False and a message when the file is missing or bad.
+// With a window open, the window shows the new font at once (its size is not changed: see changeFont).
+[[nodiscard]] bool setFont(const char* file, int flags, int columns, int rows, std::string& error);
 
-// Creates (or re-creates) the root console. libtcod throws on failure: turned into false and a message.
+// Creates (or re-creates) the root console, in full screen when asked. libtcod throws on failure, and
+// SDL quietly falls back to an invisible window when no display works: both become false and a message.
 // After every successful creation the font-change listeners run, so glyph mappings survive.
-bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
-              std::string& error);
+[[nodiscard]] bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
+                            std::string& error);
 
-// Applies the engine fade to the root console, then presents it. False and a message on failure.
-bool flush(std::string& error);
+// Changes the font of the open window in place: the window keeps its console and its picture, and takes
+// the size of the console in the new cells. On failure nothing changed: the previous font is still shown.
+[[nodiscard]] bool changeFont(const char* file, int flags, int columns, int rows, std::string& error);
+
+// Applies the engine fade to the root console, then presents it, scaled to the window and centred
+// with the console's proportions kept. False and a message on failure.
+[[nodiscard]] bool flush(std::string& error);
 
 void setWindowTitle(const char* title);
-bool isWindowClosed();
-bool isFullscreen();
-void setFullscreen(bool fullscreen);
+[[nodiscard]] bool isWindowClosed();
+[[nodiscard]] bool isFullscreen();
+// Full screen covers the display with the whole console, scaled and centred; leaving it gives the
+// window back its size and place. False and a message when the display cannot be measured.
+[[nodiscard]] bool setFullscreen(bool fullscreen, std::string& error);
 void showCursor(bool visible);
 void setFps(int fps);
-int getFps();
-bool saveScreenshot(const char* file = nullptr);
+[[nodiscard]] int getFps();
+// Without a file name libtcod picks a new numbered one. False without a window or when nothing was written.
+[[nodiscard]] bool saveScreenshot(const char* file = nullptr);
 
 // Character cell size of the current font in pixels (0, 0 without a window).
 void getCharSize(int* w, int* h);
@@ -47,9 +65,9 @@ void getCharSize(int* w, int* h);
 void mapAsciiCodeToFont(int code, int column, int row);
 void mapAsciiCodesToFont(int firstCode, int count, int column, int row);
 // The font cell a code was mapped to since the last font change, or false.
-bool mappedCell(int code, int* column, int* row);
+[[nodiscard]] bool mappedCell(int code, int* column, int* row);
 
-// Runs after every font change (every initRoot), to re-apply glyph mappings and uploads.
+// Runs after every font change (initRoot, changeFont), to re-apply glyph mappings and uploads.
 using FontChangeListener = void (*)();
 void addFontChangeListener(FontChangeListener listener);
 
@@ -57,8 +75,8 @@ void addFontChangeListener(FontChangeListener listener);
 
 // 255 shows the console as it is, 0 only the colour.
 void setFade(int level, const TCODColor& colour);
-int getFadeLevel();
-TCODColor getFadeColour();
+[[nodiscard]] int getFadeLevel();
+[[nodiscard]] TCODColor getFadeColour();
 // Blends every cell of a console towards the colour: level 255 leaves it, 0 gives only the colour.
 void applyFade(TCODConsole& console, int level, const TCODColor& colour);
 
@@ -68,12 +86,12 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour);
 // that 1.18 sends after every printable key.
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse);
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush);
-bool isKeyPressed(TCOD_keycode_t key);
+[[nodiscard]] bool isKeyPressed(TCOD_keycode_t key);
 
 // ---- time ----
 
-uint32_t getElapsedMilli();
-float getLastFrameLength();
+[[nodiscard]] uint32_t getElapsedMilli();
+[[nodiscard]] float getLastFrameLength();
 
 // ---- printing with libtcod's inline colour codes (only the legacy calls read them) ----
 
@@ -84,27 +102,24 @@ void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_al
 // ---- files and system ----
 
 // Names (not paths) of the folder's entries matching a glob pattern such as "font*.png", sorted.
-std::vector<std::string> listDirectory(const char* dir, const char* pattern);
-bool fileExists(const char* path);
-int getNumCores();
+[[nodiscard]] std::vector<std::string> listDirectory(const char* dir, const char* pattern);
+[[nodiscard]] bool fileExists(const char* path);
+[[nodiscard]] int getNumCores();
 // TCODImage::save throws on 1.18 when it cannot write.
-bool saveImage(const TCODImage& image, const char* file, std::string& error);
+[[nodiscard]] bool saveImage(const TCODImage& image, const char* file, std::string& error);
 
-// ---- headless mode, for tests ----
-
-// No window: initRoot creates an off-screen console of the asked size as the root, flush presents
-// nothing and advances the clock by frameMs, events come from the queue below.
-void setHeadless(bool headless, int frameMs = 40);
-bool isHeadless();
-// The console that stands for the root in headless mode (TCODConsole::root otherwise).
+// The console that stands for the root: the window's, or the headless back end's own.
 TCODConsole& rootConsole();
+
+// ---- the headless back end's input, for tests (no effect on the window) ----
+
 void pushEvent(TCOD_event_t type, const TCOD_key_t& key, const TCOD_mouse_t& mouse);
 void pushKey(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false, bool lctrl = false,
              bool shift = false);
 void clearEvents();
 void setWindowClosed(bool closed);
-// Font-change listeners are run here too, so tests can check re-mapping.
-int fontChangeCount();
+// Font changes so far, in either back end, so tests can check re-mapping.
+[[nodiscard]] int fontChangeCount();
 
 }  // namespace platform
 

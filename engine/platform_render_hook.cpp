@@ -2,7 +2,7 @@
 // 1.18: the game implements platform::PostRenderHook instead, and one object of this file stands
 // for it with libtcod, forwarding each call. Removing the hook clears both of libtcod's records of it
 // (the C++ pointer and the C callback the C++ wrapper installs), or libtcod keeps reading the canvas
-// back every frame. Deprecation warnings are silenced in this file only, beside platform.cpp.
+// back every frame. Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 #include <SDL.h>
@@ -29,23 +29,23 @@ Forwarder forwarder;
 
 void registerPostRenderHook(PostRenderHook* hook) {
     current = hook;
-    // Without a window libtcod has nothing to call; the hook is only remembered.
-    if (isHeadless()) return;
-    if (hook) {
-        // While a hook is known libtcod allocates a canvas of the window's size twice a frame: keep
-        // freed memory in the heap rather than give it back, or every frame pays the kernel to map
-        // and clear it again.
-        static bool heapKept = false;
-        if (!heapKept) {
-            mallopt(M_MMAP_THRESHOLD, 64 << 20);
-            mallopt(M_TRIM_THRESHOLD, 128 << 20);
-            heapKept = true;
-        }
-        TCODSystem::registerSDLRenderer(&forwarder);
-    } else {
+    if (!hook) {
         TCODSystem::registerSDLRenderer(nullptr);
         TCOD_sys_register_SDL_renderer(nullptr);
+        return;
     }
+    // Without a window libtcod has nothing to call; the hook is only remembered.
+    if (isHeadless()) return;
+    // While a hook is known libtcod allocates a canvas of the window's size twice a frame: keep freed
+    // memory in the heap rather than give it back, or every frame pays the kernel to map and clear it
+    // again.
+    static bool heapKept = false;
+    if (!heapKept) {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
+        heapKept = true;
+    }
+    TCODSystem::registerSDLRenderer(&forwarder);
 }
 
 PostRenderHook* postRenderHook() { return current; }

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bas_savegame.hpp"
 #include "globals.hpp"
 #include "modus_engine.hpp"
 #include "modus_error.hpp"
 #include "platform.hpp"
+#include "util_filecheck.hpp"
 #include "util_scramble.hpp"
 
 namespace {
@@ -26,6 +28,15 @@ float timeScale = 1.0f;
 
 TCOD_key_t noKey{};
 TCOD_mouse_t noMouse{};
+
+// A picture checked before libtcod decodes it; a missing or broken one is reported as a warning, since
+// the screen goes on without it.
+std::unique_ptr<TCODImage> loadOrWarn(const char* file, const char* caller) {
+    filecheck::Result loaded;
+    std::unique_ptr<TCODImage> img = filecheck::loadPicture(file, loaded);
+    if (!img) ModusError::add(MODUS_WARNING, "%s: %s", caller, loaded.message().c_str());
+    return img;
+}
 
 }  // namespace
 
@@ -116,7 +127,7 @@ const char* Screen::chapterPictureFile(int chapter, bool alternative, char* buff
 std::unique_ptr<TCODImage> Screen::loadChapterPicture(bool alternative) {
     char file[256];
     chapterPictureFile(saveGame.chapter, alternative, file, sizeof(file));
-    std::unique_ptr<TCODImage> img = loadPicture(file);
+    std::unique_ptr<TCODImage> img = loadOrWarn(file, "Screen::loadChapterPicture");
     prepareImage(img.get());
     return img;
 }
@@ -125,17 +136,4 @@ void Screen::prepareImage(TCODImage* image) const {
     if (image) scramblePicture(*image);
 }
 
-std::unique_ptr<TCODImage> Screen::loadPicture(const char* file) {
-    int w = 0, h = 0;
-    std::unique_ptr<TCODImage> image;
-    if (platform::fileExists(file)) {
-        image = std::make_unique<TCODImage>(file);
-        image->getSize(&w, &h);
-    }
-    if (w <= 0 || h <= 0) {
-        ModusError::add(MODUS_WARNING, "Screen::loadPicture: cannot read the picture %s; the screen goes on without it.",
-                        file);
-        return nullptr;
-    }
-    return image;
-}
+std::unique_ptr<TCODImage> Screen::loadPicture(const char* file) { return loadOrWarn(file, "Screen::loadPicture"); }

@@ -33,12 +33,12 @@ public:
     void setFadeIn(int lengthMs, TCODColor colour);
     void setFadeOut(int lengthMs, TCODColor colour);
 
-    // The current chapter's picture (or its alternative), unscrambled; null with a warning when the
-    // file cannot be read.
+    // The current chapter's picture (or its alternative), unscrambled; null, with a warning in the
+    // error log, when the picture is missing or not a loadable image.
     std::unique_ptr<TCODImage> loadChapterPicture(bool alternative);
     void prepareImage(TCODImage* image) const;
-    // The picture in a file, or null with a warning in the engine error log when it cannot be read
-    // (libtcod gives an image of no size, without a word).
+    // The picture in a file; null, with a warning in the error log, when it is missing or not a
+    // loadable image.
     static std::unique_ptr<TCODImage> loadPicture(const char* file);
     // The picture file of a chapter (tests).
     static const char* chapterPictureFile(int chapter, bool alternative, char* buffer, int size);

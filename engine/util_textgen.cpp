@@ -2,7 +2,9 @@
 //
 // A TextGenerator reads its ".txg" file on the first generate, through libtcod's structured-file parser
 // with this object as listener: each "textgen" block becomes a TextGen, each "rule" inside it a Rule
-// whose values come from "value" and "values" in the order read.
+// whose values come from "value" and "values" in the order read. A broken file is a data error that
+// ends the program, except when parseChecked reads it: the parser's first error is then kept and
+// handed back, so that a caller such as a script can report it and go on.
 //
 // Expanding walks the template once, left to right. A reference ${NAME} or ?{NAME} ends at the next
 // '}'. Its random draws come in a fixed order, so that a seed always tells the same story: first the
@@ -21,15 +23,24 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
+#include "modus_error.hpp"
+#include "util_filecheck.hpp"
 #include "util_random.hpp"
 
-// A bounded output: writes that do not fit are dropped and the text stays terminated.
+// One generation's output, bounded: writes that do not fit are dropped and the text stays
+// terminated. It also carries the generation's own state, so that a function that calls generate
+// again, even on this generator, leaves the outer generation as it was.
 struct TextGenerator::Output {
     char* buf;
     int size;
     int len;
+    // The next plain character written is upper-cased.
+    bool capitalise;
+    // Rule expansions made so far.
+    int expansions;
 
     bool full() const { return len >= size - 1; }
     void put(char c) {
@@ -60,18 +71,13 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     char text[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format ? format : "", ap);
+    text[0] = '\0';
+    if (format) vsnprintf(text, sizeof(text), format, ap);
     va_end(ap);
 
     if (!parsed) parseFile();
     if (!generatorName) generatorName = "";
-    const TextGen* gen = nullptr;
-    for (const TextGen& g : generators) {
-        if (g.name == generatorName) {
-            gen = &g;
-            break;
-        }
-    }
+    const TextGen* gen = findGenerator(generatorName);
     if (!gen) {
         fprintf(stderr, "Unknown text generator %s in file %s\n", generatorName, fileName.c_str());
         exit(1);
@@ -80,9 +86,7 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     // Expanded into a local buffer first: a function may itself call generate.
     char expanded[BUFFER_SIZE];
     expanded[0] = '\0';
-    Output out{expanded, BUFFER_SIZE, 0};
-    capitalise = true;
-    expansions = 0;
+    Output out{expanded, BUFFER_SIZE, 0, true, 0};
     expand(*gen, text, out, 0);
     memcpy(result, expanded, out.len + 1);
     return result;
@@ -119,8 +123,8 @@ void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, in
                     out.write(name.c_str());
                     continue;
                 }
-                if (depth >= MAX_DEPTH || expansions >= MAX_EXPANSIONS) continue;
-                ++expansions;
+                if (depth >= MAX_DEPTH || out.expansions >= MAX_EXPANSIONS) continue;
+                ++out.expansions;
                 int index = random->getInt(0, (int)rule->values.size() - 1);
                 // A copy: a function called while it is expanded may change the global rules.
                 std::string value = rule->values[index];
@@ -129,13 +133,22 @@ void TextGenerator::expand(const TextGen& gen, const char* text, Output& out, in
             }
         }
         char c = *p++;
-        if (capitalise) {
+        if (out.capitalise) {
             c = (char)toupper((unsigned char)c);
-            capitalise = false;
+            out.capitalise = false;
         }
         out.put(c);
     }
 }
+
+const TextGen* TextGenerator::findGenerator(const char* name) const {
+    if (!name) return nullptr;
+    for (const TextGen& g : generators)
+        if (g.name == name) return &g;
+    return nullptr;
+}
+
+bool TextGenerator::hasGenerator(const char* generatorName) const { return findGenerator(generatorName) != nullptr; }
 
 ITextGeneratorFunc* TextGenerator::findFunction(const std::string& name) const {
     for (const TextGenFunc& f : localFuncs)
@@ -181,7 +194,8 @@ void TextGenerator::addGlobalValue(const char* name, const char* format, ...) {
     char value[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(value, sizeof(value), format ? format : "", ap);
+    value[0] = '\0';
+    if (format) vsnprintf(value, sizeof(value), format, ap);
     va_end(ap);
     std::vector<Rule>& rules = globalRules();
     for (Rule& r : rules) {
@@ -206,7 +220,20 @@ void TextGenerator::deleteGlobalValue(const char* name) {
 
 // ---- reading the grammar file ----
 
+namespace {
+
+// A grammar declares only strings, and "values" as a list of them.
+const filecheck::TextRules GRAMMAR_RULES{{"string"}, {"values"}};
+
+}  // namespace
+
 void TextGenerator::parseFile() {
+    parsed = true;
+    const filecheck::Result check = filecheck::checkTextFile(fileName, GRAMMAR_RULES);
+    if (!check) {
+        error(check.message().c_str());
+        return;
+    }
     TCODParser parser;
     TCODParserStruct* textgen = parser.newStructure("textgen");
     TCODParserStruct* rule = parser.newStructure("rule");
@@ -214,7 +241,21 @@ void TextGenerator::parseFile() {
     rule->addListProperty("values", TCOD_TYPE_STRING, false);
     textgen->addStructure(rule);
     parser.run(fileName.c_str(), this);
-    parsed = true;
+}
+
+bool TextGenerator::parseChecked(std::string& error) {
+    if (parsed) return true;
+    std::string found;
+    parseErrors = &found;
+    parseFile();
+    parseErrors = nullptr;
+    if (found.empty()) return true;
+    // What was read before the fault is not a grammar: forget it.
+    generators.clear();
+    parsed = false;
+    while (!found.empty() && found.back() == '\n') found.pop_back();
+    error = found;
+    return false;
 }
 
 bool TextGenerator::parserNewStruct(TCODParser* parser, const TCODParserStruct* str, const char* name) {
@@ -255,6 +296,11 @@ bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const 
 }
 
 void TextGenerator::error(const char* msg) {
+    if (parseErrors) {
+        // The parser stops at its first error; keep that one.
+        if (parseErrors->empty()) *parseErrors = msg && *msg ? msg : "broken grammar file";
+        return;
+    }
     size_t len = strlen(msg);
     fprintf(stderr, "%s%s", msg, len > 0 && msg[len - 1] == '\n' ? "" : "\n");
     exit(1);
@@ -301,6 +347,14 @@ const char* RandomIntFunc::execute(const char* argument) {
     }
     ++p;
     if (!readInt(p, high)) {
+        result = argument;
+        return result.c_str();
+    }
+    // libtcod counts the values of the range in 32 bits: the whole int range counts as none and
+    // its draw divides by zero.
+    const int64_t count = (int64_t)high - low + (high >= low ? 1 : -1);
+    if (count > MAX_RANGE_VALUES || count < -MAX_RANGE_VALUES) {
+        ModusError::add(MODUS_WARNING, "RANDOM_INT(%s): the range holds more values than can be drawn.", argument);
         result = argument;
         return result.c_str();
     }

@@ -12,6 +12,7 @@
 
 #include <libtcod.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ public:
     const char* generate(const char* generatorName, const char* format, ...)
         __attribute__((format(printf, 3, 4)));
 
+    // For callers that must not end the game (scripts): reads the file now, when it is not read yet,
+    // and reports a missing or broken file as false with the parser's message instead of exiting.
+    // After a false, nothing may be generated from this object.
+    bool parseChecked(std::string& error);
+    // Whether the file has a generator of that name; false before the file is read.
+    bool hasGenerator(const char* generatorName) const;
+
     // Registers a function under a name; an existing name gets the new function.
     void setLocalFunction(const char* name, ITextGeneratorFunc* func);
     static void setGlobalFunction(const char* name, ITextGeneratorFunc* func);
@@ -84,17 +92,17 @@ protected:
 
     std::vector<TextGen> generators;
     std::vector<TextGenFunc> localFuncs;
-    bool capitalise = false;
     std::string fileName;
     bool parsed = false;
     TCODRandom* random;
-    int expansions = 0;
+    std::string* parseErrors = nullptr;  // set while parseChecked reads: errors land here
 
     // Built on first use, so they exist whatever the order of static construction.
     static std::vector<Rule>& globalRules();
     static std::vector<TextGenFunc>& globalFuncs();
 
     void parseFile();
+    const TextGen* findGenerator(const char* name) const;
     void expand(const TextGen& gen, const char* text, Output& out, int depth);
     ITextGeneratorFunc* findFunction(const std::string& name) const;
     const Rule* findRule(const TextGen& gen, const std::string& name) const;
@@ -114,8 +122,11 @@ class RandomIntFunc : public ITextGeneratorFunc {
 public:
     // A null random means libtcod's default generator.
     explicit RandomIntFunc(TCODRandom* random);
+    // The most values a range may hold: libtcod draws from a count of them kept in 32 bits.
+    static constexpr int64_t MAX_RANGE_VALUES = 0xFFFFFFFFLL;
+
     // An argument that is not two integers is returned unchanged, without a draw, so the fault shows
-    // in the text.
+    // in the text; so is a range of more values than can be drawn, with an entry in the error log.
     const char* execute(const char* argument) override;
 
 protected:

@@ -8,3 +8,5 @@ AiDirector::AiDirector() { instance = this; }
 AiDirector::~AiDirector() {
     if (instance == this) instance = nullptr;
 }
+
+void AiDirector::killCreature(Creature*) {}

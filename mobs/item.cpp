@@ -1,42 +1,86 @@
-// Item kinds and items, as far as the level needs them: kind lookup and ancestry, the holder
-// hand-over (lists and containers) and the "ITEM" save chunk.
+// Items, as far as the level and the item data need them: construction from the kind (with the
+// weapon rolls), the factories, components from recipes, the holder hand-over (lists and
+// containers) and the "ITEM" save chunk.
+//
+// Components: an item owns the parts it was made of. A recipe's slots are visited cyclically from
+// a random start so that, when the class allows fewer optional parts than the recipe offers, which
+// ones a weapon gets varies.
 #include "item.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "bas_savegame.hpp"
+#include "item_recipe.hpp"
+#include "util_random.hpp"
 
-std::vector<ItemType*> ItemType::types;
+const TCODColor Item::classColor[NB_ITEM_CLASSES] = {TCODColor::white,     TCODColor::chartreuse,
+                                                     TCODColor::orange,    TCODColor::red,
+                                                     TCODColor::lightGrey, TCODColor::lightYellow};
 
-ItemType::ItemType(const char* name, int flags) : name(strdup(name ? name : "")), flags(flags) {}
+namespace {
 
-ItemType::~ItemType() { free(name); }
+// Damage of a rolled weapon per second of its cycle.
+const float DAMAGE_PER_CYCLE_SECOND = 15.0f;
 
-bool ItemType::isA(const ItemType* other) const {
-    if (!other) return false;
-    if (other == this) return true;
-    for (const ItemType* parent : inherits)
-        if (parent->isA(other)) return true;
-    return false;
-}
-
-bool ItemType::isA(const char* typeName) const { return isA(getType(typeName)); }
-
-ItemType* ItemType::getType(const char* typeName) {
-    if (!typeName) return nullptr;
-    for (ItemType* t : types)
-        if (strcmp(t->name, typeName) == 0) return t;
-    return nullptr;
-}
+}  // namespace
 
 Item::Item(float x, float y, const ItemType& type)
-    : DynamicEntity(x, y), type(&type), col(type.col), typeName(strdup(type.name)), ch(type.character) {}
+    : DynamicEntity(x, y), type(&type), col(type.col), typeName(strdup(type.name.c_str())), ch(type.character) {
+    if (const auto* age = type.getFeature<ItemFeatureAge>()) life = age->delay;
+    if (const auto* attack = type.getFeature<ItemFeatureAttack>()) {
+        TCODRandom* random = seededRandom();
+        castDelay = random->getFloat(attack->castDelayMin, attack->castDelayMax);
+        reloadDelay = random->getFloat(attack->reloadDelayMin, attack->reloadDelayMax);
+        damageCoef = random->getFloat(attack->damageCoefMin, attack->damageCoefMax);
+        if (castDelay + reloadDelay > 0.0f) damageCoef *= DAMAGE_PER_CYCLE_SECOND * (castDelay + reloadDelay);
+    }
+}
 
 Item::~Item() {
+    for (Item* part : components) delete part;
     free(typeName);
     free(name);
+}
+
+Item* Item::getItem(const ItemType* kind, float x, float y, bool withComponents) {
+    if (!kind) return nullptr;
+    Item* item = new Item(x, y, *kind);
+    if (withComponents) item->generateComponents();
+    return item;
+}
+
+Item* Item::getItem(const std::string& kindName, float x, float y, bool withComponents) {
+    const ItemType* kind = ItemType::getType(kindName);
+    if (!kind) {
+        printf("FATAL : unknown item type '%s'\n", kindName.c_str());
+        return nullptr;
+    }
+    return getItem(kind, x, y, withComponents);
+}
+
+void Item::addComponent(Item* part) {
+    if (part) components.push_back(part);
+}
+
+void Item::generateComponents() {
+    const ItemCombination* recipe = getCombination();
+    // A recipe without slots has nothing to visit (and no slot to start from).
+    if (!recipe || recipe->slotCount <= 0) return;
+    const int n = recipe->slotCount;
+    int budget = itemClass;
+    const int start = seededRandom()->getInt(0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        const ItemIngredient& slot = recipe->slots[(start + i) % n];
+        if (!slot.isComponent) continue;
+        if (slot.optional) {
+            if (budget <= 0) continue;
+            --budget;
+        }
+        addComponent(getItem(slot.type, x, y, true));
+    }
 }
 
 bool Item::update(float, TCOD_key_t, TCOD_mouse_t*) { return true; }
@@ -58,8 +102,16 @@ void Item::saveData(uint32_t chunkId, TCODZip* zip) {
         zip->putString(member->typeName);
         member->saveData(makeChunkId("ITEM"), zip);
     }
-    // No kind has an attack feature yet (its three numbers would follow) nor any modifier.
-    zip->putInt(0);
+    if (type->getFeature(ItemFeature::ATTACK)) {
+        zip->putFloat(castDelay);
+        zip->putFloat(reloadDelay);
+        zip->putFloat(damageCoef);
+    }
+    zip->putInt((int)modifiers.size());
+    for (const ItemModifier& m : modifiers) {
+        zip->putInt(m.id);
+        zip->putFloat(m.value);
+    }
 }
 
 Item* Item::addToList(std::vector<Item*>* list) {

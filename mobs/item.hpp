@@ -1,73 +1,88 @@
-// Item kinds and items, as far as the level needs them: a kind has a name, a glyph, flags and
-// parents (for isA); an item has a position and motion, a count, its holder (creature, container
-// or cell list) and its "ITEM" save chunk. Kinds are registered in ItemType::types by whoever
-// creates them; features, stacking, names with articles, ageing and drawing are not here yet.
+// Items, as far as the level and the item data need them: an item has a position and motion, a
+// count, its holder (creature, container or cell list), its rolled weapon numbers, components and
+// modifiers, and its "ITEM" save chunk. Stacking, names with articles, use, ageing, flight and
+// drawing are not here yet.
+//
+// The item data (kinds, recipes) are loaded once per run by Item::init, on the first lookup of a
+// kind by name.
 #pragma once
 
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bas_entity.hpp"
+#include "item_modifier.hpp"
+#include "item_type.hpp"
 
 class Creature;
+class ItemCombination;
 class Light;
-
-// Item kind flags used by the level.
-enum {
-    ITEM_NOT_WALKABLE = 1,
-    ITEM_NOT_TRANSPARENT = 2,
-    ITEM_ACTIVATE_ON_BUMP = 256,
-    ITEM_VOLATILE = 8192,  // not in its cell's item list, not saved with the map
-};
-
-class ItemType {
-public:
-    char* name;  // owned copy
-    TCODColor col = TCODColor::black;
-    int character = 0;
-    int flags = 0;
-    std::vector<ItemType*> inherits;  // direct parents, in declaration order
-
-    // A kind of that name (copied) and flags; it is not registered.
-    explicit ItemType(const char* name, int flags = 0);
-    ItemType(const ItemType&) = delete;
-    ItemType& operator=(const ItemType&) = delete;
-    ~ItemType();
-
-    // This kind, or one of its parents depth first; false for null.
-    bool isA(const ItemType* other) const;
-    // isA(getType(name)): false when no registered kind has that name.
-    bool isA(const char* name) const;
-
-    static std::vector<ItemType*> types;  // every kind, not owned by the list
-    // The first registered kind of that exact name, or null (also for null).
-    static ItemType* getType(const char* name);
-};
 
 class Item : public DynamicEntity {
 public:
     const ItemType* type;
-    int itemClass = 0;  // quality class; 0 for ordinary items
+    int itemClass = 0;  // quality class (ItemClass); 0 for ordinary items
     TCODColor col;
     char* typeName;        // owned copy of the kind's name at creation
     char* name = nullptr;  // custom name, owned; null for none
     int article = 0;       // article of a custom name: 0 none, 1 "a", 2 "an", 3 "the"
     int count = 1;
+    std::vector<ItemModifier> modifiers;
     Creature* owner = nullptr;  // whose inventory holds it
     Item* container = nullptr;  // the container item holding it
     int toDelete = 0;           // non-zero: the holder removes and deletes it
     int ch;
-    std::vector<Item*> stack;  // contents of a container (not owned)
-    float life = 0.0f;         // seconds before ageing; 0 without ageing
-    Light* light = nullptr;    // listed in the level's lights as well
+    std::vector<Item*> stack;       // contents of a container (not owned)
+    std::vector<Item*> components;  // the parts it was made of, owned
+    float life = 0.0f;              // seconds before ageing; 0 without ageing
+    // Rolled from the kind's attack feature (0 without one).
+    float castDelay = 0.0f, reloadDelay = 0.0f, damageCoef = 0.0f;
+    Light* light = nullptr;  // listed in the level's lights as well
 
-    // At (x, y), at rest, one unit, glyph and colour of the kind.
+    // Glyph colours of the quality classes 0..5.
+    static const TCODColor classColor[NB_ITEM_CLASSES];
+    // Every recipe, in file order.
+    static std::vector<std::unique_ptr<ItemCombination>> combinations;
+
+    // At (x, y), at rest, one unit, glyph and colour of the kind; its life from the kind's age
+    // feature and, with an attack feature, its weapon numbers rolled with the seeded generator.
     Item(float x, float y, const ItemType& type);
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
     virtual ~Item();
+
+    // A new item of the kind at (x, y), with the components of its recipe when asked; null for a
+    // null kind.
+    static Item* getItem(const ItemType* type, float x, float y, bool withComponents);
+    // The same by name; a name no kind has prints "FATAL : unknown item type '%s'\n" on standard
+    // output and gives null.
+    static Item* getItem(const std::string& typeName, float x, float y, bool withComponents);
+
+    // Loads "data/cfg/items.cfg" then "data/cfg/recipes.cfg" and the kinds' action lists, once per
+    // run. False when kinds are used but never defined (one message line each; recipes not read).
+    // A broken file ends the program with status 1.
+    static bool init();
+    // Forgets every kind, recipe and the load, so that the next lookup reads the files again. For
+    // tests and benchmarks: nothing may still use the kinds.
+    static void resetData();
+
+    // A weapon of the named kind improved by its quality class (see item_modifier.hpp).
+    static Item* getRandomWeapon(const std::string& type, int itemClass);
+    // Adds to the modifier of that id, or appends a new one.
+    void addModifier(ItemModifierId id, float value);
+    // Takes the part as a component (owned).
+    void addComponent(Item* part);
+    // New items for the component slots of the kind's recipe: every component slot, and optional
+    // ones while the class allows (one per class level). Nothing without a recipe.
+    void generateComponents();
+    // The first recipe making this item's kind, or null.
+    ItemCombination* getCombination() const;
+    // The first recipe combining exactly these two items, in either order, or null.
+    static ItemCombination* getCombination(const Item* a, const Item* b);
 
     // One frame of an item lying on the level; false: it disappears. An item has no behaviour of
     // its own yet, so the base keeps it.

@@ -1,58 +1,528 @@
-// Creatures, as far as the level needs them: the kind lookup, the inventory hand-over, the loot a
-// dying creature leaves and its "CREA" save chunk.
+// Creatures.
+//
+// The frame of a creature runs in a fixed order: the ground under it is trampled, its light follows
+// it, a dead one leaves its kind's list and stops there; then a push moves it, the speech bubble's
+// timer runs, conditions, skills, burning, the inventory's ageing and the behaviours have their
+// turn, and ready skills are cast while the player sees it.
+//
+// Conditions, behaviours and the inventory are walked by index, reading the list's size at every
+// step: an update may append to the list it is walked from (a successor of an aged item), so no
+// iterator into it is ever kept. Conditions and behaviours that end leave in order; an item that
+// runs out is swapped with the last one.
+//
+// Drawing: how big a creature looks (its kind's visibility over the distance to the player) and how
+// much light falls on it decide whether it is drawn, as a '?' when barely made out, or not at all.
+// Burning creatures flicker along a fire ramp driven by the shared one-dimensional noise, each at
+// its own phase.
 #include "mob_creature.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "bas_aidirector.hpp"
 #include "bas_gameengine.hpp"
+#include "globals.hpp"
 #include "item.hpp"
+#include "item_feature.hpp"
 #include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
+#include "mob_behavior.hpp"
+#include "mob_player.hpp"
+#include "platform.hpp"
+#include "util_clouds.hpp"
+#include "util_fire.hpp"
+#include "util_packer.hpp"
+#include "util_random.hpp"
 
-std::vector<CreatureType*> CreatureType::list;
+std::vector<Creature*> Creature::creatureByType[NB_CREATURE_TYPES];
 
-CreatureType* CreatureType::get(int id) {
-    return id >= 0 && id < (int)list.size() ? list[id] : nullptr;
+namespace {
+
+const int VIEW_WIDTH = 80;
+const int VIEW_HEIGHT = 50;
+const int FIRE_RAMP_SIZE = 64;
+// Below these ratios of visibility to distance a creature is not drawn, or drawn as '?'.
+const float UNSEEN_RATIO = 0.02f;
+const float BLURRED_RATIO = 0.05f;
+const float LIGHT_BOOST = 1.5f;
+const float BACKGROUND_SHADE = 0.8f;
+const float MIN_TALK_TIME = 0.5f;
+const float TALK_TIME_PER_CHARACTER = 0.1f;
+
+// The eight neighbours, by direction index.
+const int NEIGHBOUR_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+const int NEIGHBOUR_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+int clampByte(float v) { return std::clamp((int)v, 0, 255); }
+
+Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon : nullptr; }
+
+Logger* playerLog() { return gameEngine ? &gameEngine->gui.log : nullptr; }
+
+// From red through orange to a pale yellow.
+const TCODColor* fireRamp() {
+    static TCODColor ramp[FIRE_RAMP_SIZE];
+    static bool built = false;
+    if (!built) {
+        built = true;
+        const TCODColor red(255, 0, 0), orange(255, 204, 0), pale(255, 255, 200);
+        for (int i = 0; i < FIRE_RAMP_SIZE; ++i) {
+            const TCODColor& from = i < 32 ? red : orange;
+            const TCODColor& to = i < 32 ? orange : pale;
+            const int k = i % 32;
+            ramp[i] = TCODColor(from.r + (to.r - from.r) * k / 32, from.g + (to.g - from.g) * k / 32,
+                                from.b + (to.b - from.b) * k / 32);
+        }
+    }
+    return ramp;
 }
 
-Creature::Creature(int type) : type(type) {}
+// The view cell of a level position; false outside the view. Floored, so that a position just
+// left of or above the view does not land in its first column or row.
+bool viewCell(float x, float y, int* cx, int* cy) {
+    *cx = (int)std::floor(x - gameEngine->viewX);
+    *cy = (int)std::floor(y - gameEngine->viewY);
+    return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
+}
+
+// Names that are plain C strings now may become std::string: both read the same here.
+std::string asText(const char* s) { return s ? s : ""; }
+[[maybe_unused]] std::string asText(const std::string& s) { return s; }
+
+}  // namespace
+
+std::string itemAName(const Item& item) {
+    std::string name = asText(item.name);
+    int article = item.article;
+    if (name.empty()) {
+        name = asText(item.typeName);
+        article = (item.type && (item.type->flags & ITEM_AN)) ? 2 : 1;
+    }
+    if (item.count > 1) return std::to_string(item.count) + " " + name + (!name.empty() && name.back() == 's' ? "es" : "s");
+    static const char* const articles[] = {"", "a ", "an ", "the "};
+    return (article >= 0 && article <= 3 ? articles[article] : "") + name;
+}
+
+// ---- construction ----
+
+Creature::Creature(const std::string& typeName) : type(CreatureType::getType(typeName)) { initFromType(); }
 
 Creature::~Creature() {
+    std::vector<Creature*>& same = creatureByType[type];
+    auto it = std::find(same.begin(), same.end(), this);
+    if (it != same.end()) {
+        *it = same.back();
+        same.pop_back();
+    }
     for (Item* item : inventory) delete item;
 }
 
-bool Creature::update(float) { return life > 0.0f; }
-
-void Creature::takeDamage(float amount) { life = std::max(0.0f, life - amount); }
-
-const char* Creature::getTypeName() const {
-    const CreatureType* kind = CreatureType::get(type);
-    return kind ? kind->name : "";
+void Creature::initFromType() {
+    const CreatureType& kind = getType();
+    talkText.clear();
+    talkDelay = fovRange = walkTimer = reloadTimer = 0.0f;
+    flags = 0;
+    noCorpse = false;
+    path.reset();
+    mainHand = offHand = asItem = nullptr;
+    ch = kind.ch;
+    col = kind.col;
+    life = maxLife = kind.life;
+    mana = maxMana = kind.mana;
+    light.reset(kind.light ? kind.light->clone() : nullptr);
 }
 
-int Creature::getTypeFlags() const {
-    const CreatureType* kind = CreatureType::get(type);
-    return kind ? kind->flags : 0;
+bool Creature::isPlayer() const { return gameEngine && (const Creature*)gameEngine->player == this; }
+
+// ---- per frame ----
+
+bool Creature::update(float elapsed) {
+    static const float burnDamage = config.getFloatProperty("config.creatures.burnDamage");
+    Dungeon* level = currentLevel();
+    if (level) {
+        if (Cell* cell = level->getCell((int)x, (int)y)) cell->trampleDate = gameEngine->getCurrentDate();
+    }
+    if (light) {
+        light->x = 2 * x;
+        light->y = 2 * y;
+    }
+    if (life <= 0.0f) {
+        std::vector<Creature*>& same = creatureByType[type];
+        auto it = std::find(same.begin(), same.end(), this);
+        if (it != same.end()) {
+            *it = same.back();
+            same.pop_back();
+        }
+        return false;
+    }
+    if (speed > 0.0f && level) {
+        const int ox = (int)x, oy = (int)y;
+        updateMove(elapsed, 0.0f, false, false, false);
+        if ((int)x != ox || (int)y != oy) level->moveCreature(this, ox, oy, (int)x, (int)y);
+    }
+    if (talkDelay > 0.0f) {
+        talkDelay -= elapsed;
+        if (talkDelay < 0.0f) talkDelay = -TALK_COOLDOWN;
+    } else if (talkDelay < 0.0f) {
+        talkDelay = std::min(talkDelay + elapsed, 0.0f);
+    }
+    updateConditions(elapsed);
+    updateSkills(elapsed);
+    if (flags & CREATURE_BURNING) takeDamage(elapsed * burnDamage);
+    ageInventory(elapsed);
+    for (size_t i = 0; i < behaviors.size();) {
+        Behavior* b = behaviors[i].get();
+        const bool keep = b->update(this, elapsed);
+        // The update may have changed the list: find the behaviour again.
+        if (i >= behaviors.size() || behaviors[i].get() != b) {
+            auto it = std::find_if(behaviors.begin(), behaviors.end(), [b](const auto& p) { return p.get() == b; });
+            if (it == behaviors.end()) continue;
+            i = (size_t)(it - behaviors.begin());
+        }
+        if (keep) ++i;
+        else behaviors.erase(behaviors.begin() + (long)i);
+    }
+    castReadySkills();
+    return life > 0.0f;
+}
+
+void Creature::updateConditions(float elapsed) {
+    for (size_t i = 0; i < conditions.size();) {
+        Condition* c = conditions[i].get();
+        const bool ended = c->update(elapsed);
+        if (i >= conditions.size() || conditions[i].get() != c) {
+            auto it = std::find_if(conditions.begin(), conditions.end(), [c](const auto& p) { return p.get() == c; });
+            if (it == conditions.end()) continue;
+            i = (size_t)(it - conditions.begin());
+        }
+        if (ended) conditions.erase(conditions.begin() + (long)i);
+        else ++i;
+    }
+}
+
+void Creature::ageInventory(float elapsed) {
+    for (size_t i = 0; i < inventory.size();) {
+        Item* item = inventory[i];
+        if (ageItem(item, elapsed)) {
+            ++i;
+            continue;
+        }
+        // Ageing may have appended a successor: find the item again before it leaves.
+        auto it = std::find(inventory.begin(), inventory.end(), item);
+        if (it == inventory.end()) continue;
+        i = (size_t)(it - inventory.begin());
+        inventory[i] = inventory.back();
+        inventory.pop_back();
+        unequip(item);
+        delete item;
+    }
+}
+
+bool Creature::ageItem(Item*, float) { return true; }
+void Creature::updateSkills(float) {}
+void Creature::castReadySkills() {}
+void Creature::interruptSkills() {}
+int Creature::getWieldType(const Item* item) const {
+    const auto* attack = item && item->type ? item->type->getFeature<ItemFeatureAttack>() : nullptr;
+    return attack ? (int)attack->wield : ItemFeatureAttack::WIELD_NONE;
+}
+
+void Creature::render(LightMap* lightMap) {
+    static const float fireSpeed = config.getFloatProperty("config.display.fireSpeed");
+    static const TCODColor corpseColor = config.getColorProperty("config.display.corpseColor");
+    static const int darknessLevel = config.getIntProperty("config.gameplay.darknessLevel");
+    static const int penumbraLevel = config.getIntProperty("config.gameplay.penmodusLevel");
+    GameEngine* game = gameEngine;
+    if (!game || !lightMap || !platform::rootExists()) return;
+    int sx, sy;
+    if (!viewCell(x, y, &sx, &sy)) return;
+    const float far = game->player ? distance(*game->player) : 0.0f;
+    const float ratio = getType().visibility / far;  // infinite on the player's own cell
+    if (ratio < UNSEEN_RATIO) return;
+
+    const HDRColor l0 = lightMap->getCellColor(sx, sy);
+    const TCODColor lit(clampByte(clampByte(l0.r) * LIGHT_BOOST), clampByte(clampByte(l0.g) * LIGHT_BOOST),
+                        clampByte(clampByte(l0.b) * LIGHT_BOOST));
+    const Dungeon* level = game->dungeon;
+    const int subX = (int)(2 * x), subY = (int)(2 * y);
+    float shade = level && level->cloudBox ? level->cloudBox->getThickness(subX, subY) : 1.0f;
+    if (const SubCell* sub = level ? level->getSubCell(subX, subY) : nullptr) shade = std::min(shade, sub->shadow);
+    const TCODColor light(clampByte(lit.r * shade), clampByte(lit.g * shade), clampByte(lit.b * shade));
+
+    const bool dead = life <= 0.0f;
+    TCODColor c;
+    if (dead) {
+        ch = '%';
+        c = corpseColor * light;
+    } else if (!(flags & CREATURE_BURNING)) {
+        c = col * light;
+    } else {
+        float t = game->getCurrentDate() * fireSpeed + noiseOffset;
+        const float n = noise1d.get(&t);
+        const int i = std::clamp((int)((n * 0.5f + 0.5f) * FIRE_RAMP_SIZE), 0, FIRE_RAMP_SIZE - 1);
+        const TCODColor& f = fireRamp()[i];
+        c = TCODColor(clampByte(light.r * (f.r * LIGHT_BOOST) / 255.0f), clampByte(light.g * (f.g * LIGHT_BOOST) / 255.0f),
+                      clampByte(light.b * (f.b * LIGHT_BOOST) / 255.0f));
+    }
+    const int sum = c.r + c.g + c.b;
+    if (sum < darknessLevel) return;
+    TCODConsole& root = platform::rootConsole();
+    root.setChar(sx, sy, sum < penumbraLevel || ratio < BLURRED_RATIO ? '?' : ch);
+    root.setCharForeground(sx, sy, c);
+    if (!dead) root.setCharBackground(sx, sy, root.getCharBackground(sx, sy) * BACKGROUND_SHADE, TCOD_BKGND_SET);
+}
+
+void Creature::renderTalk() {
+    GameEngine* game = gameEngine;
+    if (!game || !platform::rootExists()) return;
+    int sx, sy;
+    if (!viewCell(x, y, &sx, &sy)) return;
+    talkRect.x = (float)sx;
+    talkRect.y = (float)(sy - talkRect.h);
+    if (talkRect.y < 0.0f) talkRect.y = (float)(sy + 1);
+    if (game->packer) game->packer->addRect(&talkRect, true);
+    TCODConsole& root = platform::rootConsole();
+    const TCODColor back = root.getDefaultBackground(), fore = root.getDefaultForeground();
+    root.setDefaultBackground(TCODColor::lighterYellow);
+    root.setDefaultForeground(TCODColor::darkGrey);
+    platform::printEx(root, (int)talkRect.x, (int)talkRect.y, TCOD_BKGND_SET, TCOD_CENTER, "%s", talkText.c_str());
+    root.setDefaultBackground(back);
+    root.setDefaultForeground(fore);
+}
+
+// ---- movement ----
+
+bool Creature::isStunnedOrParalized() const {
+    return hasCondition(ConditionType::STUNNED, nullptr) || hasCondition(ConditionType::PARALIZED, nullptr);
+}
+
+bool Creature::walk(float elapsed) {
+    const float k = hasCondition(ConditionType::CRIPPLED, nullptr)
+                        ? getMinConditionAmount(ConditionType::CRIPPLED, nullptr)
+                        : 1.0f;
+    walkTimer += k * elapsed;
+    if (walkTimer < 0.0f || isStunnedOrParalized()) return false;
+    Dungeon* level = currentLevel();
+    if (!level) return false;
+    const Cell* here = level->getCell((int)x, (int)y);
+    const float cost = here ? terrainTypes[here->terrain].walkCost : 1.0f;
+    const float kindSpeed = getType().speed;
+    walkTimer = kindSpeed > 0.0f ? -(cost / kindSpeed) : 0.0f;
+    if (!path || path->isEmpty()) return false;
+    int nx, ny;
+    path->get(0, &nx, &ny);
+    const Creature* player = gameEngine->player;
+    if ((player && (int)player->x == nx && (int)player->y == ny) || level->hasCreature(nx, ny)) return false;
+    const int ox = (int)x, oy = (int)y;
+    if (!path->walk(&nx, &ny, false)) return false;
+    x = (float)nx;
+    y = (float)ny;
+    level->moveCreature(this, ox, oy, nx, ny);
+    if (terrainTypes[level->getCell(nx, ny)->terrain].water) gameEngine->startRipple(nx, ny, 0.0f);
+    return true;
+}
+
+void Creature::randomWalk(float elapsed) {
+    walkTimer += elapsed;
+    if (walkTimer < 0.0f || isStunnedOrParalized()) return;
+    Dungeon* level = currentLevel();
+    if (!level) return;
+    const float kindSpeed = getType().speed;
+    walkTimer = kindSpeed > 0.0f ? -1.0f / kindSpeed : 0.0f;
+    const int start = defaultRandom()->getInt(0, 7);
+    const Creature* player = gameEngine->player;
+    const int cx = (int)x, cy = (int)y;
+    for (int k = 0; k < 8; ++k) {
+        const int d = (start + k) % 8;
+        const int nx = cx + NEIGHBOUR_DX[d], ny = cy + NEIGHBOUR_DY[d];
+        if (!level->getCell(nx, ny) || !level->map->isWalkable(nx, ny)) continue;
+        if (player && (int)player->x == nx && (int)player->y == ny) continue;
+        if (level->hasCreature(nx, ny)) continue;
+        level->moveCreature(this, cx, cy, nx, ny);
+        x = (float)nx;
+        y = (float)ny;
+        return;
+    }
+}
+
+float Creature::getWalkCost(int, int, int xTo, int yTo, void*) const {
+    const Dungeon* level = currentLevel();
+    if (!level || !level->map->isWalkable(xTo, yTo)) return 0.0f;
+    if (gameEngine->fireManager && gameEngine->fireManager->isBurning(xTo, yTo)) return BURNING_COST;
+    const Creature* player = gameEngine->player;
+    if (level->hasCreature(xTo, yTo) || (player && player->x == (float)xTo && player->y == (float)yTo))
+        return OCCUPIED_COST;
+    return 1.0f;
+}
+
+bool Creature::isInRange(int px, int py) const {
+    const int dx = (int)(px - x), dy = (int)(py - y);
+    return std::abs(dx) <= fovRange && std::abs(dy) <= fovRange && (float)(dx * dx + dy * dy) <= fovRange * fovRange;
+}
+
+// ---- fighting ----
+
+void Creature::attack(Creature* target, float elapsed) {
+    if (target) target->takeDamage(std::trunc(getType().damage) * elapsed);
+}
+
+void Creature::takeDamage(float amount) {
+    const bool wasAlive = life > 0.0f;
+    life = std::clamp(life - amount, 0.0f, maxLife);
+    if (Dungeon* level = currentLevel()) level->addBloodStain((int)x, (int)y, amount);
+    // A hit on a creature already dead kills nothing more.
+    if (wasAlive && life <= 0.0f && !isPlayer()) {
+        if (AiDirector::instance) AiDirector::instance->killCreature(this);
+        if (gameEngine) gameEngine->stats.killsByType[type]++;
+    }
+    interruptSkills();
+}
+
+void Creature::stun(float delay) { walkTimer = std::min(walkTimer, -delay); }
+
+// ---- talking ----
+
+void Creature::talk(const std::string& text) {
+    talkText = text.substr(0, TALK_LENGTH);
+    talkDelay = std::max(MIN_TALK_TIME, TALK_TIME_PER_CHARACTER * (float)text.size());
+    // Sized on the whole text, every line counted.
+    int lines = 1, longest = 0, current = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            longest = std::max(longest, current);
+            current = 0;
+        } else {
+            ++current;
+        }
+    }
+    talkRect.w = std::max(longest, current);
+    talkRect.h = lines;
+}
+
+// ---- conditions ----
+
+Condition* Creature::addCondition(std::unique_ptr<Condition> condition) {
+    if (!condition) return nullptr;
+    condition->target = this;
+    conditions.push_back(std::move(condition));
+    return conditions.back().get();
+}
+
+Condition* Creature::getCondition(ConditionType::Type t, const char* alias) const {
+    for (const auto& c : conditions)
+        if (c->equals(t, alias)) return c.get();
+    return nullptr;
+}
+
+float Creature::getMinConditionAmount(ConditionType::Type t, const char* alias) const {
+    float least = NO_CONDITION_AMOUNT;
+    for (const auto& c : conditions)
+        if (c->equals(t, alias)) least = std::min(least, c->amount);
+    return least;
+}
+
+// ---- inventory and hands ----
+
+Item* Creature::addToInventory(Item* item) {
+    if (!item) return nullptr;
+    Item* holder = item->addToList(&inventory);
+    holder->owner = this;
+    holder->x = x;
+    holder->y = y;
+    return holder;
 }
 
 Item* Creature::removeFromInventory(Item* item, int count) {
     Item* taken = item->removeFromList(&inventory, count, true);
-    if (taken) taken->owner = nullptr;
+    if (!taken) return nullptr;
+    if (taken == mainHand || taken == offHand) unwield(taken);
+    taken->owner = nullptr;
     return taken;
 }
 
+void Creature::equip(Item* item) {
+    const bool twoHanded = mainHand && mainHand == offHand;
+    switch (getWieldType(item)) {
+        case 1:
+            if (!mainHand) {
+                mainHand = item;
+            } else if (!offHand) {
+                offHand = item;
+            } else {
+                if (twoHanded) offHand = nullptr;
+                mainHand = item;
+            }
+            break;
+        case 2:
+            if (twoHanded) offHand = nullptr;
+            mainHand = item;
+            break;
+        case 3:
+            if (twoHanded) mainHand = nullptr;
+            offHand = item;
+            break;
+        case 4:
+            mainHand = offHand = item;
+            break;
+        default:
+            break;
+    }
+}
+
+void Creature::wield(Item* item) {
+    const int wieldType = getWieldType(item);
+    switch (wieldType) {
+        case 1:
+            if (mainHand && offHand) unwield(mainHand);
+            break;
+        case 2:
+            if (mainHand) unwield(mainHand);
+            break;
+        case 3:
+            if (offHand) unwield(offHand);
+            break;
+        case 4:
+            if (mainHand) unwield(mainHand);
+            if (offHand) unwield(offHand);
+            break;
+        default:
+            if (Logger* log = playerLog()) log->warn("You cannot wield %s", itemAName(*item).c_str());
+            return;
+    }
+    equip(item);
+    if (isPlayer())
+        if (Logger* log = playerLog()) log->info("You're wielding %s", itemAName(*item).c_str());
+}
+
+void Creature::unequip(Item* item) {
+    if (mainHand == item) mainHand = nullptr;
+    if (offHand == item) offHand = nullptr;
+}
+
+void Creature::unwield(Item* item) {
+    unequip(item);
+    if (isPlayer())
+        if (Logger* log = playerLog()) log->info("You were wielding %s", itemAName(*item).c_str());
+}
+
 void Creature::die() {
-    if (inventory.empty() || !gameEngine || !gameEngine->dungeon) return;
-    int index = TCODRandom::getInstance()->getInt(0, (int)inventory.size() - 1);
+    Dungeon* level = currentLevel();
+    if (inventory.empty() || !level) return;
+    const int index = defaultRandom()->getInt(0, (int)inventory.size() - 1);
     Item* loot = removeFromInventory(inventory[index], 1);
     if (!loot) return;
     loot->x = x;
     loot->y = y;
-    gameEngine->dungeon->addItem(loot);
+    level->addItem(loot);
+    if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), itemAName(*loot).c_str());
 }
+
+// ---- saving ----
 
 void Creature::saveData(uint32_t chunkId, TCODZip* zip) {
     saveGame.saveChunk(chunkId, 9);
-    zip->putString(getTypeName());
+    zip->putString(getTypeName().c_str());
     zip->putFloat(x);
     zip->putFloat(y);
     zip->putFloat(maxLife);
@@ -61,9 +531,9 @@ void Creature::saveData(uint32_t chunkId, TCODZip* zip) {
     zip->putFloat(mana);
     zip->putInt((int)inventory.size());
     for (Item* item : inventory) {
-        zip->putString(item->typeName);
+        zip->putString(asText(item->typeName).c_str());
         item->saveData(makeChunkId("ITEM"), zip);
     }
-    // Conditions: a creature has none yet.
-    zip->putInt(0);
+    zip->putInt((int)conditions.size());
+    for (const auto& c : conditions) c->save(zip);
 }

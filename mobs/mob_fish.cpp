@@ -10,7 +10,7 @@
 #include "map_dungeon.hpp"
 #include "util_ripples.hpp"
 
-Fish::Fish(WaterZone* zone) : Creature(CREATURE_FISH), zone(zone) {
+Fish::Fish(WaterZone* zone) : Creature("fish"), zone(zone) {
     // Two statements: the draws must come in this order.
     dx = TCODRandom::getInstance()->getFloat(-2.0f, 2.0f);
     dy = TCODRandom::getInstance()->getFloat(-2.0f, 2.0f);

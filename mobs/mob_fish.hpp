@@ -15,7 +15,7 @@ public:
     bool moved = false;                  // moved since its last slide
     WaterZone* zone;                     // whose shoal lists it; null for none
 
-    // A fish of kind "fish" with a random velocity of -2..2 cells per second on each axis.
+    // A fish of kind "fish" (its kind's life) with a random velocity of -2..2 cells per second on each axis.
     explicit Fish(WaterZone* zone);
     // Leaves its zone's shoal.
     ~Fish() override;

@@ -62,7 +62,7 @@ void EndScreen::onInitialise() {
 }
 
 void EndScreen::onActivate() {
-    ModusEngine::engineInstance->keyboardMode = 2;
+    ModusEngine::engineInstance->keyboardMode = MODUS_KEYBOARD_RELEASES;
     Screen::onActivate();
     const ModusModuleParametre& a = getParametre("alignment");
     if (!a.isNull && a.type == TCOD_TYPE_STRING) {

@@ -42,9 +42,10 @@ const float ARROW_BLINK_RATE = 3.0f;  // blinks a second
 const int ARROW_DOWN = 25;
 const int ARROW_UP = 24;
 
+// Never destroyed: the engine deletes its pages after the other statics are gone.
 std::vector<PaperScreen*>& instances() {
-    static std::vector<PaperScreen*> list;
-    return list;
+    static std::vector<PaperScreen*>* list = new std::vector<PaperScreen*>();
+    return *list;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The windows of one game mode and the single window mode that says which optional window is open.
-// For now it holds the message log, which it registers with the engine and keeps on screen while the
-// mode runs; the other windows join it as they are built.
+// For now it holds the message log and the objectives, which it registers with the engine and keeps
+// active while the mode runs (the objectives window shows only in GUI_OBJECTIVES); the other windows
+// join them as they are built.
 #pragma once
 
 #include <libtcod.hpp>
@@ -9,6 +10,7 @@
 #include "ui_dialog.hpp"
 #include "ui_inventory.hpp"
 #include "ui_messages.hpp"
+#include "ui_objectives.hpp"
 #include "util_powerup.hpp"
 
 enum EGuiMode {
@@ -31,6 +33,7 @@ public:
     Inventory loot;       // an opened container's
     Descriptor descriptor;
     Logger log;
+    Objectives objectives;
     PowerupGraph powerupGraph;
 
     // Once, when the game mode is initialised: the windows become modules of the engine.

@@ -8,8 +8,16 @@
 
 #include "bas_gameengine.hpp"
 
+// The module chain gives every game mode the player's speed; test modes give it themselves.
+inline void givePlayerSpeed(GameEngine& mode, float cellsPerSecond = 8.0f) {
+    TCOD_value_t v{};
+    v.f = cellsPerSecond;
+    mode.setParametre("playerSpeed", TCOD_TYPE_FLOAT, v);
+}
+
 class TestMode : public GameEngine {
 public:
+    TestMode() { givePlayerSpeed(*this); }
     void render() override {}
 };
 

@@ -3,6 +3,7 @@
 // creatures, items or interface. It lives in the tests only.
 #pragma once
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
@@ -14,7 +15,7 @@
 
 class CaveTestMode : public GameEngine {
 public:
-    explicit CaveTestMode(int depth) : depth(depth) {}
+    explicit CaveTestMode(int depth) : depth(depth) { givePlayerSpeed(*this); }
     ~CaveTestMode() override {
         delete dungeon;
         dungeon = nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
@@ -39,6 +40,7 @@ public:
     static constexpr int START_X = 50, START_Y = 32;
 
     ForestTestMode() : tree("tree", ITEM_NOT_WALKABLE) {
+        givePlayerSpeed(*this);
         tree.character = 'T';
         tree.col = TCODColor::darkerGreen;
     }

@@ -52,7 +52,7 @@ protected:
         platform::setHeadless(true, 40);
         engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
         std::string err;
-        platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+        ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
     }
     void TearDown() override {
         engine.reset();

@@ -43,9 +43,10 @@ public:
         text.replace(pos, end - pos, to);
         writeFile(path("data/cfg/config.txt"), text);
     }
-    // Runs the game with SDL's dummy video driver (or under a wrapper such as xvfb-run).
+    // Runs the game with SDL's dummy video driver (or under a wrapper such as xvfb-run). A game that
+    // hangs is stopped after a minute (status 124) rather than holding the test run.
     KeshRun run(const std::string& args = "", const std::string& wrapper = "") const {
-        const std::string cmd = "cd '" + dir.path + "' && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} " + wrapper + " '" +
+        const std::string cmd = "cd '" + dir.path + "' && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 60 " + wrapper + " '" +
                                 KESH_EXECUTABLE + "' " + args + " >stdout.txt 2>stderr.txt";
         KeshRun r;
         const int raw = std::system(cmd.c_str());

@@ -1,6 +1,6 @@
 // Built into the game and the tests only with the sanitizers: allocations that are not the game's
 // leaks. libtcod's structured-file parser keeps what it parsed for good; the window and sound stack
-// keep their own caches; modules are built once and live for the whole run by design.
+// keep their own caches.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:TCOD_parser_new\n"
            "leak:TCOD_lex_new\n"
@@ -8,7 +8,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:TCOD_parse_string_value\n"
            "leak:TCOD_parse_property_value\n"
            "leak:TCOD_strdup\n"
-           "leak:ModuleFactory::createModule\n"
            "leak:libSDL2\n"
            "leak:libX11\n"
            "leak:libxcb\n"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
 #include "ren_renderer.hpp"
@@ -54,7 +55,7 @@ inline const char* const WORLD_CONFIG = R"(struct config {
 }
 )";
 
-// Parses the text into the global config through a temporary file.
+// The shipped settings (creatures and all), then the text over them through a temporary file.
 inline bool parseWorldConfig(std::string& error, const char* text = WORLD_CONFIG) {
     char name[] = "/tmp/kesh-world-config-XXXXXX";
     const int fd = mkstemp(name);
@@ -65,8 +66,7 @@ inline bool parseWorldConfig(std::string& error, const char* text = WORLD_CONFIG
     const std::string body = text;
     const bool written = write(fd, body.data(), body.size()) == (ssize_t)body.size();
     close(fd);
-    config.clear();
-    const bool parsed = written && config.parse(name, error);
+    const bool parsed = written && parseGameSettings(error) && config.parse(name, error);
     unlink(name);
     return parsed;
 }
@@ -110,15 +110,12 @@ inline void drawFrame(GameEngine& mode, float dt = -1.0f) {
     ASSERT_TRUE(platform::flush(err)) << err;
 }
 
-// The level as the test modes show it: the renderer's two stages, the player marked with '@' (it has
-// no glyph of its own yet), the pause tint.
+// The level as the test modes show it: the renderer's two stages (the player draws itself in the
+// second), the pause tint.
 inline void renderLevelView(GameEngine& mode) {
     TCODConsole& root = platform::rootConsole();
     mode.renderer->renderSubcells();
     mode.ground->blit2x(&root, 0, 0);
     mode.renderer->renderCells();
-    const int px = (int)mode.player->x - mode.viewX, py = (int)mode.player->y - mode.viewY;
-    root.setChar(px, py, '@');
-    root.setCharForeground(px, py, TCODColor::white);
     mode.applySepia();
 }

@@ -2,6 +2,7 @@
 // after a tree is felled or the font changes, and the cast and softened shadows of obstacles.
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
+#include "item_kinds.hpp"
 
 #include <cmath>
 #include <memory>
@@ -35,15 +36,12 @@ protected:
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        savedTypes = ItemType::types;
         oak.inherits.push_back(&tree);
         pine.inherits.push_back(&tree);
-        ItemType::types = {&tree, &oak, &pine, &rock};
         mode.aspectRatio = 1.0f;
     }
     void TearDown() override {
         mode.dungeon = nullptr;
-        ItemType::types = savedTypes;
         config.clear();
     }
     // A fresh outdoor level of w x h cells, the mode's current one.
@@ -64,8 +62,9 @@ protected:
 
     TempDir dir;
     TestMode mode;
-    ItemType tree{"tree"}, oak{"oak"}, pine{"pine tree"}, rock{"rock"};
-    std::vector<ItemType*> savedTypes;
+    TestItemKinds kinds;
+    ItemType &tree = kinds.add("tree"), &oak = kinds.add("oak"), &pine = kinds.add("pine tree"),
+             &rock = kinds.add("rock");
     std::unique_ptr<Dungeon> level, reference;
 };
 

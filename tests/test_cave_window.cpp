@@ -1,8 +1,10 @@
 // A generated cave level drawn in a real window, frame after frame: light where the player sees,
-// memory of walls out of sight, drifting fog, a burst of embers, the pause tint and label. What the
-// window shows is read back from the root console and from screenshots.
+// memory of walls out of sight, drifting fog, a burst of embers, the pause tint and label, creatures
+// lit where the player sees them and their speech bubbles. What the window shows is read back from
+// the root console and from screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_particle.hpp"
+#include "mob_creature.hpp"
 #include "render_window.hpp"
 
 namespace {
@@ -270,4 +273,90 @@ TEST_F(CaveWindowTest, PausedViewTurnsSepiaUnderThePauseLabel) {
     for (int i = 0; i < 5; ++i) frame(0.25f);
     EXPECT_EQ(mode->pauseCoef, 0.0f);
     EXPECT_NE(picture()[70 + 80 * 49].ch, '=');
+}
+
+// ---- creatures in the cave ----
+
+namespace {
+
+// Free floor cells the player sees, nearest first, at least two cells away and two rows below the
+// top of the view (room for a bubble).
+std::vector<std::pair<int, int>> visibleFloor(const CaveTestMode& mode) {
+    const Dungeon* level = mode.dungeon;
+    const int px = (int)mode.player->x, py = (int)mode.player->y;
+    std::vector<std::pair<int, int>> cells;
+    for (int d = 2; d <= 6; ++d)
+        for (int x = px - d; x <= px + d; ++x)
+            for (int y = py - d; y <= py + d; ++y) {
+                if (std::max(std::abs(x - px), std::abs(y - py)) != d || y - mode.viewY < 2) continue;
+                if (!level->getCell(x, y) || !level->map->isWalkable(x, y) || !level->map->isInFov(x, y)) continue;
+                if (!level->hasCreature(x, y)) cells.emplace_back(x, y);
+            }
+    return cells;
+}
+
+Creature* putCreature(CaveTestMode& mode, CreatureTypeId id, std::pair<int, int> cell) {
+    Creature* c = Creature::getCreature(id);
+    c->x = (float)cell.first;
+    c->y = (float)cell.second;
+    mode.dungeon->addCreature(c);
+    return c;
+}
+
+}  // namespace
+
+TEST_F(CaveWindowTest, CreaturesAreDrawnLitAndTheirBubbleShows) {
+    frame(0.04f);
+    auto cells = visibleFloor(*mode);
+    ASSERT_GE(cells.size(), 2u);
+    Creature* minion = putCreature(*mode, CREATURE_MINION, cells[0]);
+    Creature* shrieker = nullptr;
+    for (size_t i = 1; i < cells.size() && !shrieker; ++i)
+        if (std::abs(cells[i].second - cells[0].second) > 1) shrieker = putCreature(*mode, CREATURE_ICE_SHRIEKER, cells[i]);
+    ASSERT_NE(shrieker, nullptr);
+    ASSERT_EQ(std::count(mode->dungeon->lights.begin(), mode->dungeon->lights.end(), shrieker->light.get()), 1);
+    minion->talk("Grr!");
+    frame(0.04f);
+    frame(0.04f);
+
+    TCODConsole& root = platform::rootConsole();
+    const int glyph = config.getCharProperty("config.creatures.minion.ch");
+    const int mx = (int)minion->x - mode->viewX, my = (int)minion->y - mode->viewY;
+    const int sx = (int)shrieker->x - mode->viewX, sy = (int)shrieker->y - mode->viewY;
+    EXPECT_EQ(root.getChar(mx, my), glyph);
+    EXPECT_GT(brightness(root.getCharForeground(mx, my)), config.getIntProperty("config.gameplay.penmodusLevel"));
+    EXPECT_EQ(root.getChar(sx, sy), glyph);
+    const TCODColor frost = root.getCharForeground(sx, sy);
+    EXPECT_GT(frost.b, frost.r);  // light blue, under its own frost light
+    EXPECT_EQ(root.getChar(playerX() - mode->viewX, playerY() - mode->viewY), '@');
+    // The bubble: on the row above the minion, centred on it, dark grey on light yellow.
+    const std::string text = "Grr!";
+    for (int i = 0; i < (int)text.size(); ++i) {
+        const int x = mx - (int)text.size() / 2 + i;
+        EXPECT_EQ(root.getChar(x, my - 1), text[i]) << i;
+        EXPECT_EQ(root.getCharBackground(x, my - 1), TCODColor::lighterYellow) << i;
+        EXPECT_EQ(root.getCharForeground(x, my - 1), TCODColor::darkGrey) << i;
+    }
+    auto shot = takeScreenshot(dir.path, "cave_creatures.png");
+    ASSERT_TRUE(shot);
+    // The window shows it too: the corner of a bubble cell is its background.
+    EXPECT_EQ(shot->getPixel(12 * mx + 1, 12 * (my - 1) + 1), TCODColor::lighterYellow);
+}
+
+TEST_F(CaveWindowTest, CreatureOutOfSightIsNotDrawnButItsBubbleIs) {
+    frame(0.04f);
+    const Dungeon* level = mode->dungeon;
+    // A floor cell in the view that the player does not see.
+    std::pair<int, int> hidden{-1, -1};
+    for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80) && hidden.first < 0; ++x)
+        for (int y = std::max(2, mode->viewY + 2); y < std::min(level->height, mode->viewY + 49) && hidden.first < 0; ++y)
+            if (level->map->isWalkable(x, y) && !level->map->isInFov(x, y) && !level->hasCreature(x, y)) hidden = {x, y};
+    ASSERT_GE(hidden.first, 0);
+    Creature* minion = putCreature(*mode, CREATURE_MINION, hidden);
+    minion->talk("Who's there?");
+    frame(0.04f);
+    TCODConsole& root = platform::rootConsole();
+    const int mx = hidden.first - mode->viewX, my = hidden.second - mode->viewY;
+    EXPECT_NE(root.getChar(mx, my), config.getCharProperty("config.creatures.minion.ch"));
+    EXPECT_EQ(root.getCharBackground(mx, my - 1), TCODColor::lighterYellow);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"

@@ -9,15 +9,16 @@ namespace {
 class TestFactory : public ModusModuleFactory {
 public:
     explicit TestFactory(std::vector<std::string>* log) : log(log) {}
-    ModusModule* createModule(const char* name) override {
+    std::unique_ptr<ModusModule> createModule(const char* name) override {
         const std::string n = name;
         if (n != "title" && n != "game" && n != "victory" && n != "credits") return nullptr;
-        built.push_back(std::make_unique<RecordingModule>(name, log));
+        auto m = std::make_unique<RecordingModule>(name, log);
+        built.push_back(m.get());
         names.push_back(n);
-        return built.back().get();
+        return m;
     }
     std::vector<std::string>* log;
-    std::vector<std::unique_ptr<RecordingModule>> built;
+    std::vector<RecordingModule*> built;  // owned by the engine
     std::vector<std::string> names;
 };
 
@@ -157,11 +158,14 @@ TEST_F(ChainTest, FallbackThatCannotBeBuiltIsReportedAndTheChainStillStarts) {
 }
 
 TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
+    // No chain asked for: the report names the chain being read, not the empty request.
     load(R"(moduleChain "c" {
   timeout = 100
   priority = 7
   module "title" { active }
 })");
+    EXPECT_EQ(ModusError::errors().back(),
+              "ERROR: ModusModuleConfigParser: \"priority\" is set outside any module block of chain \"c\"; ignored.");
     ModusModule* title = engine->getModule("title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->timeout, 0);
@@ -170,6 +174,50 @@ TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
     int reports = 0;
     for (const std::string& e : ModusError::errors()) reports += e.find("outside any module block") != std::string::npos;
     EXPECT_EQ(reports, 2);
+}
+
+TEST_F(ChainTest, ChainThatTheFileDoesNotHoldIsNamedWithTheChainsThatExist) {
+    writeFile(dir.file("modules.cfg"), TWO_CHAINS);
+    ASSERT_TRUE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, "third"));
+    EXPECT_TRUE(factory.names.empty());
+    EXPECT_EQ(ModusError::errors().back(),
+              "ERROR: ModusEngine::loadModuleConfiguration: " + dir.file("modules.cfg") +
+                  " holds no chain named \"third\"; its chains are \"first\", \"second\".");
+    writeFile(dir.file("modules.cfg"), "// nothing yet\n");
+    engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, "third");
+    EXPECT_NE(ModusError::errors().back().find("holds no chain named \"third\"; it holds no chain at all."),
+              std::string::npos);
+    const size_t reports = ModusError::errors().size();
+    load(TWO_CHAINS, "second");  // a chain that is there: no report
+    EXPECT_EQ(ModusError::errors().size(), reports);
+}
+
+// Regressions for files on which libtcod's parser hangs or aborts: each is refused with the
+// reason, nothing is built, and the loader says it failed.
+TEST_F(ChainTest, FileTheParserCannotTakeIsRefusedWithTheReason) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"one byte", "x", "the file is 1 byte long"},
+        {"long module name", "moduleChain \"c\" {\n module \"" + std::string(255, 't') + "\" { active }\n}\n",
+         "line 2: a name of 255 characters"},
+        {"dice parameter", "moduleChain \"c\" {\n module \"title\" { dice d = \"1d6\" }\n}\n", "\"dice\""},
+        {"empty list", "moduleChain \"c\" {\n module \"title\" { int[] l = [] }\n}\n", "a value is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("modules.cfg"), c.text);
+        EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, nullptr));
+        EXPECT_EQ(ModusError::errors().back().rfind("ERROR: ModusEngine::loadModuleConfiguration: " +
+                                                        dir.file("modules.cfg") + ": ",
+                                                    0),
+                  0u)
+            << ModusError::errors().back();
+        EXPECT_NE(ModusError::errors().back().find(c.reason), std::string::npos) << ModusError::errors().back();
+        EXPECT_TRUE(factory.names.empty());
+    }
 }
 
 TEST_F(ChainTest, MissingOrUnnamedFileIsReported) {

@@ -13,23 +13,27 @@
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
+#include "item_kinds.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "zip_bytes.hpp"
 
 namespace {
 
-// Kinds of the tests' creatures, by CreatureTypeId.
-enum { WALKER, ROAMER, KEEPER };
+// Kinds of the tests' creatures: a plain one, one updated off screen, one saved with the level.
+enum { WALKER = CREATURE_MINION, ROAMER = CREATURE_ZOZOZ, KEEPER = CREATURE_DEER };
 
 // A creature whose frame is given by the test; counts its updates and its deletion.
 class TestCreature : public Creature {
 public:
-    TestCreature(int type, float x, float y, int* deleted = nullptr) : Creature(type), deleted(deleted) {
+    TestCreature(int type, float x, float y, int* deleted = nullptr)
+        : Creature(CreatureType::get(type)->name), deleted(deleted) {
         this->x = x;
         this->y = y;
         life = maxLife = 10.0f;
@@ -75,16 +79,6 @@ protected:
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        savedKinds = CreatureType::list;
-        CreatureType::list.clear();
-        for (auto [name, flags] : {std::pair{"walker", 0}, {"roamer", UPDATE_OFFSCREEN}, {"keeper", SAVE_WITH_DUNGEON}}) {
-            kinds.push_back(std::make_unique<CreatureType>());
-            snprintf(kinds.back()->name, sizeof kinds.back()->name, "%s", name);
-            kinds.back()->flags = flags;
-            CreatureType::list.push_back(kinds.back().get());
-        }
-        savedItemTypes = ItemType::types;
-        ItemType::types = {&rock, &boulder, &curtain, &spark, &door};
         boulder.inherits.push_back(&rock);
         mode.player = new Player();
         mode.player->x = mode.player->y = 1.5f;
@@ -92,8 +86,6 @@ protected:
     void TearDown() override {
         mode.dungeon = nullptr;
         level.reset();
-        CreatureType::list = savedKinds;
-        ItemType::types = savedItemTypes;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
@@ -118,16 +110,14 @@ protected:
 
     TempDir dir;
     int deleted = 0;  // deletions counted by test creatures and items
-    ItemType rock{"rock"};
-    ItemType boulder{"boulder", ITEM_NOT_WALKABLE};
-    ItemType curtain{"curtain", ITEM_NOT_TRANSPARENT};
-    ItemType spark{"spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE};
-    ItemType door{"door", ITEM_ACTIVATE_ON_BUMP};
+    TestItemKinds itemKinds;
+    ItemType& rock = itemKinds.add("rock");
+    ItemType& boulder = itemKinds.add("boulder", ITEM_NOT_WALKABLE);
+    ItemType& curtain = itemKinds.add("curtain", ITEM_NOT_TRANSPARENT);
+    ItemType& spark = itemKinds.add("spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE);
+    ItemType& door = itemKinds.add("door", ITEM_ACTIVATE_ON_BUMP);
     TestMode mode;
     std::unique_ptr<Dungeon> level;
-    std::vector<std::unique_ptr<CreatureType>> kinds;
-    std::vector<CreatureType*> savedKinds;
-    std::vector<ItemType*> savedItemTypes;
 };
 
 TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
@@ -332,8 +322,8 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
     EXPECT_EQ(level->getCreature(KEEPER), b);
-    EXPECT_EQ(level->getCreature("keeper"), b);
-    EXPECT_EQ(level->getCreature("Keeper"), nullptr);
+    EXPECT_EQ(level->getCreature("deer"), b);
+    EXPECT_EQ(level->getCreature("Deer"), nullptr);
     EXPECT_EQ(level->getCreature("player"), mode.player);
 
     level->moveCreature(a, 1, 1, 2, 1);
@@ -627,13 +617,8 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     level->addItem(new Item(0.25f, 0.75f, rock));
     level->addItem(new Item(1, 1, spark));  // volatile: not saved
 
-    saveGame.dat = new TCODZip();
-    level->saveData(makeChunkId("DUNG"), saveGame.dat);
-    saveGame.dat->putInt(0x5EA1);  // end marker
-    ASSERT_NE(saveGame.dat->saveToFile(dir.file("dung.dat").c_str()), 0);
-    saveGame.clear();
-    saveGame.chunkStarts.clear();
-    saveGame.chunkSizes.clear();
+    const int endMarker = 0x5EA1;
+    ASSERT_TRUE(saveChunkToFile(*level, "DUNG", dir.file("dung.dat"), &endMarker));
 
     TCODZip in;
     ASSERT_NE(in.loadFromFile(dir.file("dung.dat").c_str()), 0);
@@ -693,11 +678,11 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
         EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
 
     EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
-    creature(KEEPER, "keeper", *keeper, 1);
+    creature(KEEPER, "deer", *keeper, 1);
     item("rock", 1.5f, 1.25f, nullptr, 1, 0);
     EXPECT_EQ(in.getInt(), 0);  // conditions
     EXPECT_EQ(in.getInt(), 1);  // corpses
-    creature(WALKER, "walker", *dead, 0);
+    creature(WALKER, "minion", *dead, 0);
     EXPECT_EQ(in.getInt(), 0);
     EXPECT_EQ(in.getInt(), 2);  // items lying in cells, in cell order
     item("rock", 0.25f, 0.75f, nullptr, 1, 0);

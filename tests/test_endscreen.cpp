@@ -28,7 +28,7 @@ protected:
     int code(int x, int y) { return platform::rootConsole().getChar(x, y); }
     void frame(EndScreen& s) {
         std::string err;
-        platform::flush(err);
+        ASSERT_TRUE(platform::flush(err)) << err;
         lastResult = s.update();
     }
     bool lastResult = true;
@@ -99,7 +99,7 @@ TEST_F(EndScreenTest, GlyphsAreMappedOnSquareFontsAfterEveryFontChange) {
     EndScreen page("x", 1.0f, false);
     std::string err;
     ASSERT_TRUE(platform::setFont(fonts.file("font10x10.png").c_str(), 12, 32, 16, err));
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
     page.setActive(true);  // initialises: maps and registers for font changes
     int col = -1, r = -1;
     ASSERT_TRUE(platform::mappedCell(128, &col, &r));
@@ -110,10 +110,10 @@ TEST_F(EndScreenTest, GlyphsAreMappedOnSquareFontsAfterEveryFontChange) {
     EXPECT_EQ(r, 8);
     // Another font: mappings are dropped and applied again, but only to square fonts.
     ASSERT_TRUE(platform::setFont(fonts.file("font8x12.png").c_str(), 12, 32, 16, err));
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
     EXPECT_FALSE(platform::mappedCell(128, &col, &r));
     ASSERT_TRUE(platform::setFont(fonts.file("font10x10.png").c_str(), 12, 32, 16, err));
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
     EXPECT_TRUE(platform::mappedCell(260, &col, &r));
     EXPECT_EQ(r, 6);
 }

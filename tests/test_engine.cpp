@@ -233,8 +233,8 @@ TEST(Speedometer, SharesAndBarColumns) {
     ModusModSpeed speed;
     platform::setHeadless(true, 1000);
     std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
-    platform::flush(err);  // a 1000 ms frame
+    ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
+    ASSERT_TRUE(platform::flush(err)) << err;  // a 1000 ms frame
     speed.status = MODULE_ACTIVE;
     // Regression: integer division made every share 0.
     speed.setTimes(300, 200);
@@ -342,6 +342,72 @@ TEST(ErrorLog, LongMessagesAreTruncatedNotOverflowed) {
     std::string big(5000, 'q');
     ModusError::add(MODUS_WARNING, "%s", big.c_str());
     EXPECT_EQ(std::string(ModusError::getLastMessage()).size(), std::string("WARNING: ").size() + 2047);
+    ModusError::errors().clear();
+    ModusError::logFile() = "errorlog.txt";
+}
+
+TEST_F(HeadlessEngineTest, EnginePopupsDoNotKeepTheLoopRunningAfterTheLastPage) {
+    // Regression: with the speedometer shown (F5) the program never ended after its last page.
+    for (bool withPopup : {false, true}) {
+        SCOPED_TRACE(withPopup ? "speedometer and error popup shown" : "nothing else shown");
+        ModusConfig::debug = withPopup;
+        RecordingModule* page = add("page");
+        int frames = 0;
+        page->onUpdate = [&](RecordingModule& m) { m.keepRunning = ++frames < 5; };
+        engine->activateModule(page);
+        if (withPopup) {
+            release(TCODK_F5);
+            engine->activateModule("no such module");  // raises the error popup
+        }
+        int ran = 0;
+        while (ran < 100 && engine->runFrame()) ++ran;
+        EXPECT_EQ(ran, 5);
+        EXPECT_EQ(engine->getInternalModule(MODUS_SPEEDOMETER)->isActive(), withPopup);
+        EXPECT_EQ(engine->getInternalModule(MODUS_BSOD)->isActive(), withPopup);
+        engine->deactivateAll();
+        engine->runFrame();
+    }
+}
+
+TEST_F(HeadlessEngineTest, ModulesTheEngineOwnsAreDeletedWithIt) {
+    struct Counted : ModusModule {
+        explicit Counted(int* alive) : alive(alive) { ++*alive; }
+        ~Counted() override { --*alive; }
+        int* alive;
+    };
+    int alive = 0;
+    ModusModule* a = engine->registerModule(std::make_unique<Counted>(&alive), "a");
+    engine->registerModule(std::make_unique<Counted>(&alive), "b");
+    ASSERT_EQ(alive, 2);
+    EXPECT_EQ(engine->getModule("a"), a);
+    engine->activateModule(a);
+    engine->runFrame();
+    RecordingModule* borrowed = add("borrowed");  // its owner is the test
+    engine->deleteModules();
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(engine->getModule("a"), nullptr);
+    EXPECT_TRUE(engine->activeModules.empty());
+    EXPECT_EQ(borrowed->tag, "borrowed");
+    engine->registerModule(std::make_unique<Counted>(&alive), "c");
+    engine.reset();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ErrorLog, LogThatCannotBeWrittenLeavesThePreviousOne) {
+    // Regression: the log was rewritten in place; a kill or a failed write left it empty.
+    TempDir dir;
+    ModusError::errors().clear();
+    ModusError::logFile() = dir.file("errorlog.txt");
+    ModusError::add(MODUS_ERROR, "first");
+    const std::string before = readFile(dir.file("errorlog.txt"));
+    std::filesystem::create_directory(dir.file("errorlog.txt.tmp"));  // the name beside it is taken
+    ModusError::add(MODUS_ERROR, "second");
+    EXPECT_FALSE(ModusError::save());
+    EXPECT_EQ(readFile(dir.file("errorlog.txt")), before);
+    std::filesystem::remove(dir.file("errorlog.txt.tmp"));
+    EXPECT_TRUE(ModusError::save());
+    EXPECT_NE(readFile(dir.file("errorlog.txt")).find("002. ERROR: second\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("errorlog.txt.tmp")));
     ModusError::errors().clear();
     ModusError::logFile() = "errorlog.txt";
 }

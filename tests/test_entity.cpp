@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_entity.hpp"
 #include "bas_gameengine.hpp"
@@ -79,6 +80,8 @@ const MoveCase MOVES[] = {
 class MoveTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         delete mode.player;
         mode.player = new Player();
         mode.player->x = mode.player->y = -50.0f;

@@ -176,16 +176,29 @@ TEST_F(ForestWindowTest, FireZoneBurnsAndDiesDownOnceRemoved) {
     };
     frame(0.05f);
     EXPECT_EQ(flames(), 0);
+    // The sparks are random: from a known state, whatever the activation drew before.
+    seedDefaultGenerator(5);
     mode->startFireZone(fx, fy, fw, fh);
     for (int i = 0; i < 30; ++i) frame(0.05f);
     EXPECT_GE(flames(), 10);
-    EXPECT_TRUE(mode->fireManager->isBurning(ix, iy - 1));
+    // Where the flames stand within the zone is random: some cell of it burns and glows on screen.
+    auto burningCells = [&]() {
+        int n = 0;
+        for (int x = fx; x < fx + fw; ++x)
+            for (int y = fy; y < fy + fh; ++y) n += mode->fireManager->isBurning(x, y);
+        return n;
+    };
+    EXPECT_GT(burningCells(), 0);
     auto shot = takeScreenshot(dir.path, "forest_fire.png");
     ASSERT_TRUE(shot);
-    // On screen: the console cells over the zone glow.
     TCODConsole& root = platform::rootConsole();
-    const int cx = ix - mode->viewX, cy = iy - 1 - mode->viewY;
-    EXPECT_GT(std::max(root.getCharBackground(cx, cy).r, root.getCharForeground(cx, cy).r), 180);
+    int glow = 0;
+    for (int x = fx; x < fx + fw; ++x)
+        for (int y = fy; y < fy + fh; ++y) {
+            const int cx = x - mode->viewX, cy = y - mode->viewY;
+            glow = std::max({glow, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
+        }
+    EXPECT_GT(glow, 180);
 
     mode->removeFireZone(fx, fy, fw, fh);
     int frames = 0;
@@ -197,5 +210,5 @@ TEST_F(ForestWindowTest, FireZoneBurnsAndDiesDownOnceRemoved) {
     EXPECT_GE(frames * 0.05f, 3.0f - 0.01f);  // "config.fireManager.zoneDecay"
     frame(0.05f);
     EXPECT_EQ(flames(), 0);  // scorch marks at most
-    EXPECT_FALSE(mode->fireManager->isBurning(ix, iy - 1));
+    EXPECT_EQ(burningCells(), 0);
 }

@@ -10,6 +10,7 @@ const char* SETTINGS = R"(struct config {
   int count = 12
   float speed = 2.5
   char key = 'z'
+  char accented = 233
   string name = "Kesh"
   color tint = "10,20,30"
   string[] words = ["fire", "ash"]
@@ -31,6 +32,8 @@ TEST(GameConfig, TypedReadsByDottedName) {
     EXPECT_EQ(cfg.getIntProperty("config.count"), 12);
     EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.speed"), 2.5f);
     EXPECT_EQ(cfg.getCharProperty("config.key"), 'z');
+    // Regression: codes of 128 and above came back negative.
+    EXPECT_EQ(cfg.getCharProperty("config.accented"), 233);
     EXPECT_STREQ(cfg.getStringProperty("config.name"), "Kesh");
     EXPECT_EQ(cfg.getColorProperty("config.tint"), TCODColor(10, 20, 30));
     EXPECT_FLOAT_EQ(cfg.getFloatProperty("config.gameplay.timeScale"), 0.5f);
@@ -87,4 +90,34 @@ TEST(GameConfig, ShippedSettingsHoldTheKeysTheEngineReads) {
             default: EXPECT_GT(cfg.getFloatProperty(k.key), 0.0f) << k.key; break;
         }
     }
+}
+
+// Regressions for settings files on which libtcod's parser hangs, aborts or crashes: the file is
+// refused before the parser sees it, with the reason and the exit status of any broken settings file.
+TEST(GameConfig, FileTheParserCannotTakeEndsTheProgramWithTheReason) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"one byte", "x", "the file is 1 byte long, too short to be read"},
+        {"dice setting", "struct config {\n dice multithread = true\n}\n",
+         "line 2: the type \"dice\", which this file cannot hold"},
+        {"long block name", "struct config {\n struct \"" + std::string(260, 'n') + "\" { }\n}\n", "a name of 260"},
+        {"long token", "struct config {\n string s = \"" + std::string(600, 's') + "\"\n}\n", "a string of 600"},
+        {"empty list", "struct config {\n string[] words = []\n}\n", "a list where a value is missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir.file("config.txt"), c.text);
+        GameConfig cfg;
+        std::string err;
+        EXPECT_FALSE(cfg.parse(dir.file("config.txt").c_str(), err));
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+    writeFile(dir.file("config.txt"), "x");
+    GameConfig cfg;
+    EXPECT_EXIT(cfg.run(dir.file("config.txt").c_str()), ::testing::ExitedWithCode(1),
+                "Fatal error while loading .*config.txt : the file is 1 byte long");
 }

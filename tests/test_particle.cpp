@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
@@ -21,6 +22,8 @@ using SubCellList = std::vector<std::pair<int, int>>;
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(parseGameSettings(err)) << err;
         reset();
         type.duration = 10.0f;
         type.speed = 1.0f;
@@ -52,7 +55,7 @@ protected:
         return p;
     }
     Creature* creatureAt(int x, int y) {
-        Creature* c = new Creature(0);
+        Creature* c = new Creature("minion");
         c->x = x + 0.5f;
         c->y = y + 0.5f;
         c->life = c->maxLife = 100.0f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "globals.hpp"
+#include "creature_test_mode.hpp"
 #include "mob_player.hpp"
 
 namespace {
@@ -11,14 +12,6 @@ struct MoveCase {
     char c;
     bool up, down, left, right;
 };
-
-TCOD_key_t keyEvent(TCOD_keycode_t vk, char c, bool pressed) {
-    TCOD_key_t k{};
-    k.vk = vk;
-    k.c = c;
-    k.pressed = pressed;
-    return k;
-}
 
 class PlayerKeys : public ::testing::Test {
 protected:

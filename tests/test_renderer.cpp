@@ -204,7 +204,8 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     openCave(40, 20);
     bake(0, 39);
     standAt(10.5f, 10.5f);
-    level->addItem(new Item(10.5f, 10.5f, rock));  // resting on the player's cell: in sight
+    mode->player->fovRange = 3.0f;
+    level->addItem(new Item(11.5f, 10.5f, rock));  // resting beside the player: in sight
     Item* thrown = new Item(18.5f, 6.5f, rock);
     thrown->speed = 4.0f;
     thrown->dx = 1.0f;
@@ -214,7 +215,7 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
 
     TCODConsole& root = platform::rootConsole();
     const TCODColor lit((int)BAKED.r, (int)BAKED.g, (int)BAKED.b);  // white x light / 255
-    for (auto [x, y] : {std::pair{10, 10}, {18, 6}}) {
+    for (auto [x, y] : {std::pair{11, 10}, {18, 6}}) {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         EXPECT_EQ(root.getChar(x, y), '*');
         EXPECT_EQ(root.getCharForeground(x, y), lit);
@@ -243,7 +244,8 @@ TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
                 SubCell* sub = level->getSubCell(sx, sy);
                 sub->r = sub->g = sub->b = c.light;
             }
-        auto* dead = new Creature(CREATURE_MINION);
+        auto* dead = new Creature("minion");
+        dead->life = 0.0f;
         dead->x = c.x + 0.5f;
         dead->y = 5.5f;
         level->addCorpse(dead);

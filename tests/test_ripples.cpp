@@ -1,5 +1,6 @@
 // Water: zone detection, the damped wave step, falling asleep, fish stocking and flocking, scare
 // points, sliding along the shore, drawing the refracted ground, and the sky reflected in water.
+#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 
@@ -29,7 +30,11 @@ struct Box {
 
 class RippleTest : public ::testing::Test {
 protected:
-    void SetUp() override { seedDefaultGenerator(7); }
+    void SetUp() override {
+        std::string err;
+        ASSERT_TRUE(parseGameSettings(err)) << err;
+        seedDefaultGenerator(7);
+    }
     void TearDown() override {
         mode.rippleManager = nullptr;
         ripples.reset();

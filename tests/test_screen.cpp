@@ -2,6 +2,7 @@
 // pictures with their colour scramble.
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "png_bytes.hpp"
 #include "screen.hpp"
 #include "util_scramble.hpp"
 
@@ -41,7 +42,7 @@ protected:
         int frames = 0;
         while (s.fade == FADE_IN && frames < 1000) {
             std::string err;
-            platform::flush(err);
+            EXPECT_TRUE(platform::flush(err)) << err;
             s.update();
             ++frames;
         }
@@ -54,7 +55,7 @@ TEST_F(ScreenTest, FadeInRisesByFrameLengthAndEndsOnTheFiftiethFrame) {
     first.setFadeIn(2000, TCODColor::black);
     first.setActive(true);
     std::string err;
-    platform::flush(err);
+    ASSERT_TRUE(platform::flush(err)) << err;
     first.update();
     EXPECT_NEAR(first.fadeLevel, 0.02f, 1e-5);
     EXPECT_EQ(platform::getFadeLevel(), (int)(0.02f * 255));
@@ -95,7 +96,7 @@ TEST_F(ScreenTest, FadeOutStaysAtZeroAndReactivationFadesInAgain) {
     s.fade = FADE_OUT;
     std::string err;
     for (int i = 0; i < 15; ++i) {
-        platform::flush(err);
+        ASSERT_TRUE(platform::flush(err)) << err;
         s.update();
     }
     EXPECT_FLOAT_EQ(s.fadeLevel, 0.0f);
@@ -145,6 +146,30 @@ TEST_F(ScreenTest, FirstInitialisedScreenSetsTheTitleForTheRun) {
     a.setActive(true);
     b.setActive(true);
     EXPECT_EQ(engine->windowTitle, "First");
+}
+
+// Regression: a picture whose header claims gigapixels went to the decoder unchecked.
+TEST_F(ScreenTest, ChapterPictureLoadsOrIsRefusedWithTheReason) {
+    TestScreen screen;
+    std::filesystem::create_directories("data/img");
+    std::filesystem::copy_file(KESH_SOURCE_DIR "/data/img/g32.png", "data/img/g32.png");
+    writeBytes("data/img/f22.png", pngHeader(60000, 60000));
+    const int chapter = saveGame.chapter;
+    saveGame.chapter = 0;
+    std::unique_ptr<TCODImage> picture(screen.loadChapterPicture(false));
+    ASSERT_TRUE(picture);
+    int w = 0, h = 0;
+    picture->getSize(&w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 200);
+    saveGame.chapter = 1;
+    EXPECT_EQ(screen.loadChapterPicture(false), nullptr);
+    EXPECT_EQ(ModusError::errors().back(), "WARNING: Screen::loadChapterPicture: data/img/f22.png: not a loadable image "
+                                           "(its header claims 60000x60000 pixels, at most 4096 a side)");
+    EXPECT_EQ(screen.loadChapterPicture(true), nullptr);
+    EXPECT_EQ(ModusError::errors().back(),
+              "WARNING: Screen::loadChapterPicture: data/img/f22b.png: the file does not exist");
+    saveGame.chapter = chapter;
 }
 
 TEST(ChapterPictures, FilesByChapterAndAlternative) {

@@ -166,7 +166,7 @@ TEST_F(StoryPageTest, HeldArrowsScrollOneRowPerStepAndNeverEndThePage) {
     ASSERT_GT(p->maxScroll, 3);
     std::string err;
     for (int i = 0; i < 20 && p->fade == FADE_IN; ++i) {
-        platform::flush(err);  // the headless clock's frame
+        ASSERT_TRUE(platform::flush(err)) << err;  // the headless clock's frame
         p->update();
     }
     frame(*p, 1.0f);

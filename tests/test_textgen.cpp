@@ -1,8 +1,12 @@
-// Text grammar expansion: rules, optional references, functions, capitalisation, draw order, bounds
-// and the fatal errors of unknown generators and broken files.
+// Text grammar expansion: rules, optional references, functions, capitalisation, draw order, bounds,
+// generations nested through functions, and the fatal errors of unknown generators and broken files.
 #include "util_textgen.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "modus_error.hpp"
 
 #include <cstring>
 #include <string>
@@ -13,6 +17,9 @@ namespace {
 const char* const RULES = KESH_SOURCE_DIR "/tests/data/textgen_rules.txg";
 const char* const BROKEN = KESH_SOURCE_DIR "/tests/data/textgen_broken.txg";
 const char* const ORPHAN = KESH_SOURCE_DIR "/tests/data/textgen_orphan.txg";
+const char* const ONE_BYTE = KESH_SOURCE_DIR "/tests/data/textgen_one_byte.txg";
+const char* const UNCLOSED_LIST = KESH_SOURCE_DIR "/tests/data/textgen_unclosed_list.txg";
+const char* const LONG_RULE_NAME = KESH_SOURCE_DIR "/tests/data/textgen_long_name.txg";
 const int SEED = 1234;
 
 NumberToLetterFunc numberToLetter;
@@ -178,6 +185,51 @@ TEST_F(TextGenTest, RandomIntDrawsInItsBoundsAndLeavesBadArgumentsAlone) {
     EXPECT_EQ(rng.getInt(0, 1000000), twin.getInt(0, 1000000));
 }
 
+// Regression for the division by zero of libtcod's draw over the whole int range: the range is
+// reported and the argument written as it stands.
+TEST_F(TextGenTest, RandomIntRangeTooWideToDrawIsReported) {
+    ModusError::logFile() = "/dev/null";
+    RandomIntFunc randomInt(&rng);
+    for (const char* wide : {"-2147483648,2147483647", "2147483647,-2147483648"}) {
+        SCOPED_TRACE(wide);
+        EXPECT_EQ(std::string(randomInt.execute(wide)), wide);
+        EXPECT_EQ(ModusError::errors().back(),
+                  std::string("WARNING: RANDOM_INT(") + wide + "): the range holds more values than can be drawn.");
+    }
+    // One value fewer fits.
+    const int value = atoi(randomInt.execute("-2147483647,2147483647"));
+    EXPECT_EQ(value, twin.getInt(-2147483647, 2147483647));
+    ModusError::logFile() = "errorlog.txt";
+}
+
+// Expands a template with the same generator from inside an expansion, as a script's textGen may.
+class ExpandAgain : public ITextGeneratorFunc {
+public:
+    explicit ExpandAgain(TextGenerator& gen) : gen(gen) {}
+    const char* execute(const char*) override {
+        inner = gen.generate("plain", "%s", text.c_str());
+        return "";
+    }
+    TextGenerator& gen;
+    std::string text;
+    std::string inner;
+};
+
+// Regression: a function that called generate on its own generator reset the outer generation's
+// pending capital and its expansion count.
+TEST_F(TextGenTest, GenerateCalledFromAFunctionLeavesTheOuterGenerationAlone) {
+    ExpandAgain again(gen);
+    gen.setLocalFunction("AGAIN", &again);
+    // The inner text takes its own capital; the outer one still waits for its first letter.
+    again.text = "inner";
+    EXPECT_EQ(plain("${AGAIN()}outer"), "Outer");
+    EXPECT_EQ(again.inner, "Inner");
+    // The inner generation spends every expansion it may; the outer one still has its own.
+    again.text = "<${FORK}>";
+    EXPECT_EQ(plain("${AGAIN()}${A}."), "B c.");
+    EXPECT_EQ(again.inner, "<>");
+}
+
 TEST_F(TextGenTest, TextGivenThroughPercentSIsNotAFormat) {
     const char* text = "100% sure: %d %s %n ${B}";
     EXPECT_EQ(plain(text), "100% sure: %d %s %n c");
@@ -234,7 +286,11 @@ TEST_F(TextGenDeathTest, BrokenGrammarEndsTheProgramWithTheParserMessage) {
     } cases[] = {
         {BROKEN, "textgen_broken\\.txg line 3 .*string constant expected"},
         {ORPHAN, "textgen_orphan\\.txg line 2 .*rule \"A\" outside of any textgen block"},
-        {"no_such_grammar.txg", "Cannot open 'no_such_grammar\\.txg'"},
+        {"no_such_grammar.txg", "no_such_grammar\\.txg: the file does not exist"},
+        // Regressions: libtcod's parser waits for ever on these, or aborts.
+        {ONE_BYTE, "textgen_one_byte\\.txg: the file is 1 byte long"},
+        {UNCLOSED_LIST, "textgen_unclosed_list\\.txg: line 3: a list whose values are not separated by commas"},
+        {LONG_RULE_NAME, "textgen_long_name\\.txg: line 3: a name of 300 characters, at most 127"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

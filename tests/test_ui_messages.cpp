@@ -256,10 +256,11 @@ TEST_F(LoggerTest, HistChunkHoldsTheStateAndEveryLineInOrder) {
         EXPECT_EQ(intAt(b, at), (int)m.severity);
         at += 4;
     }
-    EXPECT_EQ(at, b.size()) << "nothing follows the log's chunk";
+    ASSERT_LT(at, b.size());
+    EXPECT_EQ((uint32_t)intAt(b, at), makeChunkId("OBJE")) << "the objectives' chunk follows the log's";
 
-    // The index gives the chunk its size.
+    // The index gives the chunk its size: up to the next header.
     const Bytes idx = readZip(SAVE_INDEX_FILE);
-    ASSERT_EQ(intAt(idx, 0), 2);
-    EXPECT_EQ(intAt(idx, 8), (int)(b.size() - (4 + 16 + 8)));
+    ASSERT_EQ(intAt(idx, 0), 3);
+    EXPECT_EQ(intAt(idx, 8), (int)(at - (4 + 16 + 8)));
 }

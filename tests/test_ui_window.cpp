@@ -1,6 +1,7 @@
 // The message log in a real window (SDL's dummy video driver under ctest): real SDL mouse events
-// drag it by its title bar from the bottom of the screen to the top, where it snaps; what the
-// window shows is read back from the root console.
+// drag it by its title bar from the bottom of the screen to the top, where it snaps; the objectives
+// window follows the mouse and closes on Escape. What the window shows is read back from the root
+// console and a screenshot.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "mob_player.hpp"
 #include "render_window.hpp"
 #include "ui_messages.hpp"
+#include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
 
 namespace {
@@ -132,4 +134,51 @@ TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheT
     };
     EXPECT_GT(pixelsOf(0, TCODColor(255, 190, 60)), 50);
     for (int y = 39; y < 50; ++y) EXPECT_EQ(pixelsOf(y, TCODColor::black), Logger::WIDTH * CELL * CELL) << "row " << y;
+}
+
+namespace {
+
+void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
+    Objectives& objectives = mode->gui.objectives;
+    objectives.addObjective(new Objective("Find the village", "They hide in this forest.", nullptr, ""));
+    objectives.addObjective(new Objective("Kill the village head", "The old man is in the village.", nullptr, ""));
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: both become active
+    ASSERT_EQ(objectives.active.size(), 2u);
+    // What the game's 'o' key does.
+    mode->openCloseObjectives();
+    ASSERT_TRUE(frameUntil([&] { return row(5).find("Objectives") != std::string::npos; }));
+    EXPECT_GT(mode->pauseCount, 0);
+    EXPECT_NE(row(7).find("They hide in this forest."), std::string::npos);
+
+    // The second title, hovered, is highlighted and its description shows.
+    pushMouse(SDL_MOUSEMOTION, 10, 8, false);
+    ASSERT_TRUE(frameUntil([&] { return row(7).find("The old man") != std::string::npos; }));
+    std::unique_ptr<TCODImage> shot = takeScreenshot(dir.path, "objectives.png");
+    ASSERT_TRUE(shot);
+    auto pixelsOf = [&](int cellRow, const TCODColor& c) {
+        int n = 0;
+        for (int py = cellRow * CELL; py < (cellRow + 1) * CELL; ++py)
+            for (int px = 2 * CELL; px < 39 * CELL; ++px) n += shot->getPixel(px, py) == c;
+        return n;
+    };
+    EXPECT_GT(pixelsOf(8, guiHighlightedText), 20) << "the hovered title";
+    EXPECT_EQ(pixelsOf(7, guiHighlightedText), 0) << "the other title";
+
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
+    EXPECT_EQ(mode->pauseCount, 0);
 }

@@ -148,6 +148,12 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
              fs::resize_file(USERPREF_FILE, fs::file_size(USERPREF_FILE) - 12);
          }},
         {"empty file", [&] { writeFile(USERPREF_FILE, ""); }},
+        // Regressions: libtcod's reader trusted these lengths; 0x7ffffff9 and more crashed the
+        // game at start-up, a negative one aborted it.
+        {"length 0x7fffffff", [&] { writeFile(USERPREF_FILE, "\xff\xff\xff\x7f" "AAAA"); }},
+        {"length 0x7ffffff9", [&] { writeFile(USERPREF_FILE, "\xf9\xff\xff\x7f" "AAAA"); }},
+        {"negative length", [&] { writeFile(USERPREF_FILE, "\xfe\xff\xff\xff" "AAAA"); }},
+        {"a folder", [&] { fs::create_directory(USERPREF_FILE); }},
         {"foreign file", [&] { writeFile(USERPREF_FILE, "[window]\nwidth=80\nheight=50\nfont=terminal\n"); }},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
@@ -28,6 +29,7 @@ inline std::string uiSettings(const std::string& messageLife = "4.0") {
 
 class UiTestMode : public GameEngine {
 public:
+    UiTestMode() { givePlayerSpeed(*this); }
     void onActivate() override {
         GameEngine::onActivate();
         init();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bas_savegame.hpp"
 #include "test_files.hpp"
 
 using Bytes = std::vector<unsigned char>;
@@ -58,4 +59,21 @@ inline void placeObstacle(const std::string& path, bool asFile) {
         std::ofstream(path) << "not a folder";
     else
         std::filesystem::create_directories(path);
+}
+
+// Writes one listener's chunk alone into the file at path, through the save game's stream as the
+// save game itself does (then endMarker, when given, to show where the chunk ended), and leaves
+// the save game without streams or open chunks. False when the file could not be written.
+inline bool saveChunkToFile(SaveListener& listener, const char* chunkId, const std::string& path,
+                            const int* endMarker = nullptr) {
+    saveGame.chunkStarts.clear();
+    saveGame.chunkSizes.clear();
+    saveGame.dat = new TCODZip();
+    listener.saveData(makeChunkId(chunkId), saveGame.dat);
+    if (endMarker) saveGame.dat->putInt(*endMarker);
+    const bool saved = saveGame.dat->saveToFile(path.c_str()) != 0;
+    saveGame.clear();
+    saveGame.chunkStarts.clear();
+    saveGame.chunkSizes.clear();
+    return saved;
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the tests and the asset tools need.
+# Installs the Debian 12 packages that the build, the tests, the fuzz harnesses and the asset tools need.
 # Only missing packages are installed; runs apt as root or through sudo.
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
-  libtcod-dev libsdl2-dev libsdl2-mixer-dev liblua5.1-0-dev
+  g++ binutils cmake ninja-build pkg-config
+  libtcod-dev libsdl2-dev libsdl2-mixer-dev liblua5.1-0-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool libx11-dev
   libvorbis-dev libogg-dev xfonts-base xfonts-terminus pcf2bdf
+  clang libclang-rt-14-dev
 )
 
 missing=()

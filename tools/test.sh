@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a normal build, then
-# again with AddressSanitizer and UndefinedBehaviorSanitizer. The last lines are ctest's summary.
+# again with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang is there, every file
+# reader's fuzz harness for a short while. The last lines say how many inputs each harness ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -15,3 +16,9 @@ export LSAN_OPTIONS="print_suppressions=0"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESH_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+if command -v clang++ >/dev/null 2>&1; then
+  bash tools/fuzz/run.sh 20
+else
+  echo "test: clang++ is missing, the fuzz harnesses were not run"
+fi

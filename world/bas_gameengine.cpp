@@ -74,7 +74,7 @@ float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y
 
 void GameEngine::init() {
     gameEngine = this;
-    if (ModusEngine::engineInstance) ModusEngine::engineInstance->keyboardMode = 4;
+    if (ModusEngine::engineInstance) ModusEngine::engineInstance->keyboardMode = MODUS_KEYBOARD_ALL;
 }
 
 void GameEngine::onInitialise() {
@@ -194,7 +194,8 @@ void GameEngine::displayProgress(float p) {
     }
     root.setDefaultBackground(previous);
     std::string error;
-    platform::flush(error);
+    // The flash shows at once; a console that cannot be shown only misses it.
+    if (!platform::flush(error)) return;
     TCOD_key_t key{};
     platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &key, nullptr);
 }

@@ -14,7 +14,7 @@
 // not check bounds.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <string>
 
 #include "bas_entity.hpp"
 #include "bas_gameengine.hpp"
@@ -53,9 +53,9 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
     const int R = treeRadius();
     const float A = aspectRatio;
     const Rect whole(0.0f, 0.0f, 2 * level->width, 2 * level->height);
-    const char* name = treeType ? treeType->name : "";
-    const bool pine = strcmp(name, "pine tree") == 0;
-    const bool apple = strcmp(name, "apple tree") == 0;
+    const std::string name = treeType ? treeType->name : std::string();
+    const bool pine = name == "pine tree";
+    const bool apple = name == "apple tree";
     TCODRandom* random = TCODRandom::getInstance();
     TCODHeightMap* heights = level->shadowHeight;
     for (int i = -R; i <= R; i++) {

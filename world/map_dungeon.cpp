@@ -64,7 +64,7 @@ bool viewCell(float x, float y, int* cx, int* cy) {
     return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
 }
 
-// An item's glyph in its colour times the light of its cell.
+// An item's glyph in its colour times the light of its cell: a stand-in until items draw themselves.
 void drawItem(const Item& item, const LightMap& lightMap) {
     int cx, cy;
     if (item.ch == 0 || !viewCell(item.x, item.y, &cx, &cy)) return;
@@ -75,27 +75,6 @@ void drawItem(const Item& item, const LightMap& lightMap) {
     TCODConsole& root = platform::rootConsole();
     root.setChar(cx, cy, item.ch);
     root.setCharForeground(cx, cy, fg);
-}
-
-// A dead creature's look: '%' in the corpse colour, lit by its cell half as bright again and shaded
-// outdoors by clouds and shadow; a '?' when too dark to make out, nothing when darker still.
-void drawCorpse(const Dungeon& level, const Creature& corpse, const LightMap& lightMap) {
-    static const TCODColor corpseColor = config.getColorProperty("config.display.corpseColor");
-    static const int darknessLevel = config.getIntProperty("config.gameplay.darknessLevel");
-    static const int penumbraLevel = config.getIntProperty("config.gameplay.penmodusLevel");
-    int cx, cy;
-    if (!viewCell(corpse.x, corpse.y, &cx, &cy)) return;
-    const HDRColor l = lightMap.getCellColor(cx, cy);
-    const TCODColor lit = TCODColor(clampByte(l.r), clampByte(l.g), clampByte(l.b)) * 1.5f;
-    const int sx = (int)(2 * corpse.x), sy = (int)(2 * corpse.y);
-    float shade = level.cloudBox ? level.cloudBox->getThickness(sx, sy) : 1.0f;
-    if (const SubCell* sub = level.getSubCell(sx, sy)) shade = std::min(shade, sub->shadow);
-    const TCODColor c = corpseColor * (lit * shade);
-    const int sum = c.r + c.g + c.b;
-    if (sum < darknessLevel) return;
-    TCODConsole& root = platform::rootConsole();
-    root.setChar(cx, cy, sum < penumbraLevel ? '?' : '%');
-    root.setCharForeground(cx, cy, c);
 }
 
 }  // namespace
@@ -139,6 +118,8 @@ void Dungeon::initData(CaveGenerator* gen) {
 }
 
 Dungeon::~Dungeon() {
+    // The player's light may be listed here; the player must not reach for the list any more.
+    Player::forgetLevel(this);
     for (Item* item : items) delete item;
     for (Item* item : itemsToAdd) delete item;
     for (Creature* c : creatures) delete c;
@@ -169,6 +150,7 @@ SubCell* Dungeon::getSubCell(int sx, int sy) const {
 
 void Dungeon::setProperties(int x, int y, bool transparent, bool walkable) {
     if (!getCell(x, y)) return;
+    walkRegionsKnown = false;
     map->setProperties(x, y, transparent, walkable);
     for (int i = 0; i < 4; ++i) map2x->setProperties(2 * x + (i & 1), 2 * y + (i >> 1), transparent, walkable);
 }
@@ -257,6 +239,13 @@ void Dungeon::addCreature(Creature* c) {
     }
     creatures.push_back(c);
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->creatureCount++;
+    // The creature's light shines on the level that holds it, whichever level was current when the
+    // creature was made.
+    if (c->light && std::find(lights.begin(), lights.end(), c->light.get()) == lights.end()) {
+        c->light->x = 2 * c->x;
+        c->light->y = 2 * c->y;
+        lights.push_back(c->light.get());
+    }
 }
 
 void Dungeon::removeCreature(Creature* c, bool toCorpse) {
@@ -268,6 +257,7 @@ void Dungeon::removeCreature(Creature* c, bool toCorpse) {
     } else {
         auto it = std::find(creatures.begin(), creatures.end(), c);
         if (it != creatures.end()) creatures.erase(it);
+        if (c->light) swapRemove(lights, c->light.get());
     }
 }
 
@@ -304,7 +294,7 @@ Creature* Dungeon::getCreature(const char* name) const {
     if (!name) return nullptr;
     if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player : nullptr;
     for (Creature* c : creatures)
-        if (strcmp(c->getTypeName(), name) == 0) return c;
+        if (c->getTypeName() == name) return c;
     return nullptr;
 }
 
@@ -333,7 +323,7 @@ void Dungeon::updateCreatures(float dt) {
     }
     updatingCreatures = false;
     for (Creature* c : gone) {
-        if (c->light) swapRemove(lights, c->light);
+        if (c->light) swapRemove(lights, c->light.get());
         swapRemove(creatures, c);
         removeCreature(c, !c->noCorpse);
         if (c->noCorpse) delete c;
@@ -343,10 +333,25 @@ void Dungeon::updateCreatures(float dt) {
     for (Creature* c : added) addCreature(c);
 }
 
+void Dungeon::renderCreatures(LightMap* lightMap) {
+    for (Creature* c : creatures) {
+        if (c->ch == 0) continue;
+        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
+        if (c->talkDelay > 0.0f) c->renderTalk();
+    }
+}
+
+void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
+    for (Creature* c : creatures) {
+        if (c->ch != 0 || !getCell((int)c->x, (int)c->y)) continue;
+        if (map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
+        if (c->talkDelay > 0.0f) c->renderTalk();
+    }
+}
+
 void Dungeon::renderCorpses(LightMap* lightMap) {
-    if (!lightMap || !gameEngine || !platform::rootExists()) return;
-    for (const Creature* c : corpses)
-        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) drawCorpse(*this, *c, *lightMap);
+    for (Creature* c : corpses)
+        if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
 }
 
 // ---- items ----
@@ -572,6 +577,38 @@ TCODColor Dungeon::getGroundColor(int sx, int sy) const {
     const float k = std::min(sub->waterLevel * 0.5f, 1.0f);
     const TCODColor& c = sub->ground;
     return TCODColor((int)(c.r + (sky.r - c.r) * k), (int)(c.g + (sky.g - c.g) * k), (int)(c.b + (sky.b - c.b) * k));
+}
+
+int Dungeon::getWalkRegion(int x, int y) const {
+    if (!getCell(x, y)) return -1;
+    if (!walkRegionsKnown) findWalkRegions();
+    return walkRegions[x + y * width];
+}
+
+void Dungeon::findWalkRegions() const {
+    walkRegions.assign((size_t)width * height, -1);
+    std::vector<int> pending;
+    int region = 0;
+    for (int start = 0; start < width * height; ++start) {
+        if (walkRegions[start] >= 0 || !map->isWalkable(start % width, start / width)) continue;
+        walkRegions[start] = region;
+        pending.push_back(start);
+        while (!pending.empty()) {
+            const int i = pending.back();
+            pending.pop_back();
+            const int cx = i % width, cy = i / width;
+            for (int ny = std::max(cy - 1, 0); ny <= std::min(cy + 1, height - 1); ++ny) {
+                for (int nx = std::max(cx - 1, 0); nx <= std::min(cx + 1, width - 1); ++nx) {
+                    const int j = nx + ny * width;
+                    if (walkRegions[j] >= 0 || !map->isWalkable(nx, ny)) continue;
+                    walkRegions[j] = region;
+                    pending.push_back(j);
+                }
+            }
+        }
+        ++region;
+    }
+    walkRegionsKnown = true;
 }
 
 void Dungeon::addBloodStain(int x, int y, float amount) {

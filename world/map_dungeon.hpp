@@ -82,10 +82,11 @@ public:
     static void setHeight(TCODHeightMap* hm, int x, int y, float value);
 
     // ---- creatures ----
+    // The level owns the creature from now on, and lists its light.
     void addCreature(Creature* c);
     // One creature leaves its cell. toCorpse: it becomes the cell's corpse, or gets noCorpse when
     // the cell has one (it stays in creatures: the caller removes it). Otherwise it leaves
-    // creatures, the others keeping their order.
+    // creatures, the others keeping their order, and its light leaves the level's lights.
     void removeCreature(Creature* c, bool toCorpse);
     void addCorpse(Creature* c);
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
@@ -96,8 +97,12 @@ public:
     // Life 0 for every creature within range cells of the player.
     void killCreaturesAtRange(int range);
     void updateCreatures(float dt);
-    // Corpses whose cell is in view, as '%' in "config.display.corpseColor" lit by their cell.
-    // Living creatures carry no glyph or drawing of their own yet and are not drawn.
+    // Creatures with a glyph whose cell is in view (Creature::render), and the speech bubble of every
+    // creature that talks, in view or not.
+    void renderCreatures(LightMap* lightMap);
+    // The same for the creatures drawn into the sub-cell image (glyph 0: fish), inside the map.
+    void renderSubcellCreatures(LightMap* lightMap);
+    // Corpses whose cell is in view.
     void renderCorpses(LightMap* lightMap);
 
     // ---- items ----
@@ -131,6 +136,11 @@ public:
     bool getClosestWalkable(int* x, int* y, bool allowStairs, bool allowCreature, bool allowWater) const;
     TCODColor getGroundColor(int sx, int sy) const;
     void addBloodStain(int x, int y, float amount);
+    // The 8-connected region of walkable cells that (x, y) belongs to; -1 for a cell that is not
+    // walkable or outside the map. No path joins two regions, so creatures planning toward another
+    // region can know it fails without searching the whole of their own. Worked out again after the
+    // walkability changed (setProperties).
+    int getWalkRegion(int x, int y) const;
 
     // ---- shadows (map_canopy.cpp) ----
     // Casts the shadows of roofs, walls and tree tops toward the west, then softens them; once,
@@ -178,5 +188,8 @@ public:
 
 private:
     void placeStairsFarthest();
+    void findWalkRegions() const;
+    mutable std::vector<int> walkRegions;  // per cell; empty until asked
+    mutable bool walkRegionsKnown = false;
     bool isWalkableCandidate(int x, int y, bool allowStairs, bool allowCreature, bool allowWater) const;
 };

@@ -53,8 +53,9 @@ void renderLevelCells() {
     if (!game || !game->dungeon || !platform::rootExists()) return;
     game->dungeon->renderCorpses(game->lightMap);
     game->dungeon->renderItems(game->lightMap, false);
-    // Living creatures, the player and the description under the mouse have no drawing of their
-    // own yet.
+    game->dungeon->renderCreatures(game->lightMap);
+    if (game->player) game->player->render(game->lightMap);
+    // The description under the mouse has no drawing of its own yet.
     if (game->pauseCount > 0) {
         TCODConsole& root = platform::rootConsole();
         const TCODColor previous = root.getDefaultForeground();

@@ -80,7 +80,7 @@ void OutdoorRenderer::renderSubcells() {
         }
     }
 
-    // Fish and other sub-cell creatures have no drawing of their own yet.
+    level->renderSubcellCreatures(lightMap);
     if (game->rippleManager) game->rippleManager->renderRipples(ground);
     level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
     for (const Particle* p : game->particles) p->render(lightMap);

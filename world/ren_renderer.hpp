@@ -14,7 +14,8 @@ public:
     virtual void renderCells() = 0;
 };
 
-// The cell stage, the same for every renderer: corpses, resting items, "= pause =" while paused.
+// The cell stage, the same for every renderer: corpses, resting items, creatures and their speech
+// bubbles, the player, "= pause =" while paused.
 void renderLevelCells();
 
 // How far the player sees, in cells: the radius of the ellipse round the player inside which

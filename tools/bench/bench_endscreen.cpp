@@ -26,7 +26,7 @@ void useSettings() {
     useShippedSettings();
     std::string err;
     platform::setHeadless(true);
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err);
+    if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) std::abort();  // headless: cannot fail
     done = true;
 }
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "bas_savegame.hpp"
@@ -32,8 +34,11 @@ void useMenuSettings() {
     std::string err;
     // A square font, so that the page draws the large letters, as the game's fonts all are.
     platform::setHeadless(true);
-    platform::setFont("data/img/font12x12.png", 12, 32, 16, err);
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
+    if (!platform::setFont("data/img/font12x12.png", 12, 32, 16, err) ||
+        !platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) {
+        fprintf(stderr, "%s\n", err.c_str());
+        exit(1);
+    }
 }
 
 void report(benchmark::State& state, std::vector<double>& us) {

@@ -1,12 +1,17 @@
 // The benchmarks run on the game's own settings, as the game reads them.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "mob_condition.hpp"
 #include "platform.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
@@ -19,6 +24,7 @@ inline void useShippedSettings() {
         fprintf(stderr, "%s\n", err.c_str());
         exit(1);
     }
+    ConditionType::init();
 }
 
 // The settings and a headless 80 x 50 root console for the benchmarks that draw, once.
@@ -29,12 +35,18 @@ inline void useHeadlessRoot() {
     useShippedSettings();
     platform::setHeadless(true);
     std::string err;
-    platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err);
+    if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
 }
 
-// A game mode that draws nothing: the world's code reaches the level through `gameEngine`.
+// A game mode that draws nothing: the world's code reaches the level through `gameEngine`. Its
+// player walks at the speed the module chains give.
 class BenchMode : public GameEngine {
 public:
+    BenchMode() {
+        TCOD_value_t speed{};
+        speed.f = 8.0f;
+        setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+    }
     void render() override {}
 };
 
@@ -45,4 +57,12 @@ inline void useLevelSettings() {
     done = true;
     useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
+}
+
+// Durations of the measured runs in microseconds: their median and 95th percentile as counters.
+inline void reportMedianAndP95(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["median_us"] = us[us.size() / 2];
+    state.counters["p95_us"] = us[std::min(us.size() - 1, us.size() * 95 / 100)];
 }

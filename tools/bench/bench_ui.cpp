@@ -108,12 +108,6 @@ struct Scene {
     }
 };
 
-void reportFrames(benchmark::State& state, std::vector<double>& us) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p95_us"] = us[us.size() * 95 / 100];
-}
-
 void BM_InterfaceFrame(benchmark::State& state) {
     useHeadlessRoot();
     const bool maximised = state.range(0) != 0;
@@ -131,7 +125,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     benchmark::DoNotOptimize(platform::rootConsole().getChar(34, 5));
-    reportFrames(state, us);
+    reportMedianAndP95(state, us);
     state.SetLabel(maximised ? "log maximised" : "inventory and loot, log band framed");
 }
 BENCHMARK(BM_InterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,91 @@
+// The headless back end: the root is an off-screen console of the asked size, presenting it shows
+// nothing and advances a clock by one fixed frame, and input comes from a queue that tests fill.
+// Fonts are only measured, so that the cell size follows font changes as in a window.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include "platform.hpp"
+#include "platform_backend.hpp"
+
+namespace platform {
+
+TCODConsole& HeadlessBackend::root() {
+    // Before any root exists, libtcod's own stands in, as it does for the window.
+    return console ? *console : *TCODConsole::root;
+}
+
+bool HeadlessBackend::measureFont(const char* file, int columns, int rows, int* w, int* h, std::string& error) {
+    if (!fileExists(file)) {
+        error = std::string("cannot open font ") + file;
+        return false;
+    }
+    TCODImage img(file);
+    int iw = 0, ih = 0;
+    img.getSize(&iw, &ih);
+    if (columns <= 0 || rows <= 0 || iw < columns || ih < rows) {
+        error = std::string("bad font ") + file;
+        return false;
+    }
+    *w = iw / columns;
+    *h = ih / rows;
+    return true;
+}
+
+bool HeadlessBackend::setFont(const char* file, int, int columns, int rows, std::string& error) {
+    return measureFont(file, columns, rows, &charW, &charH, error);
+}
+
+bool HeadlessBackend::initRoot(int width, int height, const char*, bool on, TCOD_renderer_t, std::string&) {
+    console = std::make_unique<TCODConsole>(width, height);
+    fullscreen = on;
+    fontChanged();
+    return true;
+}
+
+bool HeadlessBackend::changeFont(const char* file, int flags, int columns, int rows, std::string& error) {
+    if (!setFont(file, flags, columns, rows, error)) return false;
+    if (console) fontChanged();
+    return true;
+}
+
+bool HeadlessBackend::present(std::string&) {
+    clock += (uint32_t)frameMs;
+    lastFrame = frameMs / 1000.0f;
+    return true;
+}
+
+bool HeadlessBackend::setFullscreen(bool on, std::string& error) {
+    if (!console) {
+        error = "no root console";
+        return false;
+    }
+    fullscreen = on;
+    return true;
+}
+
+void HeadlessBackend::getCharSize(int* w, int* h) {
+    *w = console ? charW : 0;
+    *h = console ? charH : 0;
+}
+
+TCOD_event_t HeadlessBackend::checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
+    while (!events.empty()) {
+        QueuedEvent e = events.front();
+        events.pop_front();
+        if (!(e.type & mask)) continue;
+        if (key) *key = e.key;
+        if (mouse) *mouse = e.mouse;
+        return e.type;
+    }
+    return TCOD_EVENT_NONE;
+}
+
+TCOD_event_t HeadlessBackend::waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool) {
+    // Nothing can arrive while waiting: what the queue holds is all there is.
+    return checkForEvent(mask, key, mouse);
+}
+
+void HeadlessBackend::pushEvent(TCOD_event_t type, const TCOD_key_t& key, const TCOD_mouse_t& mouse) {
+    events.push_back({type, key, mouse});
+}
+
+}  // namespace platform

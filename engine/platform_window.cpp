@@ -1,0 +1,261 @@
+// The window back end: libtcod 1.18's root console in an SDL2 window.
+//
+// What it mends in the libraries beneath:
+// - A font change never closes the window. Re-creating the root shuts SDL's video down and starts it
+//   again, and under X11 that restart now and then fails to reach the display; SDL then quietly picks
+//   its "offscreen" driver and the game runs on in a window nobody can see, unreachable by any key.
+//   So the new font is swapped into the live window and the window takes the new cell size.
+// - SDL's full screen waits for a window manager to obey; without one (Xvfb, a bare X server) SDL
+//   believes the window covers the display while it has not moved, and the picture comes out magnified
+//   and cropped. Full screen here is a borderless window laid over the display, which any X server
+//   obeys, and the console is presented scaled with its proportions kept and centred.
+// - A window is accepted only on a real display driver: "offscreen" or "dummy" count only when asked
+//   for by name (SDL_VIDEODRIVER), as the tests do.
+// - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
+//   change leaked the tileset with its atlas; the extra reference is released here.
+// - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
+//   that follows every printable key is dropped.
+// Deprecation warnings are silenced in the platform files only.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+#include <SDL.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform.hpp"
+#include "platform_backend.hpp"
+
+namespace platform {
+
+namespace {
+
+const TCOD_ColorRGBA LETTERBOX_COLOUR = {0, 0, 0, 255};
+// Centre of the window, on both axes, for a letterboxed console.
+constexpr float CENTRED = 0.5f;
+
+// Drops the TCODK_TEXT presses that follow every printable key in 1.18.
+TCOD_event_t withoutTextEvents(TCOD_event_t ev, TCOD_key_t* key) {
+    if (key && key->vk == TCODK_TEXT) {
+        *key = TCOD_key_t{};
+        key->vk = TCODK_NONE;
+        return (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
+    }
+    return ev;
+}
+
+// The video driver the user (or a test) named, if any.
+std::string requestedVideoDriver() {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (hint && *hint) return hint;
+    const char* env = std::getenv("SDL_VIDEODRIVER");
+    return env ? env : "";
+}
+
+// Whether the driver SDL runs on shows a window someone can see and type into.
+bool isUsableDriver(const char* driver, std::string& error) {
+    if (!driver) {
+        error = "SDL runs no video driver";
+        return false;
+    }
+    const bool invisible = strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0;
+    if (!invisible || strcasecmp(requestedVideoDriver().c_str(), driver) == 0) return true;
+    error = std::string("no display is available (SDL could only start its \"") + driver + "\" video driver)";
+    return false;
+}
+
+class WindowBackend : public Backend {
+public:
+    bool rootExists() const override { return windowExists; }
+    TCODConsole& root() override { return *TCODConsole::root; }
+
+    bool setFont(const char* file, int flags, int columns, int rows, std::string& error) override {
+        TCOD_Error err = TCOD_console_set_custom_font(file, flags, columns, rows);
+        if (err < 0) {
+            error = TCOD_get_error();
+            return false;
+        }
+        releaseExtraTilesetReference();
+        return true;
+    }
+
+    bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
+                  std::string& error) override {
+        windowExists = false;
+        inFullscreen = false;
+        try {
+            TCODConsole::initRoot(width, height, title, false, renderer);
+        } catch (const std::exception& e) {
+            error = e.what();
+            return false;
+        }
+        if (!isUsableDriver(SDL_GetCurrentVideoDriver(), error)) {
+            TCOD_quit();
+            return false;
+        }
+        windowExists = true;
+        consoleWidth = width;
+        consoleHeight = height;
+        // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
+        TCODConsole::setFade(255, TCODColor::black);
+        std::string ignored;
+        // A display that cannot be measured leaves the window as it is: still a window to play in.
+        if (fullscreen && !setFullscreen(true, ignored)) inFullscreen = false;
+        fontChanged();
+        return true;
+    }
+
+    bool changeFont(const char* file, int flags, int columns, int rows, std::string& error) override {
+        if (!setFont(file, flags, columns, rows, error)) return false;
+        if (!windowExists) return true;
+        SDL_Window* window = TCOD_sys_get_sdl_window();
+        if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
+        fontChanged();
+        return true;
+    }
+
+    bool present(std::string& error) override {
+        TCOD_ViewportOptions viewport{};
+        viewport.tcod_version = TCOD_COMPILEDVERSION;
+        viewport.keep_aspect = true;
+        viewport.integer_scaling = false;
+        viewport.clear_color = LETTERBOX_COLOUR;
+        viewport.align_x = CENTRED;
+        viewport.align_y = CENTRED;
+        if (TCOD_console_flush_ex(nullptr, &viewport) < 0) {
+            error = TCOD_get_error();
+            return false;
+        }
+        return true;
+    }
+
+    void setWindowTitle(const char* title) override {
+        if (windowExists) TCODConsole::setWindowTitle(title);
+    }
+
+    bool isWindowClosed() override { return TCODConsole::isWindowClosed(); }
+    bool isFullscreen() override { return windowExists && inFullscreen; }
+
+    bool setFullscreen(bool on, std::string& error) override {
+        SDL_Window* window = windowExists ? TCOD_sys_get_sdl_window() : nullptr;
+        if (!window) {
+            error = "no window";
+            return false;
+        }
+        if (on == inFullscreen) return true;
+        if (on) {
+            SDL_Rect display;
+            if (!displayBounds(window, display, error)) return false;
+            windowedCentre = centreOf(window);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, display.x, display.y);
+            SDL_SetWindowSize(window, display.w, display.h);
+        } else {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            // The font may have changed meanwhile: the window takes the console's present size.
+            fitWindowToConsole(window, windowedCentre);
+        }
+        inFullscreen = on;
+        return true;
+    }
+
+    void showCursor(bool visible) override {
+        if (windowExists) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    void setFps(int fps) override { TCODSystem::setFps(fps); }
+    int getFps() override { return TCODSystem::getFps(); }
+
+    bool saveScreenshot(const char* file) override {
+        if (!windowExists) return false;
+        TCODSystem::saveScreenshot(file);
+        return !file || fileExists(file);
+    }
+
+    void getCharSize(int* w, int* h) override {
+        if (!windowExists) {
+            *w = 0;
+            *h = 0;
+            return;
+        }
+        TCODSystem::getCharSize(w, h);
+    }
+
+    void mapCodes(int firstCode, int count, int column, int row) override {
+        if (windowExists) TCODConsole::mapAsciiCodesToFont(firstCode, count, column, row);
+    }
+
+    TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
+        return withoutTextEvents(TCODSystem::checkForEvent(mask, key, mouse), key);
+    }
+
+    TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
+        for (;;) {
+            TCOD_key_t k{};
+            TCOD_event_t ev = withoutTextEvents(TCODSystem::waitForEvent(mask, &k, mouse, flush), &k);
+            if (key) *key = k;
+            if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
+            flush = false;
+        }
+    }
+
+    bool isKeyPressed(TCOD_keycode_t key) override { return windowExists && TCODConsole::isKeyPressed(key); }
+    uint32_t getElapsedMilli() override { return TCODSystem::getElapsedMilli(); }
+    float getLastFrameLength() override { return TCODSystem::getLastFrameLength(); }
+
+private:
+    // The default-tileset slot holds one reference, and the window's context another while it exists;
+    // anything above that is the one TCOD_console_set_custom_font forgot to release.
+    static void releaseExtraTilesetReference() {
+        TCOD_Tileset* tileset = TCOD_get_default_tileset();  // a reference of our own
+        if (!tileset) return;
+        const int owners = 1 + (TCOD_sys_get_sdl_window() ? 1 : 0);
+        if (tileset->ref_count > owners + 1) TCOD_tileset_delete(tileset);
+        TCOD_tileset_delete(tileset);
+    }
+
+    static bool displayBounds(SDL_Window* window, SDL_Rect& bounds, std::string& error) {
+        const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    static SDL_Point centreOf(SDL_Window* window) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window, &x, &y);
+        SDL_GetWindowSize(window, &w, &h);
+        return {x + w / 2, y + h / 2};
+    }
+
+    // The console in the present cells, centred on a point and kept on the window's display.
+    void fitWindowToConsole(SDL_Window* window, SDL_Point centre) {
+        int cw = 0, ch = 0;
+        getCharSize(&cw, &ch);
+        const int w = consoleWidth * cw, h = consoleHeight * ch;
+        int x = centre.x - w / 2, y = centre.y - h / 2;
+        SDL_Rect display;
+        std::string ignored;
+        if (displayBounds(window, display, ignored)) {
+            x = std::clamp(x, display.x, std::max(display.x, display.x + display.w - w));
+            y = std::clamp(y, display.y, std::max(display.y, display.y + display.h - h));
+        }
+        SDL_SetWindowSize(window, w, h);
+        SDL_SetWindowPosition(window, x, y);
+    }
+
+    bool windowExists = false;
+    bool inFullscreen = false;
+    int consoleWidth = 0, consoleHeight = 0;
+    SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeWindowBackend() { return std::make_unique<WindowBackend>(); }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang (in build-fuzz/) and runs each for a bounded time, all
+# at once, on its seeds, the game's own data files and the corpus kept from earlier runs. Prints how
+# many inputs each ran; exits non-zero when a harness found a hang or a crash (the input is kept in
+# build-fuzz/artifacts/). Usage: bash tools/fuzz/run.sh [seconds per harness, default 20]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+seconds=${1:-20}
+out=$root/build-fuzz
+
+cmake -S tools/fuzz -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$out" -j "$(nproc)"
+
+# Seeds: the committed reproducers, then what the game ships.
+seeds() {
+  case $1 in
+    game_config) echo data/cfg/config.txt ;;
+    modus_config) echo data/cfg/modus.txt ;;
+    module_chain) echo data/cfg/modules.cfg ;;
+    text_grammar) echo tests/data/textgen_rules.txg ;;
+    picture) echo data/img/title.png data/img/skill_life.png ;;
+    font_name) ;;
+    userpref) ;;
+  esac
+}
+
+harnesses=(game_config modus_config module_chain text_grammar userpref picture font_name)
+rm -rf "$out/artifacts"
+mkdir -p "$out/artifacts"
+# Leaks are the test suite's business: libtcod's parser keeps what it parsed for good.
+export ASAN_OPTIONS=detect_leaks=0
+pids=()
+for h in "${harnesses[@]}"; do
+  corpus=$out/corpus/$h
+  mkdir -p "$corpus"
+  for f in $(seeds "$h") tools/fuzz/seeds/"$h"/*; do
+    [ -f "$f" ] && cp "$f" "$corpus/seed-$(basename "$f")"
+  done
+  # Absolute paths: the harnesses work in a folder of their own.
+  "$out/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -close_fd_mask=3 \
+    -dict="$root/tools/fuzz/parser.dict" -artifact_prefix="$out/artifacts/$h-" "$corpus" \
+    >"$out/$h.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!harnesses[@]}"; do
+  h=${harnesses[$i]}
+  if wait "${pids[$i]}"; then
+    runs=$(grep -o 'Done [0-9]* runs' "$out/$h.log" | grep -o '[0-9]*' || echo "?")
+    echo "fuzz_$h: $runs inputs, no fault"
+  else
+    failed=1
+    echo "fuzz_$h: FAULT, see $out/$h.log and $out/artifacts/"
+    grep -m3 -E 'ERROR|timeout|deadly' "$out/$h.log" || true
+  fi
+done
+exit $failed

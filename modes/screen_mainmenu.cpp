@@ -163,23 +163,23 @@ void MainMenu::onActivate() {
     entries.push_back(MENU_EXIT);
 }
 
-int MainMenu::forestJob(void* args) {
-    const JobArgs* a = static_cast<const JobArgs*>(args);
+namespace {
+
+// What both jobs do for now: say, in debug mode, which seed they were given.
+int printSeed(const void* args, const char* what) {
+    const MainMenu::JobArgs* a = static_cast<const MainMenu::JobArgs*>(args);
     if (a->debug) {
-        printf("Forest seed : %d\n", a->seed.load());
+        printf("%s seed : %d\n", what, a->seed.load());
         fflush(stdout);
     }
     return 0;
 }
 
-int MainMenu::worldJob(void* args) {
-    const JobArgs* a = static_cast<const JobArgs*>(args);
-    if (a->debug) {
-        printf("World seed : %d\n", a->seed.load());
-        fflush(stdout);
-    }
-    return 0;
-}
+}  // namespace
+
+int MainMenu::forestJob(void* args) { return printSeed(args, "Forest"); }
+
+int MainMenu::worldJob(void* args) { return printSeed(args, "World"); }
 
 bool MainMenu::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     timer += elapsed;

@@ -7,11 +7,12 @@
 #include "end_texts.hpp"
 #include "screen_end.hpp"
 #include "screen_mainmenu.hpp"
+#include "util_random.hpp"
 
 namespace {
 
 const char* coinFlip(const char* first, const char* second) {
-    return TCODRandom::getInstance()->getInt(0, 1) == 1 ? first : second;
+    return defaultRandom()->getInt(0, 1) == 1 ? first : second;
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "screen.hpp"
 #include "util_textgen.hpp"
 
+class GlowLattice;
+
 class EndScreen : public Screen {
 public:
     EndScreen(const char* text, float fadeLevel, bool showStats);
+    ~EndScreen() override;
 
     void render() override;
     void onInitialise() override;
@@ -35,6 +38,9 @@ public:
     float glowTime = 0.0f;
     bool showStats = false;
     std::unique_ptr<TCODImage> glow;
+
+private:
+    std::unique_ptr<GlowLattice> glowLattice;  // the glow's noise samples kept from frame to frame
 };
 
 // The story page before a chapter, module "chapter1Story": a title and a text generated from a text

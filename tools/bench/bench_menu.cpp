@@ -7,14 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "bas_savegame.hpp"
-#include "bench_settings.hpp"
+#include "bench_timing.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
 #include "screen_end.hpp"
@@ -41,12 +38,6 @@ void useMenuSettings() {
     }
 }
 
-void report(benchmark::State& state, std::vector<double>& us) {
-    std::sort(us.begin(), us.end());
-    state.counters["median_us"] = us[us.size() / 2];
-    state.counters["p95_us"] = us[us.size() * 95 / 100];
-}
-
 // The menu between 20 and 24 seconds: the fire and the title whole, the light wandering, the last
 // credit and the entries shown.
 void BM_MainMenuFrame(benchmark::State& state) {
@@ -56,17 +47,13 @@ void BM_MainMenuFrame(benchmark::State& state) {
     if (menu->id < 0) e.registerModule(menu, "mainMenu");
     e.activateModule(menu);
     e.runFrame();
-    std::vector<double> us;
     float t = 20.0f;
-    for (auto _ : state) {
+    timeFrames(state, [&] {
         menu->timer = t;
         t = t < 23.5f ? t + 0.04f : 20.0f;
-        const auto t0 = std::chrono::steady_clock::now();
         e.runFrame();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
+    });
     benchmark::DoNotOptimize(platform::rootConsole().getChar(40, 16));
-    report(state, us);
     e.deactivateAll();
     e.runFrame();
 }
@@ -86,15 +73,11 @@ void BM_StoryPageFrame(benchmark::State& state) {
         return;
     }
     platform::Surface canvas = platform::getSurface(80 * 12, 50 * 12, true);
-    std::vector<double> us;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    timeFrames(state, [&] {
         e.runFrame();
         page->render(canvas.get());
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
+    });
     benchmark::DoNotOptimize(platform::getSurfacePixel(canvas.get(), 400, 300));
-    report(state, us);
     e.deactivateAll();
     e.runFrame();
 }

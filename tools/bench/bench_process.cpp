@@ -8,6 +8,8 @@
 //   program run at the same time under SDL's dummy video driver, over the same seconds once both are
 //   past their start-up, as fractions of one core and their ratio; the bare program presenting a
 //   still console is measured beside them for reference.
+// - BM_StoryPageCpu_GameVsBare: the same for the story page, whose ratio to the still console is the
+//   one that counts: once faded in, the page stands still.
 //
 // Run from the project's root: xvfb-run -a build/tools/bench/bench_process
 #include <benchmark/benchmark.h>
@@ -46,15 +48,20 @@ long long monotonicNs() {
     return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// A copy of data/ in which the dungeon chain shows its title page for the given milliseconds.
+// A copy of data/ whose only chain shows one page (the dungeon game's title page unless told
+// otherwise) for the given milliseconds.
 class GameFolder {
 public:
-    explicit GameFolder(int pageMs) {
+    explicit GameFolder(int pageMs, const char* page = "keshTitle") {
         char tmpl[] = "/tmp/kesh-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         fs::copy(fs::path(KESH_SOURCE_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
-        std::ofstream(dir + "/data/cfg/modules.cfg")
-            << "moduleChain \"kesh\" {\n module \"keshTitle\" { active timeout = " << pageMs << " }\n}\n";
+        fs::remove_all(fs::path(dir) / "data" / "sav");
+        std::ofstream(dir + "/data/cfg/modules.cfg") << "moduleChain \"bench\" {\n module \"" << page
+                                                      << "\" { active timeout = " << pageMs << " }\n}\n";
+        std::ofstream(dir + "/data/cfg/modus.txt") << "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
+                                                     " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
+                                                     " moduleChain = \"bench\"\n}\n";
     }
     ~GameFolder() {
         std::error_code ec;
@@ -174,12 +181,14 @@ void BM_StartToFirstPresent_GameVsBare(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstPresent_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_TitlePageCpu_GameVsBare(benchmark::State& state) {
+// The game showing one page and the bare program, presenting a changing and a still console, all
+// run at the same time, their CPU counted over the same seconds once they are past their start-up.
+void pageCpuBesideBare(benchmark::State& state, const char* page) {
     const int pageMs = (int)((CPU_WARM_UP_S + CPU_WINDOW_S + 2.0) * 1000);
-    GameFolder folder(pageMs);
+    GameFolder folder(pageMs, page);
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     const std::string seconds = std::to_string((int)(CPU_WARM_UP_S + CPU_WINDOW_S + 2.0));
-    std::vector<double> game, bare, still, ratio;
+    std::vector<double> game, bare, still, ratio, stillRatio;
     for (auto _ : state) {
         for (int run = 0; run < CPU_RUNS; ++run) {
             Process procs[3] = {start({KESH_EXECUTABLE}, folder.dir, env, false),
@@ -203,14 +212,25 @@ void BM_TitlePageCpu_GameVsBare(benchmark::State& state) {
             bare.push_back((after[1] - before[1]) / window);
             still.push_back((after[2] - before[2]) / window);
             ratio.push_back(game.back() / bare.back());
+            stillRatio.push_back(game.back() / still.back());
         }
     }
     state.counters["game_core"] = percentile(game, 0.5);
+    state.counters["game_core_p95"] = percentile(game, 0.95);
     state.counters["bare_changing_core"] = percentile(bare, 0.5);
     state.counters["bare_still_core"] = percentile(still, 0.5);
     state.counters["ratio"] = percentile(ratio, 0.5);
+    state.counters["ratio_to_still"] = percentile(stillRatio, 0.5);
+    state.counters["ratio_to_still_p95"] = percentile(stillRatio, 0.95);
 }
+
+void BM_TitlePageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(state, "keshTitle"); }
 BENCHMARK(BM_TitlePageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The story page once faded in: the parchment and its picture still, only the scroll arrows blinking,
+// the picture drawn by the post-render hook every frame. Compared above all with the still console.
+void BM_StoryPageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(state, "chapter1Story"); }
+BENCHMARK(BM_StoryPageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

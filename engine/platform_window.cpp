@@ -15,6 +15,10 @@
 //   change leaked the tileset with its atlas; the extra reference is released here.
 // - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
 //   that follows every printable key is dropped.
+// - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
+//   once a frame, with the frame clock kept here too. The game draws on a console of the back end's
+//   own rather than libtcod's root, whose cells can only be reached one library call at a time: so
+//   the fade and the double-resolution blit can work on the cells directly.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -23,18 +27,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "platform.hpp"
 #include "platform_backend.hpp"
+#include "platform_present.hpp"
 
 namespace platform {
 
 namespace {
-
-const TCOD_ColorRGBA LETTERBOX_COLOUR = {0, 0, 0, 255};
-// Centre of the window, on both axes, for a letterboxed console.
-constexpr float CENTRED = 0.5f;
 
 // Drops the TCODK_TEXT presses that follow every printable key in 1.18.
 TCOD_event_t withoutTextEvents(TCOD_event_t ev, TCOD_key_t* key) {
@@ -69,7 +71,8 @@ bool isUsableDriver(const char* driver, std::string& error) {
 class WindowBackend : public Backend {
 public:
     bool rootExists() const override { return windowExists; }
-    TCODConsole& root() override { return *TCODConsole::root; }
+    // Before any window, libtcod's own stands in, as for the headless back end.
+    TCODConsole& root() override { return console ? *console : *TCODConsole::root; }
 
     bool setFont(const char* file, int flags, int columns, int rows, std::string& error) override {
         TCOD_Error err = TCOD_console_set_custom_font(file, flags, columns, rows);
@@ -85,6 +88,9 @@ public:
                   std::string& error) override {
         windowExists = false;
         inFullscreen = false;
+        // The old window's renderer goes with it: its textures are freed first.
+        presenter.release();
+        console.reset();
         try {
             TCODConsole::initRoot(width, height, title, false, renderer);
         } catch (const std::exception& e) {
@@ -98,6 +104,8 @@ public:
         windowExists = true;
         consoleWidth = width;
         consoleHeight = height;
+        console = std::make_unique<TCODConsole>(width, height);
+        clock.start();
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
         std::string ignored;
@@ -112,22 +120,14 @@ public:
         if (!windowExists) return true;
         SDL_Window* window = TCOD_sys_get_sdl_window();
         if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
+        presenter.fontChanged();
         fontChanged();
         return true;
     }
 
     bool present(std::string& error) override {
-        TCOD_ViewportOptions viewport{};
-        viewport.tcod_version = TCOD_COMPILEDVERSION;
-        viewport.keep_aspect = true;
-        viewport.integer_scaling = false;
-        viewport.clear_color = LETTERBOX_COLOUR;
-        viewport.align_x = CENTRED;
-        viewport.align_y = CENTRED;
-        if (TCOD_console_flush_ex(nullptr, &viewport) < 0) {
-            error = TCOD_get_error();
-            return false;
-        }
+        if (!presenter.present(root(), error)) return false;
+        clock.endFrame();
         return true;
     }
 
@@ -165,13 +165,12 @@ public:
         if (windowExists) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    void setFps(int fps) override { TCODSystem::setFps(fps); }
-    int getFps() override { return TCODSystem::getFps(); }
+    void setFps(int fps) override { clock.setFps(fps); }
+    int getFps() override { return clock.fps(); }
 
     bool saveScreenshot(const char* file) override {
-        if (!windowExists) return false;
-        TCODSystem::saveScreenshot(file);
-        return !file || fileExists(file);
+        std::string ignored;
+        return windowExists && presenter.saveScreenshot(root(), file, ignored);
     }
 
     void getCharSize(int* w, int* h) override {
@@ -203,7 +202,7 @@ public:
 
     bool isKeyPressed(TCOD_keycode_t key) override { return windowExists && TCODConsole::isKeyPressed(key); }
     uint32_t getElapsedMilli() override { return TCODSystem::getElapsedMilli(); }
-    float getLastFrameLength() override { return TCODSystem::getLastFrameLength(); }
+    float getLastFrameLength() override { return clock.lastFrameLength(); }
 
 private:
     // The default-tileset slot holds one reference, and the window's context another while it exists;
@@ -252,6 +251,9 @@ private:
     bool inFullscreen = false;
     int consoleWidth = 0, consoleHeight = 0;
     SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
+    std::unique_ptr<TCODConsole> console;  // what the game draws on, shown at each present
+    WindowPresenter presenter;
+    FrameClock clock;
 };
 
 }  // namespace

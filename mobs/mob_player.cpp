@@ -29,6 +29,7 @@
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
+#include "mob_skill.hpp"
 #include "platform.hpp"
 #include "util_clouds.hpp"
 #include "util_subcell.hpp"
@@ -165,7 +166,21 @@ int Player::getQuickSlot(const TCOD_key_t& key) {
     return -1;
 }
 
-void Player::castQuickSlot(int) {}
+void Player::castQuickSlot(int slot) {
+    if (slot >= 0 && slot < NB_QUICK_SLOTS && quickSlots[slot]) quickSlots[slot]->cast();
+}
+
+Skill* Player::addSkill(std::unique_ptr<Skill> skill) {
+    if (!skill) return nullptr;
+    skills.push_back(std::move(skill));
+    Skill* added = skills.back().get();
+    for (Skill*& slot : quickSlots) {
+        if (slot) continue;
+        slot = added;
+        break;
+    }
+    return added;
+}
 
 // ---- the frame ----
 
@@ -196,7 +211,7 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     }
     updateConditions(elapsed);
     updateSkills(elapsed);
-    ageInventory(elapsed);
+    updateInventory(elapsed);
     crouch = ctrl;
     updateSprintDelay(elapsed, sprinting);
     computeAverageSpeed(elapsed);
@@ -327,20 +342,30 @@ bool Player::step() {
 void Player::arrive() {
     Dungeon* level = gameEngine->dungeon;
     const int cx = (int)x, cy = (int)y;
-    if (std::vector<Item*>* items = level->getItems(cx, cy)) {
-        // A copy: picking up changes the cell's list.
-        const std::vector<Item*> lying = *items;
-        for (Item* item : lying) {
-            const int flags = item->type->flags;
-            if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (flags & ITEM_AUTO_PICK)) {
-                Item* got = pickUp(item, "pick up");
-                if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) useItem(got);
-            } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
-                useItem(item);
+    takeAndBump(cx, cy, false);
+    if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
+}
+
+bool Player::takeAndBump(int cx, int cy, bool byClick) {
+    std::vector<Item*>* items = gameEngine->dungeon->getItems(cx, cy);
+    if (!items) return false;
+    bool used = false;
+    // A copy: taking changes the cell's list.
+    const std::vector<Item*> lying = *items;
+    for (Item* item : lying) {
+        const int flags = item->type->flags;
+        if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (byClick || (flags & ITEM_AUTO_PICK))) {
+            Item* got = item->putInInventory(this, 0, "pick up");
+            if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) {
+                useItem(got);
+                used = true;
             }
+        } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
+            useItem(item);
+            used = true;
         }
     }
-    if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
+    return used;
 }
 
 bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
@@ -349,20 +374,8 @@ bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     std::vector<Item*>* items = level->getItems(cx, cy);
     if (!items) return true;
     if (!items->empty()) {
-        const std::vector<Item*> lying = *items;
-        for (Item* item : lying) {
-            const int flags = item->type->flags;
-            if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (byClick || (flags & ITEM_AUTO_PICK))) {
-                Item* got = pickUp(item, "pick up");
-                if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) {
-                    useItem(got);
-                    if (acted) *acted = true;
-                }
-            } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
-                useItem(item);
-                if (acted) *acted = true;
-            }
-        }
+        const bool used = takeAndBump(cx, cy, byClick);
+        if (acted) *acted = used;
         return false;
     }
     Creature* there = level->getCreature(cx, cy);
@@ -371,22 +384,13 @@ bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
             level->removeCreature(there, false);
             there->initItem();
             // A creature without an item form cannot be carried: it stays where it was.
-            if (there->asItem) pickUp(there->asItem, "catch");
+            if (there->asItem) there->asItem->putInInventory(this, 0, "catch");
             else level->addCreature(there);
         }
         return false;
     }
     return true;
 }
-
-Item* Player::pickUp(Item* item, const char* verb) {
-    Item* taken = gameEngine->dungeon->removeItem(item, 0, false);
-    if (!taken) return nullptr;
-    if (verb) gameEngine->gui.log.info("You %s %s.", verb, itemAName(*taken).c_str());
-    return addToInventory(taken);
-}
-
-void Player::useItem(Item*) {}
 
 // ---- sprint, speed, stealth, sight ----
 

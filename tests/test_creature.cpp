@@ -146,8 +146,8 @@ TEST_F(CreatureKindTest, FactoryBuildsTheKindsWhoseBehavioursExist) {
         }
         if (b.id == CREATURE_ZEEPOH) {
             ASSERT_EQ(c->inventory.size(), 1u);
-            EXPECT_STREQ(c->inventory[0]->name, "Amulet of Zeepoh");
-            EXPECT_EQ(itemAName(*c->inventory[0]), "the Amulet of Zeepoh");
+            EXPECT_EQ(c->inventory[0]->name, "Amulet of Zeepoh");
+            EXPECT_EQ(c->inventory[0]->aName(), "the Amulet of Zeepoh");
             EXPECT_EQ(c->inventory[0]->owner, c.get());
         } else {
             EXPECT_TRUE(c->inventory.empty());

@@ -158,6 +158,8 @@ void Item::convertTo(const ItemType* kind) {
     next->dx = dx;
     next->dy = dy;
     next->speed = speed;
+    // A pile turns into a pile as big, not into one unit.
+    if ((type->flags & ITEM_STACKABLE) && (kind->flags & ITEM_STACKABLE)) next->count = count;
     if (type->isA("wall")) next->ch = ch;
     if (!isCarried()) {
         if (Dungeon* level = currentLevel()) level->addItem(next);

@@ -1,8 +1,9 @@
 // Drawing items: their glyph on the level, the light trail of what flies, and their descriptions.
 //
 // A glyph takes the item's colour times the light of its cell, so items lie as lit as the ground
-// under them. A flying item with a trail instead paints the sub-cells behind it in the light map,
-// fading with each step back, before the light map becomes the ground image.
+// under them. A flying item with a trail instead adds its colour to the light of the sub-cells
+// behind it, fading with each step back, before the light map becomes the ground image: a streak
+// brighter than the light the item carries.
 //
 // Descriptions are written into one off-screen console, centred on its middle column; what the text
 // covers is then framed (the name row becomes the top of the frame) and the box is placed next to
@@ -63,7 +64,7 @@ void Item::render(LightMap* lightMap, bool trail) {
         float f = 1.0f;
         for (int i = 0; i < type->trailLength; ++i) {
             const int sx = (int)(2 * x - 2 * vx - i * dx), sy = (int)(2 * y - 2 * vy - i * dy);
-            if (lightMap->contains(sx, sy)) lightMap->setColor(sx, sy, c * f);
+            if (lightMap->contains(sx, sy)) lightMap->setColor(sx, sy, lightMap->getColor(sx, sy) + c * f);
             f *= TRAIL_FADE;
         }
         return;

@@ -326,14 +326,16 @@ Item* Item::takeUnits(int n) {
 
 Item* Item::putInInventory(Creature* creature, int n, const char* verb) {
     if (!creature) return nullptr;
+    // Merged into a pile the creature carries, this item is deleted: what follows reads the kind.
+    const ItemType* kind = type;
     if (n <= 0) n = allUnits();
     Item* taken = takeUnits(n);
     if (!taken) return nullptr;
     taken->owner = creature;
-    if (!type->onPick.empty()) taken->name = type->onPick;
+    if (!kind->onPick.empty()) taken->name = kind->onPick;
     if (verb && gameEngine) gameEngine->gui.log.info("You %s %s.", verb, taken->aName().c_str());
     Item* holder = creature->addToInventory(taken);
-    if (const auto* attack = type->getFeature<ItemFeatureAttack>()) {
+    if (const auto* attack = kind->getFeature<ItemFeatureAttack>()) {
         using A = ItemFeatureAttack;
         const int w = attack->wield;
         if (!creature->mainHand && (w == A::WIELD_ONE_HAND || w == A::WIELD_MAIN_HAND)) {
@@ -344,7 +346,7 @@ Item* Item::putInInventory(Creature* creature, int n, const char* verb) {
             creature->mainHand = creature->offHand = holder;
         }
     }
-    if (type->flags & ITEM_USE_WHEN_PICKED) holder->use();
+    if (kind->flags & ITEM_USE_WHEN_PICKED) holder->use();
     return holder;
 }
 

@@ -534,8 +534,10 @@ void Creature::die() {
     if (!loot) return;
     loot->x = x;
     loot->y = y;
+    // Named first: dropped onto a pile of its kind, it merges into it and is gone.
+    const std::string name = loot->aName();
     level->addItem(loot);
-    if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), loot->aName().c_str());
+    if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), name.c_str());
 }
 
 // ---- saving ----

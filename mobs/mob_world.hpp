@@ -7,5 +7,5 @@
 class Dungeon;
 class Player;
 
-inline Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon : nullptr; }
-inline Player* currentPlayer() { return gameEngine ? gameEngine->player : nullptr; }
+inline Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
+inline Player* currentPlayer() { return gameEngine ? gameEngine->player.get() : nullptr; }

@@ -20,17 +20,17 @@ const float DT = 0.02f;
 
 int brightness(const TCODColor& c) { return c.r + c.g + c.b; }
 
-// The cave frame with the player's own frame and the level's items, as the dungeon game runs them.
+// The cave frame with the player's own frame and the level's items, in the dungeon game's order.
 class FireballMode : public CaveTestMode {
 public:
     FireballMode() : CaveTestMode(DEPTH) {}
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
         GameEngine::update(dt, key, mouse);
         player->update(dt, key, &mouse);
+        if (pauseCount > 0) return true;
+        updateItems(dt, key, mouse);
         look();
-        dungeon->updateItems(dt, key, &mouse);
-        dungeon->updateLights(dt);
-        lightMap->update(dt);
+        updateCaveLight(dt);
         updateParticles(dt);
         return true;
     }
@@ -80,7 +80,7 @@ protected:
     // The wall cell at the end of the longest straight run of floor in view from the player, at
     // least six cells out, and the direction to it.
     bool findWall(int* wx, int* wy, int* dx, int* dy) const {
-        const Dungeon* level = mode->dungeon;
+        const Dungeon* level = mode->dungeon.get();
         const int px = (int)mode->player->x, py = (int)mode->player->y;
         int best = 0;
         for (int ddx = -1; ddx <= 1; ++ddx) {
@@ -104,7 +104,7 @@ protected:
     // How bright a screenshot shows the sub-cells round level cell (x, y) within r cells: all of
     // them, or only the walls the player sees. A sub-cell is 6x6 pixels of the 12x12 font.
     int glowAround(const TCODImage& shot, int x, int y, int r, bool wallsOnly, int* count = nullptr) const {
-        const Dungeon* level = mode->dungeon;
+        const Dungeon* level = mode->dungeon.get();
         int sum = 0, n = 0;
         for (int sx = 2 * (x - r); sx < 2 * (x + r + 1); ++sx)
             for (int sy = 2 * (y - r); sy < 2 * (y + r + 1); ++sy) {

@@ -46,12 +46,6 @@ void setUp() {
     if (!ItemType::getType("fireball")) std::abort();
 }
 
-void seedDefault(uint32_t seed) {
-    TCODRandom seeded(seed, TCOD_RNG_CMWC);
-    std::unique_ptr<TCODRandom> state(seeded.save());
-    TCODRandom::getInstance()->restore(state.get());
-}
-
 double microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
@@ -59,18 +53,18 @@ double microsecondsSince(std::chrono::steady_clock::time_point start) {
 // The deepest level, the player in its middle seeing 12 cells round, every cell remembered.
 struct Scene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     TCODRandom random;
 
     explicit Scene(uint32_t seed) : random(seed + 1, TCOD_RNG_CMWC) {
-        seedDefault(seed);
-        mode.player = new Player();
+        seedDefaultRandom(seed);
+        mode.player = std::make_unique<Player>();
         mode.player->init();
         mode.player->baseFovRange = mode.player->fovRange = 12.0f;
         const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
         CaveGenerator gen(depth);
-        level.reset(new Dungeon(depth, &gen));
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+        level = mode.dungeon.get();
         int px = level->width / 2, py = level->height / 2;
         level->getClosestWalkable(&px, &py, true, true, true);
         mode.player->x = (float)px;
@@ -85,8 +79,7 @@ struct Scene {
         mode.player->termLevel();
         for (Particle* p : mode.particles) delete p;
         mode.particles.clear();
-        level.reset();
-        mode.dungeon = nullptr;
+        mode.dungeon.reset();
     }
     // A walkable cell within dx, dy of the player.
     bool cellNear(int rx, int ry, int* x, int* y) {
@@ -104,7 +97,7 @@ struct Scene {
         const float inv = dx || dy ? Entity::fastInvSqrt(dx * dx + dy * dy) : 1.0f;
         shot->dx = dx ? dx * inv : 1.0f;
         shot->dy = dy * inv;
-        shot->owner = mode.player;
+        shot->owner = mode.player.get();
         shot->x += shot->dx;
         shot->y += shot->dy;
         shot->speed = shot->type->getFeature<ItemFeatureAttack>()->speed;
@@ -148,7 +141,7 @@ void itemsFrame(benchmark::State& state, bool withLights) {
         scene->mode.particles.clear();
         state.ResumeTiming();
         Dungeon& level = *scene->level;
-        LightMap* lightMap = scene->mode.lightMap;
+        LightMap* lightMap = scene->mode.lightMap.get();
         const auto start = std::chrono::steady_clock::now();
         level.updateItems(DT, key, &mouse);
         if (withLights) level.renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
@@ -190,7 +183,7 @@ void explosionFrame(benchmark::State& state, const char* kind) {
             particles = (int)scene.mode.particles.size();
             state.ResumeTiming();
         }
-        LightMap* lightMap = scene.mode.lightMap;
+        LightMap* lightMap = scene.mode.lightMap.get();
         const auto start = std::chrono::steady_clock::now();
         scene.level->updateItems(DT, key, &mouse);
         scene.mode.updateParticles(DT);

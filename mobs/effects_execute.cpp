@@ -78,8 +78,8 @@ bool ConditionEffect::execute(int, int, Creature* target, Creature*, Skill*) {
     const ConditionType* kind = ConditionType::get((ConditionType::Type)conditionType);
     const float roll = defaultRandom()->getFloat(0.0f, 1.0f);
     if (roll > chance || !kind || !kind->check(target)) return false;
-    Condition::applyTo(
-        std::make_unique<Condition>((ConditionType::Type)conditionType, duration, amount, getAlias()), target);
+    Condition::applyTo(std::make_unique<Condition>((ConditionType::Type)conditionType, duration, amount, getAlias()),
+                       target);
     return false;
 }
 
@@ -157,13 +157,7 @@ bool CastEffect::execute(int, int, Creature* target, Creature*, Skill*) {
         }
         const float tx = ax - target->x, ty = ay - target->y;
         if (tx != 0.0f || ty != 0.0f) {
-            const float inv = Entity::fastInvSqrt(tx * tx + ty * ty);
-            item->dx = tx * inv;
-            item->dy = ty * inv;
-            item->duration = 0.0f;
-            item->x += item->dx;
-            item->y += item->dy;
-            item->speed = attack->speed;
+            item->launch(tx, ty, attack->speed, 0.0f, true);
         } else if (item->type->getFeature(ItemFeature::EXPLODE_ON_BOUNCE)) {
             // Aimed at its own cell: nowhere to fly, it bursts where it is.
             item->explode(false);

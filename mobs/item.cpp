@@ -29,9 +29,8 @@
 #include "mob_world.hpp"
 #include "util_random.hpp"
 
-const TCODColor Item::classColor[NB_ITEM_CLASSES] = {TCODColor::white,     TCODColor::chartreuse,
-                                                     TCODColor::orange,    TCODColor::red,
-                                                     TCODColor::lightGrey, TCODColor::lightYellow};
+const TCODColor Item::classColor[NB_ITEM_CLASSES] = {TCODColor::white, TCODColor::chartreuse, TCODColor::orange,
+                                                     TCODColor::red,   TCODColor::lightGrey,  TCODColor::lightYellow};
 
 namespace {
 

@@ -40,21 +40,21 @@ public:
     static constexpr size_t NAME_LENGTH = 63;
 
     const ItemType* type;
-    int itemClass = 0;  // quality class (ItemClass); 0 for ordinary items
-    TCODColor col;      // the kind's colour, or the class colour of a random weapon
-    std::string typeName;   // the kind's name at creation
-    std::string name;       // custom name; empty for none
-    std::string adjective;  // put before the name; empty for none
+    int itemClass = 0;           // quality class (ItemClass); 0 for ordinary items
+    TCODColor col;               // the kind's colour, or the class colour of a random weapon
+    std::string typeName;        // the kind's name at creation
+    std::string name;            // custom name; empty for none
+    std::string adjective;       // put before the name; empty for none
     int article = ARTICLE_NONE;  // of the custom name
     int count = 1;               // units of a stackable pile
     std::vector<ItemModifier> modifiers;
     // Whose inventory holds it, or whose shot or throw it is while it flies; null on the ground.
     Creature* owner = nullptr;
-    Item* container = nullptr;     // the container item holding it
+    Item* container = nullptr;       // the container item holding it
     Creature* asCreature = nullptr;  // the creature it stands for (a caught animal); not owned
-    float fireResistance = 0.0f;  // burns out at 0 or below
-    int toDelete = 0;             // non-zero: its holder removes and deletes it
-    int ch;                       // glyph; doors change theirs
+    float fireResistance = 0.0f;     // burns out at 0 or below
+    int toDelete = 0;                // non-zero: its holder removes and deletes it
+    int ch;                          // glyph; doors change theirs
     // Members of a soft stack, or the contents of a container (one list serves both); owned.
     std::vector<Item*> stack;
     std::vector<Item*> components;  // the parts it was made of, owned
@@ -63,7 +63,7 @@ public:
     float phaseTimer = 0.0f;  // seconds left in the phase
     // Rolled from the kind's attack feature (0 without one).
     float castDelay = 0.0f, reloadDelay = 0.0f, damageCoef = 0.0f;
-    float offScreenTime = 0.0f;  // gathered while off screen and unowned
+    float offScreenTime = 0.0f;      // gathered while off screen and unowned
     int targetX = -1, targetY = -1;  // the weapon's target cell; -1 when none
     float heatTimer = 0.0f;
     bool isOpen = false;  // doors
@@ -161,6 +161,10 @@ public:
     ItemFeature* useFeature(ItemFeature::Type type);
 
     // ---- time ----
+    // Sets it flying along (towardX, towardY), a vector that must not be null, at that speed for
+    // that many seconds (0: no time limit). oneCellOut: it starts one cell along its way, out of
+    // its shooter's cell.
+    void launch(float towardX, float towardY, float speed, float flightTime, bool oneCellOut);
     // Starts exploding (with an explosion feature): the flight stops, particles fly out (back along
     // the motion, spread wider when it did not bounce), a diffuse light is computed.
     void explode(bool bounce);

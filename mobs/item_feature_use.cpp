@@ -121,8 +121,7 @@ void ItemFeatureProduce::use(Item* item) {
 void ItemFeatureFood::use(Item* item) {
     Creature* eater = item->owner;
     if (!eater) return;
-    if (health != 0)
-        Condition::applyTo(std::make_unique<Condition>(ConditionType::HEAL, delay, (float)health), eater);
+    if (health != 0) Condition::applyTo(std::make_unique<Condition>(ConditionType::HEAL, delay, (float)health), eater);
     if (mana != 0)
         Condition::applyTo(std::make_unique<Condition>(ConditionType::REGEN_MANA, delay, (float)mana), eater);
 }
@@ -179,13 +178,7 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
                 }
                 Item* shot = Item::getItem(casts, owner->x, owner->y, true);
                 shot->owner = owner;
-                const float inv = Entity::fastInvSqrt(tx * tx + ty * ty);
-                shot->dx = tx * inv;
-                shot->dy = ty * inv;
-                shot->duration = 0.0f;
-                shot->x += shot->dx;
-                shot->y += shot->dy;
-                shot->speed = launched->speed;
+                shot->launch(tx, ty, launched->speed, 0.0f, true);
                 if (Dungeon* level = currentLevel()) level->addItem(shot);
                 else delete shot;
             } else if (flags & PROJECTILE) {
@@ -203,14 +196,10 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
                 if (!thrown) break;
                 // The thrower stays its owner while it flies, so that it flies past the thrower.
                 thrown->owner = owner;
-                const float tx = item->targetX - owner->x, ty = item->targetY - owner->y;
-                const float inv = Entity::fastInvSqrt(tx * tx + ty * ty);
                 thrown->x = owner->x;
                 thrown->y = owner->y;
-                thrown->dx = tx * inv;
-                thrown->dy = ty * inv;
-                thrown->duration = THROW_TIME;
-                thrown->speed = THROW_FULL_SPEED * charge;
+                thrown->launch(item->targetX - owner->x, item->targetY - owner->y, THROW_FULL_SPEED * charge,
+                               THROW_TIME, false);
                 if (Dungeon* level = currentLevel()) level->addItem(thrown);
                 else delete thrown;
             }
@@ -219,8 +208,7 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
             item->phaseTimer -= elapsed;
             if (item->phaseTimer <= 0.0f) item->phase = Item::IDLE;
             break;
-        default:
-            break;
+        default: break;
     }
     return true;
 }

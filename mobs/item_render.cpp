@@ -72,7 +72,8 @@ void Item::render(LightMap* lightMap, bool trail) {
     const int cx = (int)std::floor(x - vx), cy = (int)std::floor(y - vy);
     if (ch == 0 || cx < 0 || cy < 0 || cx >= VIEW_WIDTH || cy >= VIEW_HEIGHT || !platform::rootExists()) return;
     const HDRColor l = lightMap->getCellColor(cx, cy);
-    const TCODColor fg(clampByte(col.r * (float)clampByte(l.r) / 255.0f), clampByte(col.g * (float)clampByte(l.g) / 255.0f),
+    const TCODColor fg(clampByte(col.r * (float)clampByte(l.r) / 255.0f),
+                       clampByte(col.g * (float)clampByte(l.g) / 255.0f),
                        clampByte(col.b * (float)clampByte(l.b) / 255.0f));
     TCODConsole& root = platform::rootConsole();
     root.setChar(cx, cy, ch);

@@ -24,8 +24,8 @@
 
 namespace {
 
-const float OFF_SCREEN_STEP = 1.0f;     // seconds gathered before an off-screen update
-const float BOUNCE_SPREAD = 1.5f;       // radians round the way back, for embers of a bounce
+const float OFF_SCREEN_STEP = 1.0f;  // seconds gathered before an off-screen update
+const float BOUNCE_SPREAD = 1.5f;    // radians round the way back, for embers of a bounce
 const float PI = 3.14159265f;
 
 // A flying item reaches these cells round the one it stopped on.
@@ -81,14 +81,25 @@ bool Item::update(float elapsed, TCOD_key_t, TCOD_mouse_t* mouse) {
                     gameEngine->startRipple((int)x, (int)y, 0.0f);
                 if (type->isA("arrow")) return false;
                 break;
-            default:
-                break;
+            default: break;
         }
         if (speed <= 0.0f && phase != EXPLODING && owner && !isCarried()) owner = nullptr;
     }
     for (const auto& f : type->features)
         if (!f->update(elapsed, mouse, this)) return false;
     return true;
+}
+
+void Item::launch(float towardX, float towardY, float flightSpeed, float flightTime, bool oneCellOut) {
+    const float inv = Entity::fastInvSqrt(towardX * towardX + towardY * towardY);
+    dx = towardX * inv;
+    dy = towardY * inv;
+    duration = flightTime;
+    speed = flightSpeed;
+    if (oneCellOut) {
+        x += dx;
+        y += dy;
+    }
 }
 
 bool Item::hit(bool onCreatures) {
@@ -130,7 +141,8 @@ void Item::explode(bool bounce) {
         gameEngine->addParticle(p);
     }
     if (light && (light->flags & LIGHT_DIFFUSE) && currentLevel()) {
-        const float reach = std::max({light->radius, explosion->startRange, explosion->middleRange, explosion->endRange});
+        const float reach =
+            std::max({light->radius, explosion->startRange, explosion->middleRange, explosion->endRange});
         static_cast<DiffuseLight*>(light.get())->computeDiffusion(reach);
     }
 }

@@ -279,7 +279,8 @@ void Creature::render(LightMap* lightMap) {
         const float n = noise1d.get(&t);
         const int i = std::clamp((int)((n * 0.5f + 0.5f) * FIRE_RAMP_SIZE), 0, FIRE_RAMP_SIZE - 1);
         const TCODColor& f = fireRamp()[i];
-        c = TCODColor(clampByte(light.r * (f.r * LIGHT_BOOST) / 255.0f), clampByte(light.g * (f.g * LIGHT_BOOST) / 255.0f),
+        c = TCODColor(clampByte(light.r * (f.r * LIGHT_BOOST) / 255.0f),
+                      clampByte(light.g * (f.g * LIGHT_BOOST) / 255.0f),
                       clampByte(light.b * (f.b * LIGHT_BOOST) / 255.0f));
     }
     const int sum = c.r + c.g + c.b;
@@ -315,9 +316,8 @@ bool Creature::isStunnedOrParalized() const {
 }
 
 bool Creature::walk(float elapsed) {
-    const float k = hasCondition(ConditionType::CRIPPLED, nullptr)
-                        ? getMinConditionAmount(ConditionType::CRIPPLED, nullptr)
-                        : 1.0f;
+    const float k =
+        hasCondition(ConditionType::CRIPPLED, nullptr) ? getMinConditionAmount(ConditionType::CRIPPLED, nullptr) : 1.0f;
     walkTimer += k * elapsed;
     if (walkTimer < 0.0f || isStunnedOrParalized()) return false;
     Dungeon* level = currentLevel();
@@ -482,11 +482,8 @@ void Creature::equip(Item* item) {
             if (twoHanded) mainHand = nullptr;
             offHand = item;
             break;
-        case 4:
-            mainHand = offHand = item;
-            break;
-        default:
-            break;
+        case 4: mainHand = offHand = item; break;
+        default: break;
     }
 }
 

@@ -73,14 +73,14 @@ enum {
 class CreatureType {
 public:
     TCODColor col;
-    int ch = 0;            // glyph; 0 for creatures drawn into the sub-cell image (fish)
-    float life = 0.0f;     // starting and maximum life
-    float mana = 0.0f;     // starting and maximum mana
-    float speed = 0.0f;    // cells per second on terrain of walk cost 1
+    int ch = 0;               // glyph; 0 for creatures drawn into the sub-cell image (fish)
+    float life = 0.0f;        // starting and maximum life
+    float mana = 0.0f;        // starting and maximum mana
+    float speed = 0.0f;       // cells per second on terrain of walk cost 1
     float visibility = 0.0f;  // apparent size: over the distance to the player, whether it is drawn
-    float damage = 0.0f;   // melee damage per second; its whole part is dealt
+    float damage = 0.0f;      // melee damage per second; its whole part is dealt
     int flags = 0;
-    std::string name;      // at most NAME_LENGTH characters
+    std::string name;              // at most NAME_LENGTH characters
     const Light* light = nullptr;  // template each creature clones, or null; owned by the registry
 
     static constexpr size_t NAME_LENGTH = 31;
@@ -117,7 +117,7 @@ public:
     std::unique_ptr<TCODPath> path;
     Item* mainHand = nullptr;  // both also sit in the inventory; a two-handed item is in both
     Item* offHand = nullptr;
-    Item* asItem = nullptr;    // the item that stands for it when it is carried
+    Item* asItem = nullptr;  // the item that stands for it when it is carried
     std::vector<std::unique_ptr<Condition>> conditions;
     // Its own light; the level that holds the creature lists it too (Dungeon::addCreature).
     std::unique_ptr<Light> light;

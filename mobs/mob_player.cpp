@@ -147,17 +147,16 @@ bool Player::getMoveKey(TCOD_key_t key, bool* up, bool* down, bool* left, bool* 
 }
 
 int Player::getQuickSlot(const TCOD_key_t& key) {
-    static const int configured[10] = {
-        config.getCharProperty("config.creatures.player.quickslot1"),
-        config.getCharProperty("config.creatures.player.quickslot2"),
-        config.getCharProperty("config.creatures.player.quickslot3"),
-        config.getCharProperty("config.creatures.player.quickslot4"),
-        config.getCharProperty("config.creatures.player.quickslot5"),
-        config.getCharProperty("config.creatures.player.quickslot6"),
-        config.getCharProperty("config.creatures.player.quickslot7"),
-        config.getCharProperty("config.creatures.player.quickslot8"),
-        config.getCharProperty("config.creatures.player.quickslot9"),
-        config.getCharProperty("config.creatures.player.quickslot10")};
+    static const int configured[10] = {config.getCharProperty("config.creatures.player.quickslot1"),
+                                       config.getCharProperty("config.creatures.player.quickslot2"),
+                                       config.getCharProperty("config.creatures.player.quickslot3"),
+                                       config.getCharProperty("config.creatures.player.quickslot4"),
+                                       config.getCharProperty("config.creatures.player.quickslot5"),
+                                       config.getCharProperty("config.creatures.player.quickslot6"),
+                                       config.getCharProperty("config.creatures.player.quickslot7"),
+                                       config.getCharProperty("config.creatures.player.quickslot8"),
+                                       config.getCharProperty("config.creatures.player.quickslot9"),
+                                       config.getCharProperty("config.creatures.player.quickslot10")};
     static const char digits[] = "1234567890";
     const int c = keyCode(key);
     if (c == 0) return -1;
@@ -244,7 +243,8 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     float delay = 1.0f / getType().speed;
     if (sprinting && sprintTime > 0.0f && sprintTime < length)
         delay *= std::max(sprintDelayCoef, 1.0f - 4.0f * (length - sprintTime) / length);
-    if (hasCondition(ConditionType::CRIPPLED, nullptr)) delay /= getMinConditionAmount(ConditionType::CRIPPLED, nullptr);
+    if (hasCondition(ConditionType::CRIPPLED, nullptr))
+        delay /= getMinConditionAmount(ConditionType::CRIPPLED, nullptr);
     if (crouch) {
         delay *= 2.0f;
         computeStealth(elapsed);
@@ -513,8 +513,8 @@ void Player::render(LightMap* lightMap) {
     if (crouch || stealth < 1.0f) {
         TCODImage gauge(2, 10);
         for (int i = 0; i < 10; ++i) {
-            const TCODColor pixel =
-                blendColor(TCODColor::white, TCODColor::darkViolet, std::clamp((i * 0.1f - stealth) * 5.0f, 0.0f, 1.0f));
+            const TCODColor pixel = blendColor(TCODColor::white, TCODColor::darkViolet,
+                                               std::clamp((i * 0.1f - stealth) * 5.0f, 0.0f, 1.0f));
             gauge.putPixel(0, i, pixel);
             gauge.putPixel(1, i, pixel);
         }

@@ -19,12 +19,12 @@ class Player : public Creature {
 public:
     static constexpr int NB_QUICK_SLOTS = 10;
 
-    float baseFovRange = 0.0f;  // sight at rest, in cells; each game mode sets it
-    float stealth = 1.0f;       // 0..3: how noticeable the player is (higher is easier to notice)
-    bool crouch = false;        // Ctrl held at the last update
-    ExtendedLight ownLight;     // used while the creature's own `light` is not set
+    float baseFovRange = 0.0f;               // sight at rest, in cells; each game mode sets it
+    float stealth = 1.0f;                    // 0..3: how noticeable the player is (higher is easier to notice)
+    bool crouch = false;                     // Ctrl held at the last update
+    ExtendedLight ownLight;                  // used while the creature's own `light` is not set
     Skill* quickSlots[NB_QUICK_SLOTS] = {};  // keys '1'..'9', '0'; not owned
-    float averageSpeed = 0.0f;  // cells per second over the last half second
+    float averageSpeed = 0.0f;               // cells per second over the last half second
     float speedTimer = 0.0f;
     float speedAccumulator = 0.0f;  // cells walked in the current half second
     float sprintTime = 0.0f;        // sprint reserve, seconds

@@ -39,10 +39,14 @@ const char* const TARGET_TYPES[] = {"caster", "opponent", "range1", "range2", "r
 const char* const EFFECT_LISTS[] = {"targetEffects", "wielderEffects", "adrenalinEffects"};
 
 const std::vector<DataFlag> SKILL_FLAGS = {
-    {"needMainHand", SKILL_NEED_MAIN_HAND}, {"noInterrupt", SKILL_NO_INTERRUPT},
-    {"notPrinted", SKILL_NOT_PRINTED},      {"opponentOnly", SKILL_OPPONENT_ONLY},
-    {"useAllStamina", SKILL_USE_ALL_STAMINA}, {"needWalk", SKILL_NEED_WALK},
-    {"ticktock", SKILL_TICKTOCK},           {"onoff", SKILL_ONOFF},
+    {"needMainHand", SKILL_NEED_MAIN_HAND},
+    {"noInterrupt", SKILL_NO_INTERRUPT},
+    {"notPrinted", SKILL_NOT_PRINTED},
+    {"opponentOnly", SKILL_OPPONENT_ONLY},
+    {"useAllStamina", SKILL_USE_ALL_STAMINA},
+    {"needWalk", SKILL_NEED_WALK},
+    {"ticktock", SKILL_TICKTOCK},
+    {"onoff", SKILL_ONOFF},
     {"executeWhenCasted", SKILL_EXECUTE_WHEN_CASTED},
 };
 
@@ -215,13 +219,12 @@ namespace {
 
 // Cells round the caster that the range target types reach, in the order they are tried: the
 // first eight are range1's, the first twelve range2's, all of them range3's.
-const int RANGE_CELLS[][2] = {{-1, 0}, {1, 0},  {0, -1}, {0, 1},  {1, 1},   {-1, 1}, {1, -1},
-                              {-1, -1}, {2, 0}, {-2, 0}, {0, -2}, {0, 2},   {2, -1}, {2, 1},
-                              {-2, -1}, {-2, 1}, {1, -2}, {-1, -2}, {1, 2}, {-1, 2}, {3, 0},
-                              {-3, 0},  {0, 3},  {0, -3}};
+const int RANGE_CELLS[][2] = {{-1, 0}, {1, 0},   {0, -1}, {0, 1},  {1, 1},  {-1, 1}, {1, -1},  {-1, -1},
+                              {2, 0},  {-2, 0},  {0, -2}, {0, 2},  {2, -1}, {2, 1},  {-2, -1}, {-2, 1},
+                              {1, -2}, {-1, -2}, {1, 2},  {-1, 2}, {3, 0},  {-3, 0}, {0, 3},   {0, -3}};
 const int RANGE_CELL_COUNT[] = {0, 0, 8, 12, 24};  // by target type
-const float CAST_REACH = 1.0f;     // an opponent within this many cells may be aimed at
-const float EXECUTE_REACH = 2.0f;  // and is still hit this far when the cast ends
+const float CAST_REACH = 1.0f;                     // an opponent within this many cells may be aimed at
+const float EXECUTE_REACH = 2.0f;                  // and is still hit this far when the cast ends
 // A light growing with its cast never shows dimmer than this part of its colour.
 const float LEAST_GROWTH_LIGHT = 0.2f;
 
@@ -278,7 +281,8 @@ bool Skill::update(float elapsed) {
     }
     if ((flags & SKILL_ONOFF) && active && type->resourceCost > 0.0f && caster) {
         float& resource = resourceOf(*caster, type->resourceType);
-        resource = std::clamp(resource - type->resourceCost * elapsed, 0.0f, maxResourceOf(*caster, type->resourceType));
+        resource =
+            std::clamp(resource - type->resourceCost * elapsed, 0.0f, maxResourceOf(*caster, type->resourceType));
         if (resource <= 0.0f) cast();
     }
     if (timer > 0.0f) {

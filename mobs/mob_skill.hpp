@@ -46,8 +46,8 @@ public:
     float resourceCost = 0.0f;
     int targetType = OPPONENT;
     EffectList targetEffects;
-    EffectList wielderEffects;    // kept; only searched by getEffect
-    EffectList adrenalinEffects;  // kept; only searched by getEffect
+    EffectList wielderEffects;      // kept; only searched by getEffect
+    EffectList adrenalinEffects;    // kept; only searched by getEffect
     SkillType* requires = nullptr;  // defined earlier in the file; null for none
     std::string description;
     int flags = 0;

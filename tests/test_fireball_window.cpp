@@ -87,7 +87,8 @@ protected:
             for (int ddy = -1; ddy <= 1; ++ddy) {
                 if ((ddx == 0 && ddy == 0) || (ddx != 0 && ddy != 0)) continue;
                 int n = 1;
-                while (level->map->isWalkable(px + n * ddx, py + n * ddy) && level->map->isInFov(px + n * ddx, py + n * ddy))
+                while (level->map->isWalkable(px + n * ddx, py + n * ddy) &&
+                       level->map->isInFov(px + n * ddx, py + n * ddy))
                     ++n;
                 const int x = px + n * ddx, y = py + n * ddy;
                 if (level->getCell(x, y) && !level->map->isWalkable(x, y) && n >= 6 && n <= 30 && n > best) {

@@ -112,8 +112,12 @@ TEST_F(ItemTest, BottlesAreNamedAfterWhatTheyHoldAndRatesHaveWords) {
     const struct {
         const char* content;
         const char* name;
-    } cases[] = {{nullptr, "an empty bottle"},  {"water", "a bottle of water"},   {"poison", "a bottle of poison"},
-                 {"sleep", "a bottle of soporific"}, {"antidote", "an antidote"}, {"health", "a health potion"},
+    } cases[] = {{nullptr, "an empty bottle"},
+                 {"water", "a bottle of water"},
+                 {"poison", "a bottle of poison"},
+                 {"sleep", "a bottle of soporific"},
+                 {"antidote", "an antidote"},
+                 {"health", "a health potion"},
                  {"mana", "a mana"}};
     for (const auto& k : cases) {
         Item b(0, 0, bottle);
@@ -126,8 +130,8 @@ TEST_F(ItemTest, BottlesAreNamedAfterWhatTheyHoldAndRatesHaveWords) {
     const struct {
         float rate;
         const char* word;
-    } rates[] = {{0.5f, "Very slow"}, {0.51f, "Slow"}, {1.0f, "Slow"}, {3.0f, "Average"},
-                 {5.0f, "Fast"},      {5.1f, "Very fast"}};
+    } rates[] = {{0.5f, "Very slow"}, {0.51f, "Slow"}, {1.0f, "Slow"},
+                 {3.0f, "Average"},   {5.0f, "Fast"},  {5.1f, "Very fast"}};
     for (const auto& r : rates) EXPECT_STREQ(Item::getRateName(r.rate), r.word) << r.rate;
 }
 
@@ -344,7 +348,8 @@ TEST_F(ItemTest, TreesGiveWhatTheyProduceOnlyToACuttingHand) {
             EXPECT_TRUE(loggedLately("You kick the oak. You feel", 2));
         } else {
             looked = true;
-            EXPECT_TRUE(loggedLately("Some branches of the oak are interesting, but you need something to cut them.", 2));
+            EXPECT_TRUE(
+                loggedLately("Some branches of the oak are interesting, but you need something to cut them.", 2));
             EXPECT_FALSE(player().hasCondition(ConditionType::CRIPPLED, nullptr));
         }
         EXPECT_EQ(inInventory(branch), 0);

@@ -82,18 +82,20 @@ TEST_F(FlightTest, FlightEndsByWhatItMeets) {
         bool playerHurt, minionHurt;
     } cases[] = {
         {"time runs out", NOBODY, "stone", 0.5f, false, 1, 3.5f, 1, 0.2f, true, false, true, 5.5f, 1, 0, false, false},
-        {"an arrow's time runs out", NOBODY, "arrow", 0.5f, false, 1, 3.5f, 1, 0.2f, false, false, false, -1, 1, 0, false,
+        {"an arrow's time runs out", NOBODY, "arrow", 0.5f, false, 1, 3.5f, 1, 0.2f, false, false, false, -1, 1, 0,
+         false, false},
+        {"a wall bounces it back", NOBODY, "ball", 0.5f, false, 1, 3.5f, 1, 0, true, false, false, 10.5f, -1, 5, false,
          false},
-        {"a wall bounces it back", NOBODY, "ball", 0.5f, false, 1, 3.5f, 1, 0, true, false, false, 10.5f, -1, 5, false, false},
-        {"a wall stops it dead", NOBODY, "dart", 0.0f, false, 1, 3.5f, 1, 0, false, false, false, -1, 1, 0, false, false},
+        {"a wall stops it dead", NOBODY, "dart", 0.0f, false, 1, 3.5f, 1, 0, false, false, false, -1, 1, 0, false,
+         false},
         {"a wall sets it off", NOBODY, "bomb", 0.0f, true, 1, 3.5f, 1, 0, true, true, false, 10.5f, 1, 0, false, false},
         {"the player's shot hits a creature", PLAYER, "dart", 0.0f, false, 1, 3.5f, 1, 0, false, false, false, -1, 1, 0,
          false, true},
         {"and explodes on it", PLAYER, "bomb", 0.0f, true, 1, 3.5f, 1, 0, true, true, false, 8, 1, 0, false, true},
-        {"a monster's shot comes next to the player", MONSTER, "dart", 0.0f, false, 2, 8.5f, -1, 0, false, false, false, -1,
-         -1, 0, true, false},
-        {"the player's own shot flies past the player", PLAYER, "dart", 0.0f, false, 2, 8.5f, -1, 0, false, false, false,
-         -1, -1, 0, false, false},
+        {"a monster's shot comes next to the player", MONSTER, "dart", 0.0f, false, 2, 8.5f, -1, 0, false, false, false,
+         -1, -1, 0, true, false},
+        {"the player's own shot flies past the player", PLAYER, "dart", 0.0f, false, 2, 8.5f, -1, 0, false, false,
+         false, -1, -1, 0, false, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -90,7 +90,9 @@ TEST_F(SkillTest, CastNearTheMiddleOfAReloadSkipsItOnlyForDamage) {
         Effect::Type effect;
         float timer;
         bool casts;
-    } cases[] = {{EFFECT_DAMAGE, -2.2f, true}, {EFFECT_DAMAGE, -1.8f, true}, {EFFECT_DAMAGE, -1.0f, false},
+    } cases[] = {{EFFECT_DAMAGE, -2.2f, true},
+                 {EFFECT_DAMAGE, -1.8f, true},
+                 {EFFECT_DAMAGE, -1.0f, false},
                  {EFFECT_CONDITION, -2.2f, false}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.timer);
@@ -160,8 +162,18 @@ TEST_F(SkillTest, RangeSkillsReachTheCellsRoundTheCasterInOrder) {
     std::vector<std::pair<int, int>> ring2 = ring1;
     for (auto c : {std::pair{2, 0}, {-2, 0}, {0, -2}, {0, 2}}) ring2.push_back(c);
     std::vector<std::pair<int, int>> ring3 = ring2;
-    for (auto c : {std::pair{2, -1}, {2, 1}, {-2, -1}, {-2, 1}, {1, -2}, {-1, -2}, {1, 2}, {-1, 2}, {3, 0}, {-3, 0},
-                   {0, 3}, {0, -3}})
+    for (auto c : {std::pair{2, -1},
+                   {2, 1},
+                   {-2, -1},
+                   {-2, 1},
+                   {1, -2},
+                   {-1, -2},
+                   {1, 2},
+                   {-1, 2},
+                   {3, 0},
+                   {-3, 0},
+                   {0, 3},
+                   {0, -3}})
         ring3.push_back(c);
     const struct {
         int targetType;
@@ -237,7 +249,7 @@ TEST_F(SkillTest, OnOffLightGrowsWithItsCastAndShrinksAwayWithTheNext) {
     Skill* s = player().addSkillType(&kind);
     player().mana = 50.0f;
     ASSERT_TRUE(s->cast());
-    EXPECT_EQ(player().mana, 50.0f);  // paid while on, not for the cast
+    EXPECT_EQ(player().mana, 50.0f);     // paid while on, not for the cast
     ASSERT_NE(player().light, nullptr);  // at once, dim
     const float r0 = player().ownLight.radius;
     EXPECT_EQ(player().light->radius, r0);

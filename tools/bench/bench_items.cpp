@@ -58,22 +58,11 @@ struct Scene {
 
     explicit Scene(uint32_t seed) : random(seed + 1, TCOD_RNG_CMWC) {
         seedDefaultRandom(seed);
-        mode.player = std::make_unique<Player>();
-        mode.player->init();
-        mode.player->baseFovRange = mode.player->fovRange = 12.0f;
-        const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
-        CaveGenerator gen(depth);
-        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
-        level = mode.dungeon.get();
-        int px = level->width / 2, py = level->height / 2;
-        level->getClosestWalkable(&px, &py, true, true, true);
-        mode.player->x = (float)px;
-        mode.player->y = (float)py;
-        for (int i = 0; i < level->width * level->height; ++i) level->cells[i].remembered = true;
+        level = deepestLevelWithPlayer(mode);
+        const int px = (int)mode.player->x, py = (int)mode.player->y;
         mode.viewX = px - 40;
         mode.viewY = py - 25;
         level->computeFov(px, py);
-        mode.lightMap->clear(TCODColor(120, 110, 100));
     }
     ~Scene() {
         mode.player->termLevel();
@@ -94,13 +83,8 @@ struct Scene {
         if (!cellNear(38, 24, &tx, &ty)) return;
         Item* shot = Item::getItem(shots[random.getInt(0, 2)], mode.player->x, mode.player->y, true);
         const float dx = tx - shot->x, dy = ty - shot->y;
-        const float inv = dx || dy ? Entity::fastInvSqrt(dx * dx + dy * dy) : 1.0f;
-        shot->dx = dx ? dx * inv : 1.0f;
-        shot->dy = dy * inv;
         shot->owner = mode.player.get();
-        shot->x += shot->dx;
-        shot->y += shot->dy;
-        shot->speed = shot->type->getFeature<ItemFeatureAttack>()->speed;
+        shot->launch(dx || dy ? dx : 1.0f, dy, shot->type->getFeature<ItemFeatureAttack>()->speed, 0.0f, true);
         level->addItem(shot);
     }
     int flying() const {

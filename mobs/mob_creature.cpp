@@ -99,6 +99,12 @@ Creature::~Creature() {
         same.pop_back();
     }
     for (Item* item : inventory) delete item;
+    // Its shots still in flight fly on without a shooter.
+    if (Dungeon* level = currentLevel()) {
+        for (std::vector<Item*>* list : {&level->items, &level->itemsToAdd})
+            for (Item* item : *list)
+                if (item->owner == this) item->owner = nullptr;
+    }
 }
 
 void Creature::initFromType() {

@@ -147,20 +147,20 @@ bool Player::getMoveKey(TCOD_key_t key, bool* up, bool* down, bool* left, bool* 
 }
 
 int Player::getQuickSlot(const TCOD_key_t& key) {
-    static const int configured[10] = {config.getCharProperty("config.creatures.player.quickslot1"),
-                                       config.getCharProperty("config.creatures.player.quickslot2"),
-                                       config.getCharProperty("config.creatures.player.quickslot3"),
-                                       config.getCharProperty("config.creatures.player.quickslot4"),
-                                       config.getCharProperty("config.creatures.player.quickslot5"),
-                                       config.getCharProperty("config.creatures.player.quickslot6"),
-                                       config.getCharProperty("config.creatures.player.quickslot7"),
-                                       config.getCharProperty("config.creatures.player.quickslot8"),
-                                       config.getCharProperty("config.creatures.player.quickslot9"),
-                                       config.getCharProperty("config.creatures.player.quickslot10")};
+    static const int configured[NB_QUICK_SLOTS] = {config.getCharProperty("config.creatures.player.quickslot1"),
+                                                   config.getCharProperty("config.creatures.player.quickslot2"),
+                                                   config.getCharProperty("config.creatures.player.quickslot3"),
+                                                   config.getCharProperty("config.creatures.player.quickslot4"),
+                                                   config.getCharProperty("config.creatures.player.quickslot5"),
+                                                   config.getCharProperty("config.creatures.player.quickslot6"),
+                                                   config.getCharProperty("config.creatures.player.quickslot7"),
+                                                   config.getCharProperty("config.creatures.player.quickslot8"),
+                                                   config.getCharProperty("config.creatures.player.quickslot9"),
+                                                   config.getCharProperty("config.creatures.player.quickslot10")};
     static const char digits[] = "1234567890";
     const int c = keyCode(key);
     if (c == 0) return -1;
-    for (int slot = 0; slot < 10; ++slot)
+    for (int slot = 0; slot < NB_QUICK_SLOTS; ++slot)
         if (c == digits[slot] || c == configured[slot]) return slot;
     return -1;
 }

@@ -588,3 +588,19 @@ TEST_F(FlightTest, ItemsOffScreenAgeInSecondSteps) {
     EXPECT_FLOAT_EQ(away->life, 9.0f);  // one update with all of it
     EXPECT_FLOAT_EQ(away->offScreenTime, 0.0f);
 }
+
+// Regression: a shot outlived the monster that cast it and asked its deleted shooter who it was.
+TEST_F(FlightTest, ShotFliesOnWithoutTheShooterItOutlives) {
+    ItemType& shard = shotKind("shard", 2.0f, 0.0f, false, ITEM_VOLATILE);
+    mode->open(30, 5);
+    player().x = 0;
+    player().y = 4;
+    Creature* caster = mode->put(new Creature("minion"), 3, 1);
+    Item* shot = launch(shard, 4.0f, 1.0f, 1.0f, 0.0f, 5.0f, caster);
+    mode->frame(0.1f);
+    level().removeCreature(caster, false);
+    delete caster;
+    EXPECT_EQ(shot->owner, nullptr);
+    mode->frame(0.1f);
+    EXPECT_GT(shot->x, 4.9f);
+}

@@ -113,6 +113,9 @@ Dungeon::~Dungeon() {
     Player::forgetLevel(this);
     for (Item* item : items) delete item;
     for (Item* item : itemsToAdd) delete item;
+    // The creatures deleted next look for the shots they own among the items: none are left.
+    items.clear();
+    itemsToAdd.clear();
     for (Creature* c : creatures) delete c;
     for (Creature* c : creaturesToAdd) delete c;
     for (Creature* c : corpses) delete c;

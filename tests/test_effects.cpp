@@ -26,6 +26,15 @@ protected:
             if (c->type == kind) found.push_back(c);
         return found;
     }
+    // A kind that flies when cast, at that speed.
+    ItemType& projectileKind(const std::string& name, float speed) {
+        ItemType& kind = kinds.add(name, ITEM_VOLATILE);
+        kind.character = '*';
+        kind.bounceCoef = 0.0f;
+        giveFeature<ItemFeatureAttack>(kind, ItemFeatureAttack::WIELD_ONE_HAND, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                                       ItemFeatureAttack::PROJECTILE, speed);
+        return kind;
+    }
     bool lit(const Light* l) const {
         const auto& lights = mode->dungeon->lights;
         return std::find(lights.begin(), lights.end(), l) != lights.end();
@@ -205,11 +214,7 @@ TEST_F(EffectTest, LightEffectTogglesALightThatStandsInForThePlayersOwn) {
 }
 
 TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
-    ItemType& bolt = kinds.add("bolt", ITEM_VOLATILE);
-    bolt.character = '*';
-    bolt.bounceCoef = 0.0f;
-    giveFeature<ItemFeatureAttack>(bolt, ItemFeatureAttack::WIELD_ONE_HAND, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                                   ItemFeatureAttack::PROJECTILE, 7.0f);
+    ItemType& bolt = projectileKind("bolt", 7.0f);
     ItemType& totem = kinds.add("totem");
     mode->open(30, 20);
     player().x = 5;
@@ -245,13 +250,9 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
 
 // Regression: a projectile cast at the caster's own cell got no direction and stayed for ever.
 TEST_F(EffectTest, CastAtOwnCellExplodesAtOnce) {
-    ItemType& orb = kinds.add("orb", ITEM_VOLATILE);
-    giveFeature<ItemFeatureAttack>(orb, ItemFeatureAttack::WIELD_ONE_HAND, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                                   ItemFeatureAttack::PROJECTILE, 7.0f);
+    ItemType& orb = projectileKind("orb", 7.0f);
     giveFeature<ItemFeatureExplodeOnBounce>(orb, 0.3f);
-    ItemType& dart = kinds.add("dart", ITEM_VOLATILE);
-    giveFeature<ItemFeatureAttack>(dart, ItemFeatureAttack::WIELD_ONE_HAND, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
-                                   ItemFeatureAttack::PROJECTILE, 7.0f);
+    ItemType& dart = projectileKind("dart", 7.0f);
     mode->open(30, 20);
     player().x = 5;
     player().y = 5;

@@ -35,6 +35,14 @@ protected:
         item->owner = owner;
         return level().addItem(item);
     }
+    // The mouse over console cell (cx, cy), its left button held or not.
+    static TCOD_mouse_t aimAt(int cx, int cy, bool held) {
+        TCOD_mouse_t m{};
+        m.cx = cx;
+        m.cy = cy;
+        m.lbutton = held;
+        return m;
+    }
     // A new item of the kind taken by the player, into free hands when it is a weapon.
     Item* hold(const ItemType& kind) {
         return (new Item(player().x, player().y, kind))->putInInventory(&player(), 0, nullptr);
@@ -166,10 +174,7 @@ TEST_F(FlightTest, ThrownWeaponFliesPastItsThrowerAndLandsUnowned) {
     player().y = 2;
     Item* held = hold(harpoon);
     ASSERT_EQ(player().mainHand, held);
-    TCOD_mouse_t aim{};
-    aim.cx = 20;
-    aim.cy = 2;
-    aim.lbutton = true;
+    TCOD_mouse_t aim = aimAt(20, 2, true);
     mode->frame(0.04f, TCOD_key_t{}, aim);  // starts the cast
     EXPECT_EQ(held->phase, Item::CASTING);
     for (int i = 0; i < 12; ++i) mode->frame(0.04f, TCOD_key_t{}, aim);  // charging for 0.48 s
@@ -202,10 +207,7 @@ TEST_F(FlightTest, ThrowAtTheThrowersOwnCellKeepsTheWeaponButReloads) {
     player().x = 2;
     player().y = 2;
     Item* held = hold(knife);
-    TCOD_mouse_t aim{};
-    aim.cx = 2;
-    aim.cy = 2;
-    aim.lbutton = true;
+    TCOD_mouse_t aim = aimAt(2, 2, true);
     mode->frame(0.04f, TCOD_key_t{}, aim);
     aim.lbutton = false;
     mode->frame(0.04f, TCOD_key_t{}, aim);
@@ -236,10 +238,7 @@ TEST_F(FlightTest, RangedWeaponWaitsForItsResourceThenLaunchesItsShot) {
     player().y = 4;
     player().mana = 5.0f;
     Item* held = hold(staff);
-    TCOD_mouse_t aim{};
-    aim.cx = 13;
-    aim.cy = 4;
-    aim.lbutton = true;
+    TCOD_mouse_t aim = aimAt(13, 4, true);
     mode->frame(0.04f, TCOD_key_t{}, aim);
     ASSERT_EQ(held->phase, Item::CASTING);
     for (int i = 0; i < 10; ++i) mode->frame(0.04f);  // the cast is over, the mana too short
@@ -273,10 +272,7 @@ TEST_F(FlightTest, RangedWeaponWhoseShotCannotFlyIsFatal) {
     player().x = 3;
     player().y = 4;
     Item* held = hold(sling);
-    TCOD_mouse_t aim{};
-    aim.cx = 13;
-    aim.cy = 4;
-    aim.lbutton = true;
+    TCOD_mouse_t aim = aimAt(13, 4, true);
     EXPECT_EXIT(
         {
             mode->frame(0.04f, TCOD_key_t{}, aim);

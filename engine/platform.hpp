@@ -41,8 +41,9 @@ void setHeadless(bool headless, int frameMs = 40);
 // the size of the console in the new cells. On failure nothing changed: the previous font is still shown.
 [[nodiscard]] bool changeFont(const char* file, int flags, int columns, int rows, std::string& error);
 
-// Applies the engine fade to the root console, then presents it, scaled to the window and centred
-// with the console's proportions kept. False and a message on failure.
+// Applies the engine fade to the root console, then presents it once, with the post-render hook's
+// picture over it, scaled to the window and centred with the console's proportions kept, and waits
+// for the frame's turn at the frame rate. False and a message on failure.
 [[nodiscard]] bool flush(std::string& error);
 
 void setWindowTitle(const char* title);
@@ -52,6 +53,7 @@ void setWindowTitle(const char* title);
 // window back its size and place. False and a message when the display cannot be measured.
 [[nodiscard]] bool setFullscreen(bool fullscreen, std::string& error);
 void showCursor(bool visible);
+// The frame rate flush keeps to (0: none), and the frames counted over the last whole second.
 void setFps(int fps);
 [[nodiscard]] int getFps();
 // Without a file name libtcod picks a new numbered one. False without a window or when nothing was written.

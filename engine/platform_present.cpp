@@ -79,25 +79,21 @@ void frameSize(const TCODConsole& console, int* w, int* h) {
 }  // namespace
 
 void FrameClock::start() {
-    lastEnd = due = secondStart = Clock::now();
+    lastEnd = secondStart = Clock::now();
     framesThisSecond = framesLastSecond = 0;
     lastLength = 0.0f;
 }
 
-void FrameClock::setFps(int fps) {
-    limit = std::max(fps, 0);
-    due = lastEnd;
-}
+void FrameClock::setFps(int fps) { limit = std::max(fps, 0); }
 
 void FrameClock::endFrame() {
     Clock::time_point now = Clock::now();
     if (limit > 0) {
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / limit));
-        due += period;
-        // More than a frame late: the schedule starts again rather than rushing frames to catch up.
-        if (due + period < now) due = now;
-        if (now < due) {
-            std::this_thread::sleep_until(due);
+        // A frame lasts a whole period at the least; one that came late is not made up for.
+        const Clock::time_point turn =
+            lastEnd + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / limit));
+        if (now < turn) {
+            std::this_thread::sleep_until(turn);
             now = Clock::now();
         }
     }

@@ -26,14 +26,13 @@ public:
     [[nodiscard]] int fps() const { return framesLastSecond; }
     // Seconds between the ends of the last two frames, waiting included.
     [[nodiscard]] float lastFrameLength() const { return lastLength; }
-    // Ends a frame: waits for its turn when it came early, then counts it.
+    // Ends a frame: waits until a whole period has passed since the last one ended, then counts it.
     void endFrame();
 
 private:
     using Clock = std::chrono::steady_clock;
     int limit = 0;
     Clock::time_point lastEnd{};
-    Clock::time_point due{};  // when the next frame may end
     Clock::time_point secondStart{};
     int framesThisSecond = 0;
     int framesLastSecond = 0;

@@ -18,7 +18,7 @@
 // - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
 //   once a frame, with the frame clock kept here too. The game draws on a console of the back end's
 //   own rather than libtcod's root, whose cells can only be reached one library call at a time: so
-//   the fade and the double-resolution blit can work on the cells directly.
+//   the fade can work on the cells directly.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 

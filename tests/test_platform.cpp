@@ -223,7 +223,7 @@ TEST_F(WindowPresentTest, FramesArePacedToTheFrameRate) {
     for (int i = 0; i < frames; ++i) {
         ASSERT_TRUE(platform::flush(err)) << err;
         // A frame never ends before its turn: 40 ms after the one before, at the least.
-        EXPECT_GE(platform::getLastFrameLength(), 0.039f);
+        EXPECT_GE(platform::getLastFrameLength(), 0.0399f);
     }
     EXPECT_GE(platform::getElapsedMilli() - t0, (uint32_t)(frames * 40 - 2));
     // Over a whole second no more frames than the rate.

@@ -1,5 +1,11 @@
-// The adapter over libtcod 1.18 and SDL2, in a real window under SDL's dummy video driver.
+// The adapter over libtcod 1.18 and SDL2, in a real window under SDL's dummy video driver: the fade,
+// fonts and key events, and how a frame is shown: the post-render hook's picture over the console,
+// the frame rate, and mouse cells in full screen.
 #include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "headless_fixture.hpp"
 

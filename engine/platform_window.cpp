@@ -14,7 +14,7 @@
 // - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
 //   change leaked the tileset with its atlas; the extra reference is released here.
 // - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
-//   that follows every printable key is dropped.
+//   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -35,16 +35,6 @@ namespace {
 const TCOD_ColorRGBA LETTERBOX_COLOUR = {0, 0, 0, 255};
 // Centre of the window, on both axes, for a letterboxed console.
 constexpr float CENTRED = 0.5f;
-
-// Drops the TCODK_TEXT presses that follow every printable key in 1.18.
-TCOD_event_t withoutTextEvents(TCOD_event_t ev, TCOD_key_t* key) {
-    if (key && key->vk == TCODK_TEXT) {
-        *key = TCOD_key_t{};
-        key->vk = TCODK_NONE;
-        return (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
-    }
-    return ev;
-}
 
 // The video driver the user (or a test) named, if any.
 std::string requestedVideoDriver() {
@@ -188,13 +178,13 @@ public:
     }
 
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
-        return withoutTextEvents(TCODSystem::checkForEvent(mask, key, mouse), key);
+        return TCODSystem::checkForEvent(mask, key, mouse);
     }
 
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
         for (;;) {
             TCOD_key_t k{};
-            TCOD_event_t ev = withoutTextEvents(TCODSystem::waitForEvent(mask, &k, mouse, flush), &k);
+            TCOD_event_t ev = TCODSystem::waitForEvent(mask, &k, mouse, flush);
             if (key) *key = k;
             if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
             flush = false;

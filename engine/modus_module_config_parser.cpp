@@ -118,8 +118,9 @@ bool ModusModuleConfigParser::replay(const Event& e) {
             } else if (e.name == "priority") {
                 module->priority = e.value.i;
             } else if (e.name == "fallback") {
-                if (!findOrBuild(e.text)) return false;
-                module->setFallback(e.text.c_str());
+                // A follower the game cannot build is reported and left out, and the chain goes on:
+                // its modules still start, and the one that names it ends with nothing after it.
+                if (findOrBuild(e.text)) module->setFallback(e.text.c_str());
             } else {
                 TCOD_value_t v = e.value;
                 if (e.type == TCOD_TYPE_STRING) v.s = const_cast<char*>(e.text.c_str());

@@ -122,3 +122,55 @@ void setWindowClosed(bool closed);
 [[nodiscard]] int fontChangeCount();
 
 }  // namespace platform
+
+// ---- post-render hook: pictures drawn straight onto the window's pixels after the console ----
+//
+// libtcod 1.18 still offers its old hook, deprecated: inside every flush it draws the console into a
+// console-sized RGBA canvas, hands that canvas to the hook, then shows it. The canvas is in console
+// pixels (no full-screen offsets apply), and the hook may run more than once a frame, so what it draws
+// must not depend on how often it runs. Surfaces are SDL2's, created and freed here only.
+
+#include <memory>
+
+struct SDL_Surface;
+
+namespace platform {
+
+class PostRenderHook {
+public:
+    virtual ~PostRenderHook() = default;
+    // Draws onto the canvas (an SDL_Surface of the console's size in pixels).
+    virtual void render(void* sdlSurface) = 0;
+};
+
+// Installs the hook (one at a time; a new one replaces the old). Null removes it wholly, so that
+// libtcod also leaves the slower read-back path it takes while a hook is known.
+void registerPostRenderHook(PostRenderHook* hook);
+// The hook installed, or null.
+PostRenderHook* postRenderHook();
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const;
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A w x h surface: 32-bit RGBA, fully opaque, when alpha; else 24-bit RGB. Null when w or h is not
+// positive or SDL refuses.
+Surface getSurface(int w, int h, bool alpha);
+// A 24-bit copy of the image; null for an image without pixels (a picture that did not load).
+Surface surfaceFromImage(const TCODImage& image);
+// The source stretched to w x h, in the source's format; null when that cannot be made.
+Surface stretchSurface(SDL_Surface* source, int w, int h);
+// A copy of the source in the pixel format of another surface (such as the hook's canvas), so that
+// blitting it there is a plain copy; null when that cannot be made.
+Surface convertSurface(SDL_Surface* source, const void* like);
+void getSurfaceSize(const SDL_Surface* surface, int* w, int* h);
+// The weight of the surface when it is blitted: 255 opaque, 0 invisible.
+void setSurfaceAlpha(SDL_Surface* surface, int alpha);
+// Blits the whole source onto the target (an SDL_Surface, such as the hook's canvas) with its top-left
+// corner at (x, y), clipped to the target.
+void blitSurface(SDL_Surface* source, void* target, int x, int y);
+// The colour of one pixel; black outside the surface.
+TCODColor getSurfacePixel(const SDL_Surface* surface, int x, int y);
+
+}  // namespace platform

@@ -29,6 +29,15 @@ float timeScale = 1.0f;
 TCOD_key_t noKey{};
 TCOD_mouse_t noMouse{};
 
+// A picture checked before libtcod decodes it; a missing or broken one is reported as a warning, since
+// the screen goes on without it.
+std::unique_ptr<TCODImage> loadOrWarn(const char* file, const char* caller) {
+    filecheck::Result loaded;
+    std::unique_ptr<TCODImage> img = filecheck::loadPicture(file, loaded);
+    if (!img) ModusError::add(MODUS_WARNING, "%s: %s", caller, loaded.message().c_str());
+    return img;
+}
+
 }  // namespace
 
 void Screen::resetRunState() {
@@ -115,19 +124,16 @@ const char* Screen::chapterPictureFile(int chapter, bool alternative, char* buff
     return buffer;
 }
 
-TCODImage* Screen::loadChapterPicture(bool alternative) {
+std::unique_ptr<TCODImage> Screen::loadChapterPicture(bool alternative) {
     char file[256];
     chapterPictureFile(saveGame.chapter, alternative, file, sizeof(file));
-    filecheck::Result loaded;
-    std::unique_ptr<TCODImage> img = filecheck::loadPicture(file, loaded);
-    if (!img) {
-        ModusError::add(MODUS_ERROR, "Screen::loadChapterPicture: %s", loaded.message().c_str());
-        return nullptr;
-    }
+    std::unique_ptr<TCODImage> img = loadOrWarn(file, "Screen::loadChapterPicture");
     prepareImage(img.get());
-    return img.release();
+    return img;
 }
 
 void Screen::prepareImage(TCODImage* image) const {
     if (image) scramblePicture(*image);
 }
+
+std::unique_ptr<TCODImage> Screen::loadPicture(const char* file) { return loadOrWarn(file, "Screen::loadPicture"); }

@@ -6,6 +6,8 @@
 
 #include <libtcod.hpp>
 
+#include <memory>
+
 #include "modus_module.hpp"
 
 enum ScreenFade {
@@ -31,10 +33,13 @@ public:
     void setFadeIn(int lengthMs, TCODColor colour);
     void setFadeOut(int lengthMs, TCODColor colour);
 
-    // A new image of the current chapter's picture (or its alternative), unscrambled; the caller owns it.
-    // Null, with an entry in the error log, when the picture is missing or not a loadable image.
-    TCODImage* loadChapterPicture(bool alternative);
+    // The current chapter's picture (or its alternative), unscrambled; null, with a warning in the
+    // error log, when the picture is missing or not a loadable image.
+    std::unique_ptr<TCODImage> loadChapterPicture(bool alternative);
     void prepareImage(TCODImage* image) const;
+    // The picture in a file; null, with a warning in the error log, when it is missing or not a
+    // loadable image.
+    static std::unique_ptr<TCODImage> loadPicture(const char* file);
     // The picture file of a chapter (tests).
     static const char* chapterPictureFile(int chapter, bool alternative, char* buffer, int size);
 

@@ -39,7 +39,7 @@ const float SEPARATION_PULL = 5.0f;
 const float COHESION_PULL = 1.2f;
 const float SAME_PLACE = 0.0001f;
 
-Dungeon* level() { return gameEngine ? gameEngine->dungeon : nullptr; }
+Dungeon* level() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 // A cell drawn round (cx, cy) within range, inside the map.
 void drawTarget(const Dungeon& map, int cx, int cy, int range, int* tx, int* ty) {
@@ -71,7 +71,7 @@ float WalkPattern::getWalkCost(int, int, int x, int y, void*) const {
     const TerrainType& terrain = terrainTypes[map->getCell(x, y)->terrain];
     if ((flags & WATER_ONLY) && !terrain.water) return 0.0f;
     if (gameEngine->fireManager && gameEngine->fireManager->isBurning(x, y)) return Creature::BURNING_COST;
-    const Player* player = gameEngine->player;
+    const Player* player = gameEngine->player.get();
     if ((flags & KEEP_DISTANCE) && player) {
         const float dx = player->x - x, dy = player->y - y;
         const float d2 = dx * dx + dy * dy;
@@ -90,7 +90,7 @@ bool Behavior::notices(float d2, float stealth) { return d2 < 1.0f || stealth >=
 bool Behavior::update(Creature* creature, float) {
     if (creature->flags & CREATURE_AWARE) return true;
     const Dungeon* map = level();
-    const Player* player = gameEngine ? gameEngine->player : nullptr;
+    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
     if (!map || !player) return true;
     const int cx = (int)creature->x, cy = (int)creature->y;
     const Cell* cell = map->getCell(cx, cy);
@@ -121,7 +121,7 @@ bool WalkBehavior::update(Creature* creature, float elapsed) {
     pathTimer += elapsed;
     if (pathTimer > pathDelay && (!creature->path || creature->path->isEmpty())) {
         int tx, ty;
-        const Player* player = gameEngine->player;
+        const Player* player = gameEngine->player.get();
         if (nearPlayer && player) drawTarget(*map, (int)player->x, (int)player->y, WANDER_RANGE, &tx, &ty);
         else drawTarget(*map, (int)creature->x, (int)creature->y, WANDER_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, true);
@@ -199,7 +199,7 @@ bool AttackOnSee::update(Creature* creature, float elapsed) {
     Behavior::update(creature, elapsed);
     pathTimer += elapsed;
     Dungeon* map = level();
-    Player* player = gameEngine ? gameEngine->player : nullptr;
+    Player* player = gameEngine ? gameEngine->player.get() : nullptr;
     if (!map || !player) return true;
     if ((creature->flags & CREATURE_BURNING) || !(creature->flags & CREATURE_AWARE)) {
         creature->randomWalk(elapsed);

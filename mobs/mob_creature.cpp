@@ -55,7 +55,7 @@ const int NEIGHBOUR_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
 
-Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon : nullptr; }
+Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 Logger* playerLog() { return gameEngine ? &gameEngine->gui.log : nullptr; }
 
@@ -132,7 +132,7 @@ void Creature::initFromType() {
     light.reset(kind.light ? kind.light->clone() : nullptr);
 }
 
-bool Creature::isPlayer() const { return gameEngine && (const Creature*)gameEngine->player == this; }
+bool Creature::isPlayer() const { return gameEngine && (const Creature*)gameEngine->player.get() == this; }
 
 // ---- per frame ----
 
@@ -243,7 +243,7 @@ void Creature::render(LightMap* lightMap) {
     const HDRColor l0 = lightMap->getCellColor(sx, sy);
     const TCODColor lit(clampByte(clampByte(l0.r) * LIGHT_BOOST), clampByte(clampByte(l0.g) * LIGHT_BOOST),
                         clampByte(clampByte(l0.b) * LIGHT_BOOST));
-    const Dungeon* level = game->dungeon;
+    const Dungeon* level = game->dungeon.get();
     const int subX = (int)(2 * x), subY = (int)(2 * y);
     float shade = level && level->cloudBox ? level->cloudBox->getThickness(subX, subY) : 1.0f;
     if (const SubCell* sub = level ? level->getSubCell(subX, subY) : nullptr) shade = std::min(shade, sub->shadow);
@@ -311,7 +311,7 @@ bool Creature::walk(float elapsed) {
     if (!path || path->isEmpty()) return false;
     int nx, ny;
     path->get(0, &nx, &ny);
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     if ((player && (int)player->x == nx && (int)player->y == ny) || level->hasCreature(nx, ny)) return false;
     const int ox = (int)x, oy = (int)y;
     if (!path->walk(&nx, &ny, false)) return false;
@@ -330,7 +330,7 @@ void Creature::randomWalk(float elapsed) {
     const float kindSpeed = getType().speed;
     walkTimer = kindSpeed > 0.0f ? -1.0f / kindSpeed : 0.0f;
     const int start = defaultRandom()->getInt(0, 7);
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     const int cx = (int)x, cy = (int)y;
     for (int k = 0; k < 8; ++k) {
         const int d = (start + k) % 8;
@@ -349,7 +349,7 @@ float Creature::getWalkCost(int, int, int xTo, int yTo, void*) const {
     const Dungeon* level = currentLevel();
     if (!level || !level->map->isWalkable(xTo, yTo)) return 0.0f;
     if (gameEngine->fireManager && gameEngine->fireManager->isBurning(xTo, yTo)) return BURNING_COST;
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     if (level->hasCreature(xTo, yTo) || (player && player->x == (float)xTo && player->y == (float)yTo))
         return OCCUPIED_COST;
     return 1.0f;

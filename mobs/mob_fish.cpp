@@ -27,7 +27,7 @@ Fish::~Fish() {
 
 void Fish::slide() {
     moved = false;
-    Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     // Never moved yet: there is no previous position to fall back on.
     if (!level || prevX < 0.0f || prevY < 0.0f) return;
     const int nsx = (int)std::floor(2.0f * x), nsy = (int)std::floor(2.0f * y);

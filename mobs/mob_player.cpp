@@ -172,7 +172,7 @@ void Player::castQuickSlot(int) {}
 bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     static const float sprintDelayCoef = 0.5f;
     GameEngine* game = gameEngine;
-    Dungeon* level = game ? game->dungeon : nullptr;
+    Dungeon* level = game ? game->dungeon.get() : nullptr;
     if (!level) return life > 0.0f;
     const TCOD_mouse_t noMouse{};
     const TCOD_mouse_t& mouse = mousePtr ? *mousePtr : noMouse;
@@ -249,7 +249,7 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
 }
 
 bool Player::freeForSliding(int cx, int cy) const {
-    const Dungeon* level = gameEngine->dungeon;
+    const Dungeon* level = gameEngine->dungeon.get();
     if (!level->getCell(cx, cy) || !level->map->isWalkable(cx, cy)) return false;
     if (!level->hasCreature(cx, cy)) return true;
     const Creature* there = level->getCreature(cx, cy);
@@ -263,7 +263,7 @@ void Player::moveTo(int nx, int ny) {
 }
 
 bool Player::step() {
-    Dungeon* level = gameEngine->dungeon;
+    Dungeon* level = gameEngine->dungeon.get();
     const int cx = (int)x, cy = (int)y;
     int nx = cx, ny = cy;
     if (moveUp) ny--;
@@ -325,7 +325,7 @@ bool Player::step() {
 }
 
 void Player::arrive() {
-    Dungeon* level = gameEngine->dungeon;
+    Dungeon* level = gameEngine->dungeon.get();
     const int cx = (int)x, cy = (int)y;
     if (std::vector<Item*>* items = level->getItems(cx, cy)) {
         // A copy: picking up changes the cell's list.
@@ -345,7 +345,7 @@ void Player::arrive() {
 
 bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     if (acted) *acted = false;
-    Dungeon* level = gameEngine->dungeon;
+    Dungeon* level = gameEngine->dungeon.get();
     std::vector<Item*>* items = level->getItems(cx, cy);
     if (!items) return true;
     if (!items->empty()) {
@@ -414,7 +414,7 @@ void Player::computeAverageSpeed(float elapsed) {
 }
 
 void Player::computeStealth(float elapsed) {
-    const Dungeon* level = gameEngine->dungeon;
+    const Dungeon* level = gameEngine->dungeon.get();
     const int sx = (int)(2 * x), sy = (int)(2 * y);
     float v = level->cloudBox ? level->cloudBox->getThickness(sx, sy) : 1.0f;
     if (const SubCell* sub = level->getSubCell(sx, sy)) v = std::min(v, sub->shadow);
@@ -441,7 +441,7 @@ void Player::computeFovRange(float elapsed) {
 
 bool Player::setPath(int tx, int ty, bool limit) {
     static const int maxPathFinding = config.getIntProperty("config.creatures.player.maxPathFinding");
-    Dungeon* level = gameEngine->dungeon;
+    Dungeon* level = gameEngine->dungeon.get();
     if (!level->getCell(tx, ty)) return false;
     const TCODMap* map = level->map;
     const int px = (int)x, py = (int)y;

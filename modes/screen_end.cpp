@@ -1,23 +1,139 @@
 // End pages. The large font uses two console cells per letter, one above the other; its glyphs are
 // mapped onto font rows 5 to 8 after every font change.
+//
+// The glow is fractal noise drifting up through the picture and slowly changing: smooth, so it is
+// sampled on a lattice fixed in the noise (every GLOW_STEP sub-cells across and down, and every
+// GLOW_DZ of its third coordinate) and each sub-cell blends the eight samples round it. Samples are
+// kept while in use: a frame computes only the lattice rows that scroll in, plus a share of the next
+// layer in time, so that layer is ready when the glow reaches it. The picture looks as if every
+// sub-cell were sampled (a red level or two apart at most places) for a small part of the cost.
 #include "screen_end.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <deque>
+#include <vector>
 
 #include "globals.hpp"
 #include "modus_engine.hpp"
 #include "platform.hpp"
+#include "platform_image.hpp"
 #include "util_sound.hpp"
+#include "util_view.hpp"
 
 namespace {
-const int PAGE_WIDTH = 80;
-const int PAGE_HEIGHT = 50;
+
+const int PAGE_WIDTH = VIEW_WIDTH;
+const int PAGE_HEIGHT = VIEW_HEIGHT;
+const int GLOW_WIDTH = VIEW_SUB_WIDTH;
+const int GLOW_HEIGHT = VIEW_SUB_HEIGHT;
+const int GLOW_OCTAVES = 5;
+// The noise runs one unit across this many sub-cells, and scrolls up by 2 units per unit of time.
+const float GLOW_SPAN_X = 80.0f;
+const float GLOW_SPAN_Y = 100.0f;
+const float GLOW_SCROLL = 2.0f;
+const int GLOW_STEP = 4;
+const float GLOW_DZ = 0.04f;
+const int GLOW_COLUMNS = GLOW_WIDTH / GLOW_STEP + 1;
+// Lattice rows of the next layer computed each frame: it is needed GLOW_DZ / (0.1 x 0.04) = 10
+// frames later at 25 frames a second, and holds about 27 rows.
+const int GLOW_PREPARED_ROWS = 4;
+
 }  // namespace
 
-EndScreen::EndScreen(const char* t, float level, bool stats) : text(t ? t : ""), showStats(stats) {
+// One layer in time of the lattice: the rows of samples the picture covers, first row first.
+struct GlowLayer {
+    int layer = INT_MIN;
+    int firstRow = 0;
+    std::deque<std::vector<float>> rows;
+
+    void reset(int m) {
+        layer = m;
+        rows.clear();
+    }
+    // Drops rows before `from` and adds rows up to `to` (inclusive), at most `budget` of them.
+    void cover(TCODNoise& noise, int from, int to, int budget = INT_MAX) {
+        if (rows.empty() || from > firstRow + (int)rows.size() || to < firstRow) {
+            rows.clear();
+            firstRow = from;
+        }
+        while (!rows.empty() && firstRow < from) {
+            rows.pop_front();
+            ++firstRow;
+        }
+        if (rows.empty()) firstRow = from;
+        for (int k = firstRow + (int)rows.size(); k <= to && budget > 0; ++k, --budget) {
+            std::vector<float> row(GLOW_COLUMNS);
+            for (int c = 0; c < GLOW_COLUMNS; ++c) {
+                float f[3] = {c * GLOW_STEP / GLOW_SPAN_X, k * GLOW_STEP / GLOW_SPAN_Y, layer * GLOW_DZ};
+                row[c] = noise.getFbm(f, GLOW_OCTAVES);
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    const float* row(int k) const { return rows[k - firstRow].data(); }
+};
+
+class GlowLattice {
+public:
+    // The glow's noise at every sub-cell of the picture at glow time t, row-major.
+    void sample(TCODNoise& noise, float t, std::vector<float>& out) {
+        const float mu = t / GLOW_DZ;
+        const int m = (int)std::floor(mu);
+        const float fz = mu - m;
+        // Picture row j lies at lattice row (j + scroll) / GLOW_STEP.
+        const float scroll = GLOW_SCROLL * GLOW_SPAN_Y * t;
+        const int from = (int)std::floor(scroll / GLOW_STEP);
+        const int to = (int)std::floor((GLOW_HEIGHT - 1 + scroll) / GLOW_STEP) + 1;
+        if (now.layer == m - 1 && next.layer == m) {
+            std::swap(now, next);
+            std::swap(next, later);
+            if (next.layer != m + 1) next.reset(m + 1);
+            later.reset(m + 2);
+        } else if (now.layer != m) {
+            now.reset(m);
+            next.reset(m + 1);
+            later.reset(m + 2);
+        }
+        now.cover(noise, from, to);
+        next.cover(noise, from, to);
+        later.cover(noise, from, to, GLOW_PREPARED_ROWS);
+
+        out.resize((size_t)GLOW_WIDTH * GLOW_HEIGHT);
+        for (int j = 0; j < GLOW_HEIGHT; ++j) {
+            const float ky = (j + scroll) / GLOW_STEP;
+            const int k = std::clamp((int)std::floor(ky), from, to - 1);
+            const float fy = ky - k;
+            const float *a0 = now.row(k), *a1 = now.row(k + 1), *b0 = next.row(k), *b1 = next.row(k + 1);
+            for (int i = 0; i < GLOW_WIDTH; ++i) {
+                const int c = i / GLOW_STEP;
+                const float fx = (float)(i - c * GLOW_STEP) / GLOW_STEP;
+                const float va = blend(a0[c], a0[c + 1], a1[c], a1[c + 1], fx, fy);
+                const float vb = blend(b0[c], b0[c + 1], b1[c], b1[c + 1], fx, fy);
+                out[i + j * GLOW_WIDTH] = va + (vb - va) * fz;
+            }
+        }
+    }
+
+private:
+    static float blend(float v00, float v10, float v01, float v11, float fx, float fy) {
+        const float top = v00 + (v10 - v00) * fx, bottom = v01 + (v11 - v01) * fx;
+        return top + (bottom - top) * fy;
+    }
+
+    GlowLayer now, next, later;
+};
+
+EndScreen::EndScreen(const char* t, float level, bool stats)
+    : text(t ? t : ""), showStats(stats), glowLattice(std::make_unique<GlowLattice>()) {
     fadeLevel = level;
     const int length = (int)(config.getFloatProperty("config.display.fadeTime") * 1000);
     setFadeIn(length, TCODColor::black);
     setFadeOut(length, TCODColor::black);
 }
+
+EndScreen::~EndScreen() = default;
 
 void EndScreen::largeFontCodes(char c, int* upper, int* lower) {
     *lower = 0;
@@ -56,7 +172,7 @@ void EndScreen::onFontChange() {
 
 void EndScreen::onInitialise() {
     Screen::onInitialise();
-    glow = std::make_unique<TCODImage>(160, 100);
+    glow = std::make_unique<TCODImage>(GLOW_WIDTH, GLOW_HEIGHT);
     platform::addFontChangeListener(onFontChange);
     onFontChange();
 }
@@ -126,20 +242,20 @@ void EndScreen::renderText(int x0, int y, int width, const char* t) {
 
 void EndScreen::render() {
     static TCODNoise noise(3);
-    glow->clear(TCODColor::black);
-    float f[3];
-    for (int i = 0; i < 160; ++i) {
-        for (int j = 0; j < 100; ++j) {
-            f[0] = i / 80.0f;
-            f[1] = j / 100.0f + 2 * glowTime;
-            f[2] = glowTime;
-            const float v = noise.getFbm(f, 5);
-            const float k = (v + 1) * 0.5f * j / 100.0f;
-            glow->putPixel(i, j, TCODColor::red * k);
+    static std::vector<float> values;
+    // Brighter towards the bottom.
+    glowLattice->sample(noise, glowTime, values);
+    {
+        platform::ImagePixels pixels(*glow);
+        for (int j = 0; j < GLOW_HEIGHT; ++j) {
+            for (int i = 0; i < GLOW_WIDTH; ++i) {
+                const float k = (values[i + j * GLOW_WIDTH] + 1) * 0.5f * j / GLOW_HEIGHT;
+                pixels.at(i, j) = TCOD_ColorRGB{(uint8_t)std::clamp((int)(TCODColor::red.r * k), 0, 255), 0, 0};
+            }
         }
     }
     TCODConsole& root = platform::rootConsole();
-    glow->blit2x(&root, 0, 0);
+    platform::blit2x(*glow, root, 0, 0);
     root.setDefaultForeground(TCODColor::lightRed);
     switch (alignment) {
         case 0: renderText(5, 2, 70, text.c_str()); break;

@@ -1,38 +1,34 @@
-// A bare game mode on one generated cave level, for the tests that draw caves: the frame the
-// dungeon game runs (view on the player, field of view, lights, fog, particles, pause tint) without
-// creatures, items or interface. It lives in the tests only.
+// A bare game mode on one generated cave level, for the tests that draw caves: the level is built
+// here, and the frame is the game engine's own steps in the dungeon game's order (view on the
+// player, field of view, fog and lights, particles, pause tint), without creatures, items or
+// interface. It lives in the tests only.
 #pragma once
+
+#include <memory>
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_player.hpp"
-#include "platform.hpp"
-#include "render_window.hpp"
 #include "ren_indoor.hpp"
+#include "render_window.hpp"
 #include "util_cavegen.hpp"
 
 class CaveTestMode : public GameEngine {
 public:
     explicit CaveTestMode(int depth) : depth(depth) { givePlayerSpeed(*this); }
-    ~CaveTestMode() override {
-        delete dungeon;
-        dungeon = nullptr;
-    }
 
     // A new player on a new level of the chosen depth, the view on the player.
     void onActivate() override {
         GameEngine::onActivate();
         init();
         fade = FADE_NONE;
-        delete renderer;
-        renderer = new IndoorRenderer();
+        renderer = std::make_unique<IndoorRenderer>();
         lightMap->fogRange = 15.0f;
-        delete dungeon;
-        dungeon = nullptr;
+        dungeon.reset();
         CaveGenerator generator(depth);
-        dungeon = new Dungeon(depth, &generator);  // places the player
+        dungeon = std::make_unique<Dungeon>(depth, &generator);  // places the player
         look();
     }
 
@@ -40,8 +36,7 @@ public:
         GameEngine::update(dt, key, mouse);
         if (pauseCount > 0) return true;
         look();
-        dungeon->updateLights(dt);
-        lightMap->update(dt);
+        updateCaveLight(dt);
         updateParticles(dt);
         return true;
     }
@@ -50,11 +45,8 @@ public:
 
     // The view follows the player unless frozen; the field of view is the player's.
     void look() {
-        if (followPlayer) {
-            viewX = (int)(player->x - 40);
-            viewY = (int)(player->y - 25);
-        }
-        dungeon->computeFov((int)player->x, (int)player->y);
+        if (followPlayer) centreView();
+        computeFov();
     }
 
     int depth;

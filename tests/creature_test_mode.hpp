@@ -24,9 +24,9 @@
 
 namespace creature_test {
 
-const int TERRAIN_FLOOR = 17;  // "granite floor", walk cost 1
-const int TERRAIN_SHALLOW_WATER = 23;
-const int TERRAIN_DEEP_WATER = 24;
+const int TERRAIN_FLOOR = TERRAIN_GRANITE_FLOOR;  // walk cost 1
+const int TERRAIN_SHALLOW_WATER = ::TERRAIN_SHALLOW_WATER;
+const int TERRAIN_DEEP_WATER = ::TERRAIN_DEEP_WATER;
 
 }  // namespace creature_test
 
@@ -34,14 +34,10 @@ class CreatureTestMode : public GameEngine {
 public:
     CreatureTestMode() {
         givePlayerSpeed(*this);
-        player = new Player();
+        player = std::make_unique<Player>();
         player->isKeyDown = [this](TCOD_keycode_t k) {
             return (k == TCODK_CONTROL && ctrl) || (k == TCODK_SHIFT && shift);
         };
-    }
-    ~CreatureTestMode() override {
-        delete dungeon;
-        dungeon = nullptr;
     }
     void render() override {}
 
@@ -50,9 +46,8 @@ public:
         // As the game does between levels.
         player->termLevel();
         player->initLevel();
-        delete dungeon;
-        dungeon = nullptr;
-        dungeon = new Dungeon((int)rows[0].size(), (int)rows.size());
+        dungeon.reset();
+        dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
         // Lit as caves are: no clouds, nothing above ground.
         delete dungeon->cloudBox;
         dungeon->cloudBox = nullptr;

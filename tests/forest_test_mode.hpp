@@ -1,7 +1,8 @@
 // A bare outdoor game mode on a small hand-made map, for the tests that draw outdoors: grass with
 // a lake in it, a few trees whose tops shade the ground, daylight under drifting clouds, water that
-// ripples and fire zones. The frame is the forest's (view on the player, field of view, ripples,
-// fire, clouds, particles) without creatures, items' own lives or interface. Tests only.
+// ripples and fire zones. The map is built here; the frame is the game engine's own steps in the
+// forest's order (view on the player, field of view, ripples and fire, clouds, particles), without
+// creatures, items' own lives or interface. Tests only.
 #pragma once
 
 #include <algorithm>
@@ -17,21 +18,18 @@
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
-#include "render_window.hpp"
 #include "ren_outdoor.hpp"
+#include "render_window.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
 #include "util_ripples.hpp"
 
-namespace forest_test {
+// The kind of the map's trees, built before the mode and its level and gone after them.
+struct ForestTreeKind {
+    ItemType tree{"tree", ITEM_NOT_WALKABLE};
+};
 
-const int TERRAIN_GRASS = 7;
-const int TERRAIN_SHALLOW_WATER = 23;
-const int TERRAIN_DEEP_WATER = 24;
-
-}  // namespace forest_test
-
-class ForestTestMode : public GameEngine {
+class ForestTestMode : private ForestTreeKind, public GameEngine {
 public:
     static constexpr int WIDTH = 100;
     static constexpr int HEIGHT = 64;
@@ -39,18 +37,10 @@ public:
     static constexpr int LAKE_X = 62, LAKE_Y = 30, LAKE_RX = 9, LAKE_RY = 7;
     static constexpr int START_X = 50, START_Y = 32;
 
-    ForestTestMode() : tree("tree", ITEM_NOT_WALKABLE) {
+    ForestTestMode() {
         givePlayerSpeed(*this);
         tree.character = 'T';
         tree.col = TCODColor::darkerGreen;
-    }
-    ~ForestTestMode() override {
-        delete fireManager;
-        fireManager = nullptr;
-        delete rippleManager;
-        rippleManager = nullptr;
-        delete dungeon;
-        dungeon = nullptr;
     }
 
     void onActivate() override {
@@ -59,8 +49,7 @@ public:
         fade = FADE_NONE;
         fadeLevel = 1.0f;
         platform::setFade(255, TCODColor::black);
-        delete renderer;
-        renderer = new OutdoorRenderer();
+        renderer = std::make_unique<OutdoorRenderer>();
         buildMap();
         player->x = START_X + 0.5f;
         player->y = START_Y + 0.5f;
@@ -72,9 +61,8 @@ public:
         GameEngine::update(dt, key, mouse);
         if (pauseCount > 0) return true;
         look();
-        rippleManager->updateRipples(dt);
-        fireManager->update(dt);
-        if (cloudsMove) dungeon->cloudBox->update(dt);
+        updateWaterAndFire(dt);
+        if (cloudsMove) updateClouds(dt);
         updateParticles(dt);
         return true;
     }
@@ -82,9 +70,8 @@ public:
     void render() override { renderLevelView(*this); }
 
     void look() {
-        viewX = (int)(player->x - 40);
-        viewY = (int)(player->y - 25);
-        dungeon->computeFov((int)player->x, (int)player->y);
+        centreView();
+        computeFov();
     }
 
     bool inLake(int x, int y, float grow = 0.0f) const {
@@ -98,11 +85,10 @@ public:
 
 private:
     void buildMap() {
-        delete fireManager;
-        delete rippleManager;
-        delete dungeon;
-        dungeon = nullptr;
-        dungeon = new Dungeon(WIDTH, HEIGHT);
+        fireManager.reset();
+        rippleManager.reset();
+        dungeon.reset();
+        dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT);
         dungeon->ambient = TCODColor(255, 248, 224);
         TCODRandom random(7, TCOD_RNG_CMWC);
         for (int x = 0; x < WIDTH; ++x) {
@@ -110,8 +96,7 @@ private:
                 Cell* cell = dungeon->getCell(x, y);
                 const bool water = inLake(x, y);
                 const bool deep = inLake(x, y, -2.5f);
-                cell->terrain = deep ? forest_test::TERRAIN_DEEP_WATER
-                                     : water ? forest_test::TERRAIN_SHALLOW_WATER : forest_test::TERRAIN_GRASS;
+                cell->terrain = deep ? TERRAIN_DEEP_WATER : water ? TERRAIN_SHALLOW_WATER : TERRAIN_GRASS;
                 const TerrainType& t = terrainTypes[cell->terrain];
                 dungeon->setProperties(x, y, true, t.walkable);
                 for (int k = 0; k < 4; ++k) {
@@ -140,9 +125,7 @@ private:
             setCanopy(2 * x, 2 * y, &tree, nullptr);
         }
         dungeon->smoothShadow();
-        fireManager = new FireManager(dungeon);
-        rippleManager = new RippleManager(dungeon);
+        fireManager = std::make_unique<FireManager>(dungeon.get());
+        rippleManager = std::make_unique<RippleManager>(dungeon.get());
     }
-
-    ItemType tree;  // outlives the level's trees
 };

@@ -110,12 +110,9 @@ inline void drawFrame(GameEngine& mode, float dt = -1.0f) {
     ASSERT_TRUE(platform::flush(err)) << err;
 }
 
-// The level as the test modes show it: the renderer's two stages (the player draws itself in the
-// second), the pause tint.
+// The level as the test modes show it: the game engine's level drawing (the player draws itself
+// in the cell stage), the pause tint.
 inline void renderLevelView(GameEngine& mode) {
-    TCODConsole& root = platform::rootConsole();
-    mode.renderer->renderSubcells();
-    mode.ground->blit2x(&root, 0, 0);
-    mode.renderer->renderCells();
+    mode.renderLevel();
     mode.applySepia();
 }

@@ -41,18 +41,20 @@ protected:
         mode.aspectRatio = 1.0f;
     }
     void TearDown() override {
-        mode.dungeon = nullptr;
+        // The levels' trees go before their kinds.
+        mode.dungeon.reset();
+        reference.reset();
         config.clear();
     }
     // A fresh outdoor level of w x h cells, the mode's current one.
-    Dungeon& newLevel(std::unique_ptr<Dungeon>& holder, int w, int h) {
-        holder = std::make_unique<Dungeon>(w, h);
-        mode.dungeon = holder.get();
-        return *holder;
+    Dungeon& newLevel(int w, int h) {
+        mode.dungeon = std::make_unique<Dungeon>(w, h);
+        return *mode.dungeon;
     }
-    // Trees of kind `kind` on those cells, their tops drawn the way the generators plant them.
+    // Trees of kind `kind` on those cells of the mode's current level d, their tops drawn the way
+    // the generators plant them.
     void plant(Dungeon& d, const std::vector<std::pair<int, int>>& cells, const ItemType& kind) {
-        mode.dungeon = &d;
+        ASSERT_EQ(mode.dungeon.get(), &d);
         for (auto [x, y] : cells) {
             d.addItem(new Item((float)x, (float)y, kind));
             mode.setCanopy(2 * x, 2 * y, &kind, nullptr);
@@ -65,7 +67,7 @@ protected:
     TestItemKinds kinds;
     ItemType &tree = kinds.add("tree"), &oak = kinds.add("oak"), &pine = kinds.add("pine tree"),
              &rock = kinds.add("rock");
-    std::unique_ptr<Dungeon> level, reference;
+    std::unique_ptr<Dungeon> reference;  // a level to compare with, no longer the mode's
 };
 
 TEST_F(CanopyTest, TreeTopIsADiscSquashedByTheFontAspectRatio) {
@@ -76,7 +78,7 @@ TEST_F(CanopyTest, TreeTopIsADiscSquashedByTheFontAspectRatio) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aspect);
         mode.aspectRatio = c.aspect;
-        Dungeon& d = newLevel(level, 20, 20);
+        Dungeon& d = newLevel(20, 20);
         mode.setCanopy(20, 20, &oak, nullptr);
         for (int x = 10; x < 30; x++) {
             const int i = x - 20;
@@ -91,7 +93,7 @@ TEST_F(CanopyTest, TreeTopIsADiscSquashedByTheFontAspectRatio) {
 }
 
 TEST_F(CanopyTest, ExistingTreeTopAndCityWallAreLeftUntouched) {
-    Dungeon& d = newLevel(level, 20, 20);
+    Dungeon& d = newLevel(20, 20);
     Dungeon::setHeight(d.shadowHeight, 20, 20, 2.0f);
     d.canopy->putPixel(20, 20, TCODColor(1, 2, 3));
     Dungeon::setHeight(d.shadowHeight, 21, 18, 3.0f);
@@ -107,7 +109,7 @@ TEST_F(CanopyTest, ExistingTreeTopAndCityWallAreLeftUntouched) {
 }
 
 TEST_F(CanopyTest, TreeTopDarkensGroundAndRoofsTwoSubCellsWest) {
-    Dungeon& d = newLevel(level, 20, 20);
+    Dungeon& d = newLevel(20, 20);
     Dungeon::setHeight(d.shadowHeight, 14, 20, 1.0f);  // a roof
     d.canopy->putPixel(14, 20, TCODColor(100, 100, 100));
     mode.setCanopy(20, 20, &oak, nullptr);
@@ -115,8 +117,8 @@ TEST_F(CanopyTest, TreeTopDarkensGroundAndRoofsTwoSubCellsWest) {
     const struct {
         int x, y;
         float shadow;
-    } cases[] = {{14, 20, 0.95f}, {14, 19, 1.0f}, {15, 19, 0.95f}, {22, 20, 0.95f}, {23, 20, 1.0f}, {24, 20, 1.0f},
-                 {18, 16, 0.95f}, {18, 15, 1.0f}};
+    } cases[] = {{14, 20, 0.95f}, {14, 19, 1.0f}, {15, 19, 0.95f}, {22, 20, 0.95f},
+                 {23, 20, 1.0f},  {24, 20, 1.0f}, {18, 16, 0.95f}, {18, 15, 1.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(d.getSubCell(c.x, c.y)->shadow, c.shadow) << c.x << "," << c.y;
 }
 
@@ -132,7 +134,7 @@ TEST_F(CanopyTest, WestRimAt60PercentAndPineTreesAQuarterDarker) {
     } cases[] = {{&oak, 1.0f}, {&pine, 0.75f}, {&tree, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind->name);
-        Dungeon& d = newLevel(level, 20, 20);
+        Dungeon& d = newLevel(20, 20);
         seedDefaultGenerator(seed);
         mode.setCanopy(20, 20, c.kind, nullptr);
         EXPECT_EQ(d.canopy->getPixel(16, 20), (baseColor(first) * c.factor) * 0.6f);
@@ -141,7 +143,7 @@ TEST_F(CanopyTest, WestRimAt60PercentAndPineTreesAQuarterDarker) {
 }
 
 TEST_F(CanopyTest, TopInColumnsZeroAndOneSetsNoHeightThere) {
-    Dungeon& d = newLevel(level, 20, 20);
+    Dungeon& d = newLevel(20, 20);
     mode.setCanopy(1, 20, &oak, nullptr);
     for (int x = 0; x <= 5; x++) {
         EXPECT_FALSE(isBlack(d.canopy->getPixel(x, 20))) << x;
@@ -175,11 +177,12 @@ TEST_F(CanopyTest, FellingATreeLeavesTheLevelAsIfItHadNeverGrown) {
             l.canopy->putPixel(14, 17, TCODColor(200, 100, 50));
             l.saveShadowBeforeTree();
         };
-        Dungeon& ref = newLevel(reference, W, H);
+        Dungeon& ref = newLevel(W, H);
         roofs(ref);
         plant(ref, c.others, oak);
+        reference = std::move(mode.dungeon);
 
-        Dungeon& d = newLevel(level, W, H);
+        Dungeon& d = newLevel(W, H);
         roofs(d);
         plant(d, {c.felled}, oak);
         plant(d, c.others, oak);
@@ -208,7 +211,7 @@ TEST_F(CanopyTest, FellingATreeLeavesTheLevelAsIfItHadNeverGrown) {
 }
 
 TEST_F(CanopyTest, RedrawingEveryTreeStartsAgainFromTheSavedShadows) {
-    Dungeon& d = newLevel(level, 20, 20);
+    Dungeon& d = newLevel(20, 20);
     Dungeon::setHeight(d.shadowHeight, 30, 30, 1.0f);  // a roof, saved with the ground's shadows
     d.getSubCell(5, 5)->shadow = 0.5f;
     d.saveShadowBeforeTree();
@@ -231,7 +234,7 @@ TEST_F(CanopyTest, RedrawingEveryTreeStartsAgainFromTheSavedShadows) {
 }
 
 TEST_F(CanopyTest, RedrawingWithoutCanopyImageDoesNothing) {
-    Dungeon& d = newLevel(level, 10, 10);
+    Dungeon& d = newLevel(10, 10);
     plant(d, {{5, 5}}, oak);
     delete d.canopy;
     d.canopy = nullptr;
@@ -242,7 +245,7 @@ TEST_F(CanopyTest, RedrawingWithoutCanopyImageDoesNothing) {
 }
 
 TEST_F(CanopyTest, SaveAndRestoreShadowsBeforeTrees) {
-    Dungeon& d = newLevel(level, 4, 3);
+    Dungeon& d = newLevel(4, 3);
     d.getSubCell(1, 2)->shadow = 0.25f;
     Dungeon::setHeight(d.shadowHeight, 3, 4, 3.0f);
     d.saveShadowBeforeTree();
@@ -259,7 +262,7 @@ TEST_F(CanopyTest, SaveAndRestoreShadowsBeforeTrees) {
 // sub-cell west; a wall (height 3) in the last row casts nothing; then each sub-cell but the
 // last column and row takes the mean of its 2 x 2 square.
 TEST_F(CanopyTest, ShadowsAreCastWestAndSoftened) {
-    Dungeon& d = newLevel(level, 3, 1);
+    Dungeon& d = newLevel(3, 1);
     Dungeon::setHeight(d.shadowHeight, 2, 0, 1.0f);
     Dungeon::setHeight(d.shadowHeight, 5, 1, 3.0f);
     d.smoothShadow();
@@ -271,7 +274,7 @@ TEST_F(CanopyTest, ShadowsAreCastWestAndSoftened) {
 TEST_F(CanopyTest, ObstacleOfHeightHShadesHSubCellsWest) {
     for (int h = 1; h <= 3; h++) {
         SCOPED_TRACE(h);
-        Dungeon& d = newLevel(level, 8, 2);
+        Dungeon& d = newLevel(8, 2);
         Dungeon::setHeight(d.shadowHeight, 12, 1, (float)h);
         d.smoothShadow();
         // Softening mixes row 1 with row 2 (unshaded) and each column with the next one east.
@@ -283,7 +286,7 @@ TEST_F(CanopyTest, ObstacleOfHeightHShadesHSubCellsWest) {
 }
 
 TEST_F(CanopyTest, WithoutObstaclesEveryShadowStaysFull) {
-    Dungeon& d = newLevel(level, 7, 5);
+    Dungeon& d = newLevel(7, 5);
     d.smoothShadow();
     for (int i = 0; i < 4 * 7 * 5; i++) ASSERT_EQ(d.subCells[i].shadow, 1.0f) << i;
 }

@@ -104,7 +104,7 @@ protected:
 TEST_F(CaveWindowTest, FloorIsLitWhereThePlayerSeesAndDarkWhereNot) {
     frame(0.04f);
     frame(0.04f);
-    const Dungeon* level = mode->dungeon;
+    const Dungeon* level = mode->dungeon.get();
     const Picture p = picture();
     int seen = 0, unseen = 0;
     for (int x = mode->viewX; x < mode->viewX + 80; ++x) {
@@ -139,7 +139,7 @@ TEST_F(CaveWindowTest, FloorIsLitWhereThePlayerSeesAndDarkWhereNot) {
 TEST_F(CaveWindowTest, RememberedWallsKeepTheMemoryColourOutOfSight) {
     frame(0.04f);
     frame(0.04f);
-    Dungeon* level = mode->dungeon;
+    Dungeon* level = mode->dungeon.get();
     // A wall seen now, and a floor cell in the view from which it is out of sight.
     std::vector<std::pair<int, int>> walls;
     for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80); ++x)
@@ -282,7 +282,7 @@ namespace {
 // Free floor cells the player sees, nearest first, at least two cells away and two rows below the
 // top of the view (room for a bubble).
 std::vector<std::pair<int, int>> visibleFloor(const CaveTestMode& mode) {
-    const Dungeon* level = mode.dungeon;
+    const Dungeon* level = mode.dungeon.get();
     const int px = (int)mode.player->x, py = (int)mode.player->y;
     std::vector<std::pair<int, int>> cells;
     for (int d = 2; d <= 6; ++d)
@@ -345,7 +345,7 @@ TEST_F(CaveWindowTest, CreaturesAreDrawnLitAndTheirBubbleShows) {
 
 TEST_F(CaveWindowTest, CreatureOutOfSightIsNotDrawnButItsBubbleIs) {
     frame(0.04f);
-    const Dungeon* level = mode->dungeon;
+    const Dungeon* level = mode->dungeon.get();
     // A floor cell in the view that the player does not see.
     std::pair<int, int> hidden{-1, -1};
     for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80) && hidden.first < 0; ++x)

@@ -64,12 +64,11 @@ protected:
     void SetUp() override {
         ModusError::logFile() = dir.file("errorlog.txt");
         useSettings(Settings{});
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         savedRng = rng;
     }
     void TearDown() override {
-        mode.dungeon = nullptr;
-        level.reset();
+        mode.dungeon.reset();
         rng = savedRng;
         config.clear();
         ModusError::logFile() = "errorlog.txt";
@@ -98,10 +97,11 @@ protected:
         std::unique_ptr<TCODRandom> state(other.save());
         TCODRandom::getInstance()->restore(state.get());
     }
+    // A cave level of that depth, given to the mode as its game modes give it.
     Dungeon& build(int depth) {
-        mode.dungeon = nullptr;
-        level.reset();
-        level = std::make_unique<Dungeon>(depth, &gen(depth));
+        mode.dungeon.reset();
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen(depth));
+        level = mode.dungeon.get();
         return *level;
     }
     CaveGenerator& gen(int depth) {
@@ -110,11 +110,10 @@ protected:
     }
     // A hand-drawn map: '#' wall, anything else floor.
     Dungeon& draw(const std::vector<std::string>& rows) {
-        mode.dungeon = nullptr;
-        level = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        mode.dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        level = mode.dungeon.get();
         for (int y = 0; y < level->height; ++y)
             for (int x = 0; x < level->width; ++x) level->setProperties(x, y, rows[y][x] != '#', rows[y][x] != '#');
-        mode.dungeon = level.get();
         return *level;
     }
     int sizeParameter(int depth) const {
@@ -129,7 +128,7 @@ protected:
     Settings settings;
     TestMode mode;
     std::unique_ptr<CaveGenerator> generator;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     std::unique_ptr<TCODRandom> random;
     TCODRandom* savedRng = nullptr;
 };
@@ -177,7 +176,6 @@ TEST_F(CaveLevelTest, EveryDepthJoinsStartAndStairsByAPathOfAThirdOfTheWidth) {
             ASSERT_TRUE(path.compute(px, py, d.stairsX, d.stairsY));
             EXPECT_GE(path.size(), d.width / 3);
             EXPECT_TRUE(d.lights.empty());
-            EXPECT_EQ(mode.dungeon, &d);
             EXPECT_EQ(mode.viewX, 0);
             EXPECT_EQ(mode.viewY, 0);
             float brightest = 0.0f;
@@ -284,8 +282,8 @@ TEST_F(CaveLevelTest, StartingPositionFailsWithoutAPathOrRoomToBeFarApart) {
 // ---- walls and ground ----
 
 TEST_F(CaveLevelTest, FinalizeCopiesCellsToSubCellsAndColoursTheGround) {
-    const std::vector<std::string> rows = {"##########", "#....#...#", "#.##.....#", "#.##..#..#", "#........#",
-                                           "##########"};
+    const std::vector<std::string> rows = {"##########", "#....#...#", "#.##.....#",
+                                           "#.##..#..#", "#........#", "##########"};
     draw(rows);
     level->level = 0;
     level->finalizeMap(false, false);
@@ -324,7 +322,8 @@ TEST_F(CaveLevelTest, AveragingBlendsEachSubCellWithItsThreeLowerRightNeighbours
             TCODColor expected = p(sx, sy);
             if (sx < w2 - 1 && sy < h2 - 1) {
                 const TCODColor a = p(sx, sy), b = p(sx + 1, sy), c = p(sx + 1, sy + 1), d = p(sx, sy + 1);
-                expected = TCODColor((a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4, (a.b + b.b + c.b + d.b) / 4);
+                expected =
+                    TCODColor((a.r + b.r + c.r + d.r) / 4, (a.g + b.g + c.g + d.g) / 4, (a.b + b.b + c.b + d.b) / 4);
             }
             ASSERT_EQ(level->getSubCell(sx, sy)->ground, expected) << sx << "," << sy;
         }
@@ -333,7 +332,7 @@ TEST_F(CaveLevelTest, AveragingBlendsEachSubCellWithItsThreeLowerRightNeighbours
 
 TEST_F(CaveLevelTest, SmoothingSealsTheBorderAndOpensCellsWhoseSubCellsAllOpened) {
     std::vector<std::string> rows(12, std::string(16, '.'));  // open up to the border
-    rows[5][7] = '#';                                          // a lone pillar
+    rows[5][7] = '#';                                         // a lone pillar
     draw(rows);
     level->level = 2;
     level->finalizeMap(true, false);
@@ -361,7 +360,8 @@ TEST_F(CaveLevelTest, BakedLightCountFollowsTheDepth) {
     } cases[] = {
         {90, 0, 30}, {90, 5, 9}, {0, 0, 0}, {0, 5, 0}, {5, 0, 1}, {60, 2, (int)(20 + 0.4f * (6 - 20))},
     };
-    for (const auto& c : cases) EXPECT_EQ(Dungeon::bakedLightCount(c.sources, c.depth), c.expected) << c.sources << " " << c.depth;
+    for (const auto& c : cases)
+        EXPECT_EQ(Dungeon::bakedLightCount(c.sources, c.depth), c.expected) << c.sources << " " << c.depth;
 }
 
 TEST_F(CaveLevelTest, BakedLightsSitOnSpreadSpawnSourcesTheStartAndTheStairs) {
@@ -476,11 +476,14 @@ TEST_F(CaveLevelTest, SavedPictureShowsLitGroundWallsSourcesStartAndStairs) {
     EXPECT_EQ(img.getPixel(0, 0), TCODColor::lightGrey);
     const TCODColor g = level->getSubCell(20, 14)->ground;
     EXPECT_EQ(img.getPixel(20, 14), TCODColor((int)g.r, (int)(g.g * 127.5f / 255.0f), 0));
-    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {12, 10}, {10, 11}, {10, 12}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::orange);
+    for (auto [x, y] : {std::pair{10, 10}, {11, 10}, {12, 10}, {10, 11}, {10, 12}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::orange);
     EXPECT_NE(img.getPixel(11, 11), TCODColor::orange);
-    for (auto [x, y] : {std::pair{6, 12}, {4, 12}, {8, 12}, {6, 10}, {6, 14}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::blue);
+    for (auto [x, y] : {std::pair{6, 12}, {4, 12}, {8, 12}, {6, 10}, {6, 14}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::blue);
     EXPECT_NE(img.getPixel(7, 11), TCODColor::blue);
-    for (auto [x, y] : {std::pair{30, 8}, {28, 8}, {32, 8}, {30, 6}, {30, 10}}) EXPECT_EQ(img.getPixel(x, y), TCODColor::red);
+    for (auto [x, y] : {std::pair{30, 8}, {28, 8}, {32, 8}, {30, 6}, {30, 10}})
+        EXPECT_EQ(img.getPixel(x, y), TCODColor::red);
     ASSERT_TRUE(level->saveMap(-1, 0));
     TCODImage again(dir.file("cave03.png").c_str());
     EXPECT_NE(again.getPixel(6, 12), TCODColor::blue) << "no start mark for -1";

@@ -34,14 +34,46 @@ TEST(Terrain, TableKeepsItsRules) {
     EXPECT_EQ(names.size(), (size_t)NB_TERRAINS);
 }
 
-TEST(Terrain, NamedRowsSitWhereCellsExpectThem) {
-    EXPECT_STREQ(terrainTypes[TERRAIN_BARE_GROUND].name, "bare ground");
-    EXPECT_STREQ(terrainTypes[23].name, "shallow water");
-    EXPECT_TRUE(terrainTypes[23].walkable && terrainTypes[23].water && !terrainTypes[23].deep);
-    EXPECT_STREQ(terrainTypes[24].name, "deep water");
-    EXPECT_TRUE(!terrainTypes[24].walkable && terrainTypes[24].water && terrainTypes[24].deep);
-    EXPECT_STREQ(terrainTypes[25].name, "wooden floor");
-    EXPECT_EQ(terrainTypes[25].color, TCODColor::darkerAmber);
+// The terrain kinds' names hold the rows the table keeps them in.
+TEST(Terrain, EveryKindNamesItsRow) {
+    const struct {
+        TerrainId id;
+        const char* name;
+    } rows[] = {
+        {TERRAIN_DEEP_SWAMP_WATER, "deep swamp water"},
+        {TERRAIN_SHALLOW_SWAMP_WATER, "shallow swamp water"},
+        {TERRAIN_MORASS, "morass"},
+        {TERRAIN_SCHWINGMOOR, "schwingmoor"},
+        {TERRAIN_MIRE, "mire"},
+        {TERRAIN_RAISED_MIRE, "raised mire"},
+        {TERRAIN_LUSH_GRASS, "lush grass"},
+        {TERRAIN_GRASS, "grass"},
+        {TERRAIN_SPARSE_GRASS, "sparse grass"},
+        {TERRAIN_WITHERED_GRASS, "withered grass"},
+        {TERRAIN_DRIED_GRASS, "dried grass"},
+        {TERRAIN_BARE_GROUND, "bare ground"},
+        {TERRAIN_DIRT, "dirt"},
+        {TERRAIN_TOUGH_DIRT, "tough dirt"},
+        {TERRAIN_DIRT_COVERED_ROCK, "dirt-covered rock"},
+        {TERRAIN_BARE_ROCK, "bare rock"},
+        {TERRAIN_SMOOTH_GRANITE_FLOOR, "smooth granite floor"},
+        {TERRAIN_GRANITE_FLOOR, "granite floor"},
+        {TERRAIN_ROUGH_GRANITE_FLOOR, "rough granite floor"},
+        {TERRAIN_FROZEN_GROUND, "frozen ground"},
+        {TERRAIN_SHALLOW_SNOW, "shallow snow"},
+        {TERRAIN_SNOW, "snow"},
+        {TERRAIN_DEEP_SNOW, "deep snow"},
+        {TERRAIN_SHALLOW_WATER, "shallow water"},
+        {TERRAIN_DEEP_WATER, "deep water"},
+        {TERRAIN_WOODEN_FLOOR, "wooden floor"},
+    };
+    ASSERT_EQ(sizeof rows / sizeof rows[0], (size_t)NB_TERRAINS);
+    for (const auto& r : rows) EXPECT_STREQ(terrainTypes[r.id].name, r.name) << r.id;
+    const TerrainType& shallow = terrainTypes[TERRAIN_SHALLOW_WATER];
+    EXPECT_TRUE(shallow.walkable && shallow.water && !shallow.deep);
+    const TerrainType& deep = terrainTypes[TERRAIN_DEEP_WATER];
+    EXPECT_TRUE(!deep.walkable && deep.water && deep.deep);
+    EXPECT_EQ(terrainTypes[TERRAIN_WOODEN_FLOOR].color, TCODColor::darkerAmber);
 }
 
 TEST(Cell, FreshCellAndSubCellDefaults) {
@@ -61,7 +93,7 @@ TEST(Cell, FreshCellAndSubCellDefaults) {
 TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     Cell cell;
     cell.remembered = true;
-    cell.terrain = 17;
+    cell.terrain = TERRAIN_GRANITE_FLOOR;
     cell.trampleDate = 12.5f;
     cell.creatureCount = 3;  // not part of the record
     cell.corpse = true;
@@ -86,7 +118,7 @@ TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     TCODZip in;
     ASSERT_NE(in.loadFromFile(path), 0);
     EXPECT_EQ(in.getChar(), 1);  // the flag is written as 1
-    EXPECT_EQ(in.getInt(), 17);
+    EXPECT_EQ(in.getInt(), TERRAIN_GRANITE_FLOOR);
     EXPECT_FLOAT_EQ(in.getFloat(), 12.5f);
     EXPECT_EQ(in.getColor(), TCODColor(10, 20, 30));
     EXPECT_FLOAT_EQ(in.getFloat(), 0.25f);
@@ -100,7 +132,7 @@ TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     EXPECT_TRUE(cell2.loadData(&again));
     EXPECT_TRUE(sub2.loadData(&again));
     EXPECT_TRUE(cell2.remembered);
-    EXPECT_EQ(cell2.terrain, 17);
+    EXPECT_EQ(cell2.terrain, TERRAIN_GRANITE_FLOOR);
     EXPECT_FLOAT_EQ(cell2.trampleDate, 12.5f);
     EXPECT_EQ(sub2.ground, sub.ground);
     EXPECT_FLOAT_EQ(sub2.shadow, 0.25f);

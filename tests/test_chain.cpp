@@ -136,6 +136,27 @@ TEST_F(ChainTest, UnknownModuleIsReportedAndStopsTheChain) {
     EXPECT_TRUE(engine->activeModules.empty());
 }
 
+TEST_F(ChainTest, FallbackThatCannotBeBuiltIsReportedAndTheChainStillStarts) {
+    // Regression: a follower not built yet (a game mode still to come) stopped the chain, so that
+    // nothing started at all.
+    load(R"(moduleChain "c" {
+  module "title" { active fallback = "nonsense" }
+  module "game" { priority = 3 }
+})");
+    EXPECT_NE(std::find(ModusError::errors().begin(), ModusError::errors().end(), "ERROR: Unknown module 'nonsense'"),
+              ModusError::errors().end());
+    ModusModule* title = engine->getModule("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isActive());
+    EXPECT_EQ(title->fallback, -1);
+    ASSERT_NE(engine->getModule("game"), nullptr);  // read after the unknown name
+    EXPECT_EQ(engine->getModule("game")->priority, 3);
+    // The page ends with nothing after it: the loop stops.
+    static_cast<RecordingModule*>(title)->keepRunning = false;
+    EXPECT_TRUE(engine->runFrame());
+    EXPECT_FALSE(engine->runFrame());
+}
+
 TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
     // No chain asked for: the report names the chain being read, not the empty request.
     load(R"(moduleChain "c" {

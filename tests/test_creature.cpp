@@ -192,7 +192,7 @@ TEST_F(CreatureKindTest, FishOfAStockedLakeAreAliveAfterTheirFirstFrames) {
         for (int x = 8; x < 32; ++x) rows[y][x] = '~';
     mode->draw(rows);
     player().x = player().y = 2.0f;
-    RippleManager ripples(mode->dungeon);
+    RippleManager ripples(mode->dungeon.get());
     ripples.init();
     ASSERT_FALSE(level().creatures.empty());
     for (int i = 0; i < 5; ++i) mode->frame(0.04f);
@@ -321,8 +321,8 @@ TEST_F(CreatureKindTest, WalkCostOfACellIsWhatStandsOnIt) {
     player().x = 3.5f;
     EXPECT_EQ(c->getWalkCost(1, 1, 3, 1, nullptr), 1.0f);
 
-    FireManager fire(mode->dungeon);
-    mode->fireManager = &fire;
+    mode->fireManager = std::make_unique<FireManager>(mode->dungeon.get());
+    FireManager& fire = *mode->fireManager;
     fire.addZone(4, 0, 10, 6);
     int bx = -1, by = -1;
     for (int i = 0; i < 200 && bx < 0; ++i) {
@@ -333,7 +333,6 @@ TEST_F(CreatureKindTest, WalkCostOfACellIsWhatStandsOnIt) {
     }
     ASSERT_GE(bx, 0) << "the fire never took";
     EXPECT_EQ(c->getWalkCost(1, 1, bx, by, nullptr), 100.0f);
-    mode->fireManager = nullptr;
 }
 
 TEST_F(CreatureKindTest, StepsTakeTheTerrainsCostOverTheSpeedAndLongerWhenCrippled) {
@@ -485,7 +484,7 @@ TEST_F(CreatureKindTest, BubbleIsDrawnAboveTheCreatureOrBelowAtTheTopAsPlainText
     TCOD_key_t key{};
     TCOD_mouse_t mouse{};
     mode->GameEngine::update(0.0f, key, mouse);  // an empty packer
-    level().renderCreatures(mode->lightMap);
+    level().renderCreatures(mode->lightMap.get());
     TCODConsole& root = platform::rootConsole();
     // Centred on the creature's column, on the row above it.
     const std::string text = "50% off";
@@ -536,7 +535,7 @@ TEST_F(CreatureKindTest, DrawnByHowBigItLooksFromThePlayerAndHowMuchLightFallsOn
         c.y = 5.0f;
         if (k.dead) c.life = 0.0f;
         if (k.burning) c.flags |= CREATURE_BURNING;
-        c.render(mode->lightMap);
+        c.render(mode->lightMap.get());
         if (k.glyph == 0) {
             EXPECT_EQ(root.getChar(k.distance, 5), ' ');
             continue;
@@ -574,8 +573,8 @@ TEST_F(CreatureKindTest, LevelDrawsCreaturesInViewAndBubblesEverywhere) {
     mode->GameEngine::update(0.0f, key, mouse);
     TCODConsole& root = platform::rootConsole();
     root.clear();
-    level().renderCorpses(mode->lightMap);
-    level().renderCreatures(mode->lightMap);
+    level().renderCorpses(mode->lightMap.get());
+    level().renderCreatures(mode->lightMap.get());
     EXPECT_EQ(root.getChar(5, 5), 'm');
     EXPECT_EQ(root.getChar(7, 5), '%');
     EXPECT_NE(root.getChar(20, 5), 'm');
@@ -704,7 +703,7 @@ TEST_F(CreatureKindTest, CreaChunkIsWrittenValueByValue) {
 // Regression: a creature made before its level was current put its light into another level's list.
 TEST_F(CreatureKindTest, CreaturesLightShinesOnTheLevelThatHoldsIt) {
     mode->open(10, 10);
-    Dungeon* current = mode->dungeon;
+    Dungeon* current = mode->dungeon.get();
     Dungeon next(12, 12);
     Creature* shrieker = Creature::getCreature(CREATURE_ICE_SHRIEKER);
     EXPECT_TRUE(current->lights.empty());

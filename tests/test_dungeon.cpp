@@ -22,6 +22,7 @@
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "util_view.hpp"
 #include "zip_bytes.hpp"
 
 namespace {
@@ -80,24 +81,24 @@ protected:
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         boulder.inherits.push_back(&rock);
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->x = mode.player->y = 1.5f;
     }
     void TearDown() override {
-        mode.dungeon = nullptr;
-        level.reset();
+        mode.dungeon.reset();
+        level = nullptr;
         config.clear();
     }
     // '#' wall, '~' shallow water, anything else floor.
     Dungeon& draw(const std::vector<std::string>& rows) {
-        level = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        mode.dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
+        level = mode.dungeon.get();
         for (int y = 0; y < level->height; ++y) {
             for (int x = 0; x < level->width; ++x) {
                 level->setProperties(x, y, rows[y][x] != '#', rows[y][x] != '#');
-                if (rows[y][x] == '~') level->getCell(x, y)->terrain = 23;
+                if (rows[y][x] == '~') level->getCell(x, y)->terrain = TERRAIN_SHALLOW_WATER;
             }
         }
-        mode.dungeon = level.get();
         return *level;
     }
     Dungeon& open(int w, int h) { return draw(std::vector<std::string>(h, std::string(w, '.'))); }
@@ -117,7 +118,7 @@ protected:
     ItemType& spark = itemKinds.add("spark", ITEM_VOLATILE | ITEM_NOT_WALKABLE);
     ItemType& door = itemKinds.add("door", ITEM_ACTIVATE_ON_BUMP);
     TestMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
@@ -159,7 +160,7 @@ TEST_F(LevelTest, ItemsDecideWalkabilityNotTheTerrain) {
     EXPECT_FALSE(level->map2x->isTransparent(7, 3));
 
     // Taking the last blocking item off opens the cell, whatever its terrain says.
-    level->getCell(2, 1)->terrain = 24;  // deep water
+    level->getCell(2, 1)->terrain = TERRAIN_DEEP_WATER;
     EXPECT_EQ(level->removeItem(b, 0, false), b);
     EXPECT_TRUE(level->map->isWalkable(2, 1));
     EXPECT_TRUE(subCellsWalkable(2, 1));
@@ -196,7 +197,7 @@ TEST_F(LevelTest, ItemQueries) {
     EXPECT_EQ(level->getFirstItem(0, 0), nullptr);
     EXPECT_EQ(level->getItems(4, 0), nullptr);
     EXPECT_EQ(level->getItem(1, 0, &boulder), b);
-    EXPECT_EQ(level->getItem(1, 0, "rock"), r);    // a boulder is a rock too, but the rock comes first
+    EXPECT_EQ(level->getItem(1, 0, "rock"), r);  // a boulder is a rock too, but the rock comes first
     EXPECT_EQ(level->getItem(3, 1, "rock"), nullptr);
     EXPECT_EQ(level->getItem(1, 0, "nothing"), nullptr);
     EXPECT_TRUE(level->hasItemFlag(1, 0, ITEM_NOT_WALKABLE | ITEM_NOT_TRANSPARENT));
@@ -324,7 +325,7 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(KEEPER), b);
     EXPECT_EQ(level->getCreature("deer"), b);
     EXPECT_EQ(level->getCreature("Deer"), nullptr);
-    EXPECT_EQ(level->getCreature("player"), mode.player);
+    EXPECT_EQ(level->getCreature("player"), mode.player.get());
 
     level->moveCreature(a, 1, 1, 2, 1);
     a->x = 2.5f;
@@ -376,6 +377,44 @@ TEST_F(LevelTest, FieldOfViewStopsAtWallsAndKeepsCellsOutsideTheWindow) {
     EXPECT_TRUE(level->map->isInFov(10, 3));
     EXPECT_FALSE(level->map->isInFov(12, 10));
     EXPECT_TRUE(level->map->isInFov(4, 3));  // stale: outside the window
+}
+
+// The field of view is computed over the view widened by the player's sight range only (a large
+// outdoor map has 640 000 sub-cells): there it is what the whole map's field of view would be, and
+// nothing beyond it is in view, not even what an earlier window saw.
+TEST_F(LevelTest, FieldOfViewOverTheViewAndSightRangeIsTheWholeMapsThere) {
+    open(200, 200);
+    TCODRandom random(31, TCOD_RNG_CMWC);
+    for (int x = 0; x < 200; ++x)
+        for (int y = 0; y < 200; ++y)
+            if (random.getInt(0, 9) == 0) level->setProperties(x, y, false, false);
+    mode.player->fovRange = 8.0f;
+    const int w2 = 400, h2 = 400;
+    for (auto [px, py] : {std::pair{100, 100}, {160, 40}, {20, 190}}) {
+        SCOPED_TRACE(testing::Message() << px << "," << py);
+        level->setProperties(px, py, true, true);
+        mode.player->x = px + 0.5f;
+        mode.player->y = py + 0.5f;
+        mode.centreView();
+        level->computeFov(px, py);
+        TCODMap whole(w2, h2);
+        whole.copy(level->map2x);
+        whole.computeFov(2 * px, 2 * py, Dungeon::FOV_RADIUS, true, FOV_RESTRICTIVE);
+        const int margin = 2 * 8 + 1;
+        const int x0 = std::max(0, 2 * px - Dungeon::FOV_RADIUS), x1 = std::min(w2 - 1, 2 * px + Dungeon::FOV_RADIUS);
+        const int y0 = std::max({0, 2 * py - Dungeon::FOV_RADIUS, 2 * mode.viewY - margin});
+        const int y1 = std::min({h2 - 1, 2 * py + Dungeon::FOV_RADIUS, 2 * mode.viewY + VIEW_SUB_HEIGHT - 1 + margin});
+        int seen = 0;
+        for (int sx = 0; sx < w2; ++sx) {
+            for (int sy = 0; sy < h2; ++sy) {
+                const bool inWindow = sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1;
+                const bool expected = inWindow && whole.isInFov(sx, sy);
+                ASSERT_EQ(level->map2x->isInFov(sx, sy), expected) << sx << "," << sy;
+                seen += expected;
+            }
+        }
+        EXPECT_GT(seen, 1000);
+    }
 }
 
 // libtcod's restrictive field of view writes past its buffers on maps of a few dozen cells; the
@@ -585,7 +624,7 @@ TEST_F(LevelTest, ProgressBarShowsWhileTheMapIsBuilt) {
 TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     open(3, 2);
     level->getCell(1, 0)->remembered = true;
-    level->getCell(2, 1)->terrain = 7;
+    level->getCell(2, 1)->terrain = TERRAIN_GRASS;
     level->getCell(0, 1)->trampleDate = 4.5f;
     for (int i = 0; i < 24; ++i) {
         level->subCells[i].ground = TCODColor(i, 2 * i, 3 * i);
@@ -639,10 +678,10 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
         else EXPECT_EQ(n, nullptr);
         EXPECT_EQ(in.getInt(), count);
         EXPECT_EQ(in.getInt(), ch);
-        EXPECT_EQ(in.getChar(), 0);  // article
+        EXPECT_EQ(in.getChar(), 0);            // article
         EXPECT_FLOAT_EQ(in.getFloat(), 0.0f);  // life
-        EXPECT_EQ(in.getInt(), 0);  // stack entries
-        EXPECT_EQ(in.getInt(), 0);  // modifiers
+        EXPECT_EQ(in.getInt(), 0);             // stack entries
+        EXPECT_EQ(in.getInt(), 0);             // modifiers
     };
     auto creature = [&](int kind, const char* name, const TestCreature& c, int items) {
         EXPECT_EQ(in.getInt(), kind);
@@ -674,8 +713,7 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     // The canopy image: its size, then its pixels row by row.
     EXPECT_EQ(in.getInt(), 6);
     EXPECT_EQ(in.getInt(), 4);
-    for (int i = 0; i < 24; ++i)
-        EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(in.getColor(), i == 5 + 3 * 6 ? TCODColor(9, 8, 7) : TCODColor::black) << i;
 
     EXPECT_EQ(in.getInt(), 1);  // creatures saved with the level
     creature(KEEPER, "deer", *keeper, 1);

@@ -185,3 +185,36 @@ TEST_F(EndScreenTest, GlowIsRedAndBrighterTowardsTheBottom) {
     }
     EXPECT_GT(bottom, 5 * top);
 }
+
+// The glow keeps its noise samples from frame to frame: what a moment shows must not depend on the
+// frames before it.
+TEST_F(EndScreenTest, GlowAtAMomentIsTheSameHoweverItWasReached) {
+    EndScreen stepped("", 1.0f, false), direct("", 1.0f, false);
+    stepped.setActive(true);
+    direct.setActive(true);
+    // Frames at 25 a second, through several layers of the glow's slow change.
+    for (int i = 0; i < 60; ++i) {
+        stepped.glowTime += 0.004f;
+        stepped.render();
+    }
+    direct.glowTime = stepped.glowTime;
+    direct.render();
+    int changedSinceStart = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) {
+            ASSERT_EQ(stepped.glow->getPixel(x, y), direct.glow->getPixel(x, y)) << x << "," << y;
+        }
+    // And back to the start, the first picture again; it had moved meanwhile.
+    EndScreen fresh("", 1.0f, false);
+    fresh.setActive(true);
+    fresh.render();
+    stepped.glowTime = 0.0f;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) {
+            if (fresh.glow->getPixel(x, y) != direct.glow->getPixel(x, y)) ++changedSinceStart;
+        }
+    stepped.render();
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x) ASSERT_EQ(stepped.glow->getPixel(x, y), fresh.glow->getPixel(x, y)) << x << "," << y;
+    EXPECT_GT(changedSinceStart, 160 * 100 / 4);
+}

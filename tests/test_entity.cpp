@@ -82,11 +82,10 @@ protected:
     void SetUp() override {
         std::string err;
         ASSERT_TRUE(parseGameSettings(err)) << err;
-        delete mode.player;
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->x = mode.player->y = -50.0f;
-        level = drawLevel(ROOM);
-        mode.dungeon = level.get();
+        mode.dungeon = drawLevel(ROOM);
+        level = mode.dungeon.get();
     }
     void TearDown() override {
         // The mover is listed in a cell only by the test: take it out before the level goes.
@@ -97,7 +96,7 @@ protected:
     }
     ItemType kind{"pebble"};
     TestMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     Item mover{0, 0, kind};
 };
 

@@ -9,6 +9,7 @@
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
 #include "map_particle.hpp"
 #include "mob_player.hpp"
 #include "util_fire.hpp"
@@ -258,9 +259,9 @@ TEST_F(GameEngineTest, FireZoneWithoutAManagerDoesNothing) {
 }
 
 TEST_F(GameEngineTest, FireZoneIsGivenToTheManagerInSubCells) {
-    Dungeon level(20, 20);
-    FireManager fire(&level);
-    mode.fireManager = &fire;
+    mode.dungeon = std::make_unique<Dungeon>(20, 20);
+    mode.fireManager = std::make_unique<FireManager>(mode.dungeon.get());
+    const FireManager& fire = *mode.fireManager;
     mode.startFireZone(3, 4, 2, 1);
     ASSERT_EQ(fire.getZones().size(), 1u);
     const FireManager::FireZone& z = fire.getZones()[0];
@@ -271,7 +272,6 @@ TEST_F(GameEngineTest, FireZoneIsGivenToTheManagerInSubCells) {
     EXPECT_EQ(z.life, -1.0f);
     mode.removeFireZone(3, 4, 2, 1);
     EXPECT_NE(fire.getZones()[0].life, -1.0f);
-    mode.fireManager = nullptr;
 }
 
 TEST_F(GameEngineTest, ActivationGivesAFreshPlayerAndResetsFlashStatsAndFade) {
@@ -281,7 +281,7 @@ TEST_F(GameEngineTest, ActivationGivesAFreshPlayerAndResetsFlashStatsAndFade) {
     ASSERT_TRUE(platform::saveImage(font, dir.file("font.png").c_str(), err)) << err;
     ASSERT_TRUE(platform::setFont(dir.file("font.png").c_str(), 0, 8, 4, err)) << err;
     mode.setActive(true);
-    Player* first = mode.player;
+    Player* first = mode.player.get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->type, CREATURE_PLAYER);
     EXPECT_FLOAT_EQ(mode.aspectRatio, 8.0f / 12.0f);
@@ -345,4 +345,33 @@ TEST_F(GameEngineTest, ShiftTabReleaseOpensTheMapDebuggerInDebug) {
     k.shift = true;
     step(0.04f, k);
     EXPECT_EQ(mode.gui.mode, GUI_DEBUG);
+}
+
+TEST_F(GameEngineTest, ViewIsCentredOnThePlayersCell) {
+    mode.player = std::make_unique<Player>();
+    mode.player->x = 50.7f;
+    mode.player->y = 30.2f;
+    mode.centreView();
+    EXPECT_EQ(mode.viewX, 10);
+    EXPECT_EQ(mode.viewY, 5);
+}
+
+TEST_F(GameEngineTest, FrameStepsWithoutALevelOrAPlayerLeaveEverythingAsItWas) {
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    mode.viewX = 3;
+    mode.viewY = 4;
+    const float fogZ = mode.lightMap->fogZ;
+    mode.centreView();
+    mode.updateItems(0.04f, key, mouse);
+    mode.computeFov();
+    mode.updateCreatures(0.04f);
+    mode.updateCaveLight(0.04f);
+    mode.updateWaterAndFire(0.04f);
+    mode.updateClouds(0.04f);
+    mode.renderLevel();
+    EXPECT_EQ(mode.viewX, 3);
+    EXPECT_EQ(mode.viewY, 4);
+    EXPECT_EQ(mode.lightMap->fogZ, fogZ);
+    EXPECT_EQ(mode.dungeon, nullptr);
 }

@@ -20,21 +20,20 @@ class LightTest : public ::testing::Test {
 protected:
     void SetUp() override { mode = std::make_unique<TestMode>(); }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
     }
     void openLevel(int w, int h) {
-        mode->dungeon = nullptr;
-        level = std::make_unique<Dungeon>(w, h);
+        mode->dungeon = std::make_unique<Dungeon>(w, h);
+        level = mode->dungeon.get();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) level->setProperties(x, y, true, true);
-        mode->dungeon = level.get();
     }
     void wallSubCell(int sx, int sy) { level->map2x->setProperties(sx, sy, false, false); }
 
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 template <typename L>
@@ -63,7 +62,7 @@ TEST(LightFalloff, PlainAndInverseSquareRootTables) {
         {0, 10, 6, -8, 0.0f, 1.0f},  // at the radius
         {0, 10, 12, 0, 0.0f, 1.0f},  // beyond it, still in the square
         {LIGHT_INVSQRT, 10, 0, 0, 1.0f, 0.0f},
-        {LIGHT_INVSQRT, 10, 3, 4, 1.0f / 101.0f, 100.0f / 101.0f},  // 1 + 40 x 25 / 10
+        {LIGHT_INVSQRT, 10, 3, 4, 1.0f / 101.0f, 100.0f / 101.0f},   // 1 + 40 x 25 / 10
         {LIGHT_INVSQRT, 10, 10, 0, 1.0f / 401.0f, 400.0f / 401.0f},  // never reaches 0
     };
     for (const auto& c : cases) {
@@ -116,11 +115,12 @@ TEST(ExtendedLight, IntensityPatternsOverTime) {
         float time;
         float expected;
     } cases[] = {
-        {"09", 1, 0.0f, 0.0f},   {"09", 1, 0.5f, 0.5f},  {"09", 1, 1.0f, 1.0f},  // the timer may equal the delay
+        {"09", 1, 0.0f, 0.0f},        {"09", 1, 0.5f, 0.5f},
+        {"09", 1, 1.0f, 1.0f},    // the timer may equal the delay
         {"09", 1, 1.25f, 0.25f},  // wrapped once
         {"0", 1, 0.3f, 1.0f},     // one character: ignored
-        {nullptr, 1, 0.3f, 1.0f}, {"", 1, 0.3f, 1.0f},
-        {"0990", 2, 1.0f, 1.0f},  // b = 1 x 3 / 2 = 1.5, between two 9s
+        {nullptr, 1, 0.3f, 1.0f},     {"", 1, 0.3f, 1.0f},
+        {"0990", 2, 1.0f, 1.0f},       // b = 1 x 3 / 2 = 1.5, between two 9s
         {"59", 0, 0.7f, 5.0f / 9.0f},  // no delay: holds its first digit
     };
     for (const auto& c : cases) {
@@ -144,8 +144,8 @@ TEST(ExtendedLight, ColorPatternRunsFromColorToColor2AlongTheRadius) {
         float radiusCoef;
         HDRColor expected;
     } cases[] = {
-        {"09", 0.0f, {10, 20, 30}},   {"09", 0.5f, {55, 110, 142.5f}}, {"09", 1.0f, {100, 200, 255}},
-        {"090", 0.75f, {55, 110, 142.5f}}, {"9", 0.5f, {10, 20, 30}}, {nullptr, 0.5f, {10, 20, 30}},
+        {"09", 0.0f, {10, 20, 30}},        {"09", 0.5f, {55, 110, 142.5f}}, {"09", 1.0f, {100, 200, 255}},
+        {"090", 0.75f, {55, 110, 142.5f}}, {"9", 0.5f, {10, 20, 30}},       {nullptr, 0.5f, {10, 20, 30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.pattern ? c.pattern : "null") << " at " << c.radiusCoef);
@@ -169,7 +169,12 @@ TEST(LightDrawMode, AddMulMaxTable) {
     } cases[] = {
         {LIGHT_ADD, {10, 20, 30}, 0.5f, {100, 50, 0}, {60, 45, 30}, {50, 25, 0}},
         {LIGHT_MUL, {100, 80, 60}, 0.0f, {0, 0, 0}, {100, 80, 60}, {255, 255, 255}},  // neutral at the edge
-        {LIGHT_MUL, {255, 100, 51}, 1.0f, {128, 128, 128}, {128, 100 * 128 / 255.0f, 51 * 128 / 255.0f}, {128, 128, 128}},
+        {LIGHT_MUL,
+         {255, 100, 51},
+         1.0f,
+         {128, 128, 128},
+         {128, 100 * 128 / 255.0f, 51 * 128 / 255.0f},
+         {128, 128, 128}},
         {LIGHT_MUL, {200, 100, 50}, 0.5f, {0, 0, 0}, {100, 50, 25}, {127.5f, 127.5f, 127.5f}},
         {LIGHT_MAX, {100, 10, 50}, 0.5f, {100, 120, 100}, {100, 60, 50}, {50, 60, 50}},
         {3, {1, 2, 3}, 1.0f, {100, 100, 100}, {1, 2, 3}, {100, 100, 100}},  // unknown: unchanged
@@ -211,9 +216,9 @@ TEST_F(LightTest, PlainLightFollowsItsFalloffInTheOpenAndStopsAtAWall) {
     HDRColor open = map.getColor(15, 14);
     EXPECT_FLOAT_EQ(open.r, ic * 200);
     EXPECT_FLOAT_EQ(open.b, ic * 50);
-    EXPECT_GT(map.getColor(20, 10).r, 0.0f);       // the wall's face is lit
-    EXPECT_EQ(map.getColor(21, 10), HDRColor());   // behind it, within the radius: dark
-    EXPECT_EQ(map.getColor(12, 0), HDRColor());    // at the radius, in the open
+    EXPECT_GT(map.getColor(20, 10).r, 0.0f);      // the wall's face is lit
+    EXPECT_EQ(map.getColor(21, 10), HDRColor());  // behind it, within the radius: dark
+    EXPECT_EQ(map.getColor(12, 0), HDRColor());   // at the radius, in the open
     // Only what the player sees, when asked.
     LightMap seen(40, 20);
     level->map2x->setInFov(15, 14, true);
@@ -243,8 +248,8 @@ TEST_F(LightTest, DiffuseLightReachesRoundACornerThatAPlainLightDoesNot) {
     // Box in cells: x/2 - r/2 - 3 .. x/2 + r/2 + 3, clipped to the level.
     EXPECT_EQ(diffuse->diffuseX, 0);
     EXPECT_EQ(diffuse->diffuseY, 0);
-    EXPECT_EQ(diffuse->diffuseWidth, 15);  // 5.25 + 6 + 3
-    EXPECT_EQ(diffuse->diffuseHeight, 12); // clipped to the level
+    EXPECT_EQ(diffuse->diffuseWidth, 15);   // 5.25 + 6 + 3
+    EXPECT_EQ(diffuse->diffuseHeight, 12);  // clipped to the level
     ASSERT_EQ(diffuse->diffusion.size(), (size_t)(30 * 24));
     const float k = diffuse->getDiffusion(behindX, behindY);
     EXPECT_GT(k, 0.0f);
@@ -292,7 +297,7 @@ TEST_F(LightTest, LightsOutsideTheViewOrTheLevelOrOfRadiusZeroDrawNothing) {
     } cases[] = {
         {30, 40.5f, 15.5f, 10},  // its square ends at 50, the view starts at 60
         {30, 70.5f, 15.5f, 0},
-        {0, -3.5f, 15.5f, 10},   // centre off the level, square partly on it
+        {0, -3.5f, 15.5f, 10},  // centre off the level, square partly on it
         {0, 10.5f, 65.5f, 10},
     };
     for (const auto& c : cases) {
@@ -360,7 +365,11 @@ TEST(HDRColorReader, ReadsThreeNumbersAndZeroesWhatIsMissing) {
     const struct {
         const char* text;
         HDRColor expected;
-    } cases[] = {{"255,128,40.5", {255, 128, 40.5f}}, {"300,0,0", {300, 0, 0}}, {"12", {12, 0, 0}},
-                 {"", {0, 0, 0}},                     {"a,b,c", {0, 0, 0}},    {nullptr, {0, 0, 0}}};
+    } cases[] = {{"255,128,40.5", {255, 128, 40.5f}},
+                 {"300,0,0", {300, 0, 0}},
+                 {"12", {12, 0, 0}},
+                 {"", {0, 0, 0}},
+                 {"a,b,c", {0, 0, 0}},
+                 {nullptr, {0, 0, 0}}};
     for (const auto& c : cases) EXPECT_EQ(getHDRColorProperty(c.text), c.expected) << (c.text ? c.text : "null");
 }

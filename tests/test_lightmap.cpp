@@ -2,7 +2,9 @@
 // view, remembered walls and the memory of lit cells, indoors and outdoors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
@@ -37,15 +39,15 @@ protected:
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         mode = std::make_unique<TestMode>();
-        mode->player = new Player();
-        level = std::make_unique<Dungeon>(20, 20);
+        mode->player = std::make_unique<Player>();
+        mode->dungeon = std::make_unique<Dungeon>(20, 20);
+        level = mode->dungeon.get();
         for (int x = 0; x < 20; ++x)
             for (int y = 0; y < 20; ++y) level->setProperties(x, y, true, true);
-        mode->dungeon = level.get();
     }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
     }
     void groundEverywhere(const TCODColor& c) {
@@ -55,7 +57,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 void expectColor(const TCODColor& got, int r, int g, int b) {
@@ -83,7 +85,8 @@ TEST(LightMapCells, CellLightOfAnOddWidthLevelMatchesItsSubCells) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) map.setColor(x, y, HDRColor(x, y, (x & 1) + 2 * (y & 1)));
         for (int cy = 0; cy < (h + 1) / 2; ++cy)
-            for (int cx = 0; cx < (w + 1) / 2; ++cx) ASSERT_EQ(map.getCellColor(cx, cy), map.getColor(2 * cx, 2 * cy)) << cx << "," << cy;
+            for (int cx = 0; cx < (w + 1) / 2; ++cx)
+                ASSERT_EQ(map.getCellColor(cx, cy), map.getColor(2 * cx, 2 * cy)) << cx << "," << cy;
         map.clear(TCODColor(7, 8, 9));
         for (float v : map.data) ASSERT_TRUE(v == 7 || v == 8 || v == 9);
         EXPECT_EQ(map.getCellColor((w - 1) / 2, (h - 1) / 2), HDRColor(7, 8, 9));
@@ -99,12 +102,25 @@ TEST_F(LightMapTest, DiffusionOnAnOpenMap) {
         float expected;  // red, from a light of 100 at (10, 10)
     } cases[] = {
         {10, 10, keep * 100},
-        {9, 10, keep * f1 * e},  {11, 10, keep * f1 * e},  {10, 9, keep * f1 * e},  {10, 11, keep * f1 * e},
-        {8, 10, keep * f2 * e},  {12, 10, keep * f2 * e},  {10, 8, keep * f2 * e},  {10, 12, keep * f2 * e},
+        {9, 10, keep * f1 * e},
+        {11, 10, keep * f1 * e},
+        {10, 9, keep * f1 * e},
+        {10, 11, keep * f1 * e},
+        {8, 10, keep * f2 * e},
+        {12, 10, keep * f2 * e},
+        {10, 8, keep * f2 * e},
+        {10, 12, keep * f2 * e},
         // four of the knight-move cells receive twice, the other four nothing
-        {8, 11, keep * 2 * f3 * e}, {12, 9, keep * 2 * f3 * e}, {11, 12, keep * 2 * f3 * e}, {9, 8, keep * 2 * f3 * e},
-        {12, 11, 0}, {8, 9, 0}, {9, 12, 0}, {11, 8, 0},
-        {11, 11, 0}, {13, 10, 0},
+        {8, 11, keep * 2 * f3 * e},
+        {12, 9, keep * 2 * f3 * e},
+        {11, 12, keep * 2 * f3 * e},
+        {9, 8, keep * 2 * f3 * e},
+        {12, 11, 0},
+        {8, 9, 0},
+        {9, 12, 0},
+        {11, 8, 0},
+        {11, 11, 0},
+        {13, 10, 0},
     };
     LightMap map(40, 40);
     map.setColor(10, 10, HDRColor(100, 50, 0));
@@ -306,4 +322,41 @@ TEST_F(LightMapTest, FogAloneMakesNothingRemembered) {
         }
     EXPECT_GT(thickFog, 0);
     EXPECT_EQ(rememberedInFog, 0);
+}
+
+TEST_F(LightMapTest, FogIsSampledOnceACellAndBlendedBetween) {
+    LightMap map(40, 40);
+    map.fogZ = 0.7f;
+    for (int x = 0; x < 38; x += 2) {
+        for (int y = 0; y < 38; y += 2) {
+            // At a cell's top-left sub-cell, the noise itself (scale 6, 3 octaves, up to 0.8).
+            float p[3] = {x * 6.0f / 80.0f, y * 6.0f / 50.0f, 0.7f};
+            ASSERT_FLOAT_EQ(map.getFog(x, y), 0.8f * 0.5f * (map.noise->getFbm(p, 3.0f) + 1.0f)) << x << "," << y;
+            // Between cells, within the range of the four cells round it.
+            const float corners[4] = {map.getFog(x, y), map.getFog(x + 2, y), map.getFog(x, y + 2),
+                                      map.getFog(x + 2, y + 2)};
+            const float lo = *std::min_element(corners, corners + 4), hi = *std::max_element(corners, corners + 4);
+            for (auto [dx, dy] : {std::pair{1, 0}, {0, 1}, {1, 1}}) {
+                const float f = map.getFog(x + dx, y + dy);
+                EXPECT_GE(f, lo - 1e-6f);
+                EXPECT_LE(f, hi + 1e-6f);
+            }
+        }
+    }
+}
+
+// Regression: the fog's noise had a generator of its own on a fixed seed, so every game had the
+// same fog. Its tables come from the default generator.
+TEST_F(LightMapTest, FogIsNoLongerTheSameInEveryGame) {
+    auto fogOf = [](uint32_t seed) {
+        seedDefaultGenerator(seed);
+        LightMap map(40, 40);
+        std::vector<float> fog;
+        for (int x = 0; x < 40; x += 3)
+            for (int y = 0; y < 40; y += 3) fog.push_back(map.getFog(x, y));
+        return fog;
+    };
+    const std::vector<float> first = fogOf(11);
+    EXPECT_NE(first, fogOf(12));
+    EXPECT_EQ(first, fogOf(11));
 }

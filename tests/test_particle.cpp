@@ -30,18 +30,12 @@ protected:
         type.minDamage = 3.0f;
         type.maxDamage = 5.0f;
     }
-    void TearDown() override {
-        mode.dungeon = nullptr;
-        delete level;
-    }
     // A fresh level of 12 x 8 cells of floor.
     void reset() {
-        mode.dungeon = nullptr;
-        delete level;
-        level = new Dungeon(12, 8);
+        mode.dungeon = std::make_unique<Dungeon>(12, 8);
+        level = mode.dungeon.get();
         for (int x = 0; x < 12; ++x)
             for (int y = 0; y < 8; ++y) level->setProperties(x, y, true, true);
-        mode.dungeon = level;
     }
     void wall(const SubCellList& subCells) {
         for (auto [sx, sy] : subCells) level->map2x->setProperties(sx, sy, false, false);
@@ -64,7 +58,7 @@ protected:
     }
 
     TestMode mode;
-    Dungeon* level = nullptr;
+    Dungeon* level = nullptr;  // the mode's
     ParticleType type;
 };
 

@@ -437,8 +437,7 @@ TEST_F(PlayerTest, OwnLightJoinsTheLevelFollowsThePlayerAndLeavesWithIt) {
     EXPECT_EQ(player().ownLight.x, 4.0f);
     frame(0.04f);
     EXPECT_EQ(level().lights.size(), 1u);  // once
-    delete mode->player;
-    mode->player = nullptr;
+    mode->player.reset();
     EXPECT_TRUE(level().lights.empty());
 }
 
@@ -454,13 +453,13 @@ TEST_F(PlayerTest, GaugesShowWhileSprintingOrHidden) {
     };
     root.setDefaultBackground(TCODColor::black);
     root.clear();
-    player().render(mode->lightMap);
+    player().render(mode->lightMap.get());
     EXPECT_EQ(cellsChanged(38, 27, 5, 1), 0);
     EXPECT_EQ(cellsChanged(37, 22, 1, 5), 0);
     player().sprinting = true;
     player().sprintTime = sprintLength() / 2;
     player().crouch = true;
-    player().render(mode->lightMap);
+    player().render(mode->lightMap.get());
     EXPECT_EQ(cellsChanged(38, 27, 5, 1), 5);
     EXPECT_EQ(cellsChanged(37, 22, 1, 5), 5);
 }

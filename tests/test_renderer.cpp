@@ -19,6 +19,7 @@
 #include "ren_outdoor.hpp"
 #include "render_window.hpp"
 #include "util_clouds.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -45,13 +46,13 @@ protected:
         std::string err;
         ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) << err;
         mode = std::make_unique<TestMode>();
-        mode->player = new Player();
+        mode->player = std::make_unique<Player>();
         rock.character = '*';
         rock.col = TCODColor(255, 255, 255);
     }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         mode.reset();
         platform::setHeadless(false);
     }
@@ -59,13 +60,12 @@ protected:
     // A cave of w x h cells: floor inside a wall border, walls at the given cells too; no clouds,
     // no canopy, nothing baked yet.
     void openCave(int w, int h, std::initializer_list<std::pair<int, int>> walls = {}) {
-        mode->dungeon = nullptr;
-        level = std::make_unique<Dungeon>(w, h);
+        mode->dungeon = std::make_unique<Dungeon>(w, h);
+        level = mode->dungeon.get();
         delete level->cloudBox;
         level->cloudBox = nullptr;
         delete level->canopy;
         level->canopy = nullptr;
-        mode->dungeon = level.get();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 const bool wall = x == 0 || y == 0 || x == w - 1 || y == h - 1;
@@ -104,7 +104,7 @@ protected:
 
     ItemType rock{"rock"};  // outlives the level's items
     std::unique_ptr<TestMode> mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     IndoorRenderer indoor;
     OutdoorRenderer outdoor;
 };
@@ -224,6 +224,47 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     EXPECT_EQ(root.getCharBackground(12, 10), litFloor());
 }
 
+// The cell stage draws the items in flight that the sub-cell stage of its frame found; an item that
+// starts flying or joins the level afterwards is found again.
+TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
+    openCave(40, 20);
+    bake(0, 39);
+    standAt(10.5f, 10.5f);
+    Item* thrown = new Item(18.5f, 6.5f, rock);
+    thrown->speed = 4.0f;
+    level->addItem(thrown);
+    Item* lying = new Item(24.5f, 12.5f, rock);  // out of sight of the resting-item pass
+    level->addItem(lying);
+    TCODConsole& root = platform::rootConsole();
+    auto shown = [&](int x, int y) { return root.getChar(x, y) == '*'; };
+
+    drawFrame(indoor);
+    EXPECT_TRUE(shown(18, 6));
+    EXPECT_FALSE(shown(24, 12));
+
+    // Kicked between two frames, by no call of the level's: the next frame finds it.
+    lying->speed = 2.0f;
+    drawFrame(indoor);
+    EXPECT_TRUE(shown(24, 12));
+
+    // Thrown between the two stages of a frame: the level knows of it.
+    root.clear();
+    indoor.renderSubcells();
+    Item* late = new Item(14.5f, 8.5f, rock);
+    late->speed = 3.0f;
+    level->addItem(late);
+    indoor.renderCells();
+    EXPECT_TRUE(shown(14, 8));
+    EXPECT_TRUE(shown(18, 6));
+
+    // A cell stage on its own walks every item.
+    root.clear();
+    thrown->speed = 0.0f;
+    indoor.renderCells();
+    EXPECT_FALSE(shown(18, 6));
+    EXPECT_TRUE(shown(14, 8));
+}
+
 TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
     openCave(40, 20);
     standAt(10.5f, 10.5f);
@@ -289,7 +330,7 @@ TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     level->canopy->clear(TCODColor(100, 150, 50));
     const float now = mode->getCurrentDate();
     Cell* trampled = level->getCell(4, 4);
-    trampled->terrain = 6;  // "lush grass": 120 s, 0.7
+    trampled->terrain = TERRAIN_LUSH_GRASS;  // 120 s, 0.7
     trampled->trampleDate = now - 60.0f;
     standAt(10.5f, 10.5f);
 
@@ -309,4 +350,42 @@ TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     EXPECT_EQ(pixel(8, 8), TCODColor((int)(t.r + (FLOOR.r - t.r) * 0.5f), (int)(t.g + (FLOOR.g - t.g) * 0.5f),
                                      (int)(t.b + (FLOOR.b - t.b) * 0.5f)));
     EXPECT_EQ(pixel(9, 8), FLOOR);  // one footprint pixel a cell
+}
+
+// Regression: the view's size was written by hand in several places, and a slip of one (79 for 80)
+// went unseen. The whole 80 x 50 view is drawn, its last column and row included, by both
+// renderers: the ground image, the console and what lives on cells there.
+TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
+    const int viewX = 10, viewY = 5;
+    const int lastX = viewX + VIEW_WIDTH - 1, lastY = viewY + VIEW_HEIGHT - 1;
+    for (bool outdoors : {false, true}) {
+        SCOPED_TRACE(outdoors ? "outdoor" : "cave");
+        openCave(100, 60);
+        bake(0, 99);
+        level->ambient = TCODColor::white;
+        if (outdoors) mode->renderer = std::make_unique<OutdoorRenderer>();
+        else mode->renderer = std::make_unique<IndoorRenderer>();
+        for (auto [x, y] : {std::pair{lastX, viewY + 20}, {viewX + 30, lastY}, {lastX, lastY}}) {
+            auto* dead = new Creature("minion");
+            dead->x = x + 0.5f;
+            dead->y = y + 0.5f;
+            level->addCorpse(dead);
+        }
+        standAt(50.5f, 30.5f, viewX, viewY);
+        TCODConsole& root = platform::rootConsole();
+        root.setDefaultBackground(TCODColor::black);
+        root.clear();
+        mode->renderLevel();
+
+        for (int i = 0; i < VIEW_SUB_WIDTH; ++i) EXPECT_FALSE(isBlack(pixel(i, VIEW_SUB_HEIGHT - 1))) << i;
+        for (int j = 0; j < VIEW_SUB_HEIGHT; ++j) EXPECT_FALSE(isBlack(pixel(VIEW_SUB_WIDTH - 1, j))) << j;
+        for (int x = 0; x < VIEW_WIDTH; ++x) EXPECT_FALSE(isBlack(root.getCharBackground(x, VIEW_HEIGHT - 1))) << x;
+        for (int y = 0; y < VIEW_HEIGHT; ++y) EXPECT_FALSE(isBlack(root.getCharBackground(VIEW_WIDTH - 1, y))) << y;
+        EXPECT_TRUE(level->map->isInFov(lastX, lastY));
+        // The corpses there are drawn ('?' when too dim to make out).
+        for (auto [x, y] : {std::pair{VIEW_WIDTH - 1, 20}, {30, VIEW_HEIGHT - 1}, {VIEW_WIDTH - 1, VIEW_HEIGHT - 1}}) {
+            const int ch = root.getChar(x, y);
+            EXPECT_TRUE(ch == '%' || ch == '?') << x << "," << y << ": " << ch;
+        }
+    }
 }

@@ -36,17 +36,22 @@ protected:
         seedDefaultGenerator(7);
     }
     void TearDown() override {
-        mode.rippleManager = nullptr;
-        ripples.reset();
-        mode.dungeon = nullptr;
-        level.reset();
+        mode.rippleManager.reset();
+        dropRipples();
+        mode.dungeon.reset();
+        level = nullptr;
     }
     Dungeon& newLevel(int w, int h) {
-        ripples.reset();
-        level = std::make_unique<Dungeon>(w, h);
-        mode.dungeon = level.get();
-        ripples = std::make_unique<RippleManager>(level.get());
+        dropRipples();
+        mode.dungeon = std::make_unique<Dungeon>(w, h);
+        level = mode.dungeon.get();
+        held = std::make_unique<RippleManager>(level);
+        ripples = held.get();
         return *level;
+    }
+    void dropRipples() {
+        held.reset();
+        ripples = nullptr;
     }
     // Water cells with water in all four sub-cells (wet false: water terrain, dry sub-cells).
     void lake(const Box& b, bool wet = true) {
@@ -83,8 +88,9 @@ protected:
     }
 
     TestMode mode;
-    std::unique_ptr<Dungeon> level;
-    std::unique_ptr<RippleManager> ripples;
+    Dungeon* level = nullptr;  // the mode's
+    std::unique_ptr<RippleManager> held;  // the test's manager, until given to the mode
+    RippleManager* ripples = nullptr;
 };
 
 TEST_F(RippleTest, ZonesAreFourConnectedWaterAreasSpanningMoreThanFiveCellsBothWays) {
@@ -155,7 +161,7 @@ TEST_F(RippleTest, FirstWaveStepsGiveTheNeighboursOfTheRipple) {
     lake({5, 5, 20, 20});
     mode.startRipple(15, 15, 0.0f);  // without a ripple manager: nothing
     EXPECT_FALSE(ripples->hasSearched());
-    mode.rippleManager = ripples.get();
+    mode.rippleManager = std::move(held);
     mode.startRipple(15, 15, 0.0f);  // zone sub-cell (20, 20), height 3
     WaterZone& z = onlyZone();
     EXPECT_EQ(at(z, 20, 20), -3.0f);
@@ -384,9 +390,9 @@ TEST_F(RippleTest, FishOutliveTheirManager) {
     ripples->init();
     std::vector<Fish*> fish = onlyZone().shoal->fish;
     ASSERT_FALSE(fish.empty());
-    ripples.reset();
+    dropRipples();
     for (Fish* f : fish) EXPECT_EQ(f->zone, nullptr);
-    level.reset();  // deletes the fish: under AddressSanitizer a dangling shoal would abort here
+    mode.dungeon.reset();  // deletes the fish: under AddressSanitizer a dangling shoal would abort here
 }
 
 // The ground image encodes each pixel's position, (x, y, 100), so a drawn pixel tells where it

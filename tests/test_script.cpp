@@ -245,8 +245,8 @@ protected:
         stone.features.push_back(std::make_unique<ItemFeatureFood>(50, 0, 1.0f));  // food only by feature
         ItemType& amulet = kinds.add("amulet");
 
-        level = std::make_unique<Dungeon>(12, 8);
-        mode->dungeon = level.get();
+        mode->dungeon = std::make_unique<Dungeon>(12, 8);
+        level = mode->dungeon.get();
         Player& player = *mode->player;
         player.x = 3.5f;
         player.y = 4.25f;
@@ -257,8 +257,8 @@ protected:
         minion->addToInventory(new Item(0, 0, poison));
     }
     void TearDown() override {
-        mode->dungeon = nullptr;
-        level.reset();
+        mode->dungeon.reset();
+        level = nullptr;
         ScriptTest::TearDown();
     }
     Creature* put(Creature* c, float x, float y) {
@@ -269,7 +269,7 @@ protected:
     }
 
     TestItemKinds kinds;  // outlives every item
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     Creature* zeepoh = nullptr;
     Creature* minion = nullptr;
 };

@@ -85,7 +85,8 @@ public:
         // The server writes its display number once it accepts connections.
         std::string number;
         pollfd pfd{fds[0], POLLIN, 0};
-        while (server > 0 && poll(&pfd, 1, 10000) > 0) {
+        // A loaded machine can take a while to start a server: the limit only bounds a failure.
+        while (server > 0 && poll(&pfd, 1, 30000) > 0) {
             char c;
             if (read(fds[0], &c, 1) != 1 || c == '\n') break;
             number += c;
@@ -120,9 +121,9 @@ public:
         return out;
     }
 
-    // Starts the game in its folder, on this display, with silent sound; what it prints goes to
-    // stdout.txt and stderr.txt there.
-    bool startGame(const std::string& folder) {
+    // Starts the game in its folder, on this display, with silent sound and the command-line argument
+    // if one is given; what it prints goes to stdout.txt and stderr.txt there.
+    bool startGame(const std::string& folder, const std::string& argument = "") {
         game = fork();
         if (game == 0) {
             if (chdir(folder.c_str()) != 0) _exit(126);
@@ -133,7 +134,10 @@ public:
             const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
-            execl(KESH_EXECUTABLE, KESH_EXECUTABLE, (char*)nullptr);
+            if (argument.empty())
+                execl(KESH_EXECUTABLE, KESH_EXECUTABLE, (char*)nullptr);
+            else
+                execl(KESH_EXECUTABLE, KESH_EXECUTABLE, argument.c_str(), (char*)nullptr);
             _exit(127);
         }
         return game > 0;

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: once in a normal build, then
-# again with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang is there, every file
-# reader's fuzz harness for a short while. The last lines say how many inputs each harness ran.
+# Installs what is missing, checks the include rules, builds everything and runs every test: once in
+# a normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang
+# is there, every file reader's fuzz harness for a short while. The last lines say how many inputs
+# each harness ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 jobs=$(nproc)
+
+# Which subsystem may include which.
+bash tools/check_includes.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

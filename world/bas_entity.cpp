@@ -12,6 +12,7 @@
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
+#include "util_view.hpp"
 
 float Entity::fastInvSqrt(float x) {
     int32_t i;
@@ -36,7 +37,7 @@ bool truncatesInto(float v, int n) { return v > -1.0f && v < (float)n; }
 }  // namespace
 
 bool Entity::isOnScreen() const {
-    return truncatesInto(x - gameEngine->viewX, 80) && truncatesInto(y - gameEngine->viewY, 50);
+    return truncatesInto(x - gameEngine->viewX, VIEW_WIDTH) && truncatesInto(y - gameEngine->viewY, VIEW_HEIGHT);
 }
 
 int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool stopAtCreature, bool stopAtItem) {
@@ -47,13 +48,13 @@ int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool 
             return MOVE_TIMED_OUT;
         }
     }
-    Dungeon* dungeon = gameEngine->dungeon;
+    Dungeon* dungeon = gameEngine->dungeon.get();
     float lx = x, ly = y;  // last free position: the exact start, then whole cells
     float nx = x + dt * speed * dx, ny = y + dt * speed * dy;
     if (!truncatesInto(nx, dungeon->width) || !truncatesInto(ny, dungeon->height)) return MOVE_BLOCKED;
     x = nx;
     y = ny;
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     TCOD_bresenham_data_t line;
     TCOD_line_init_mt((int)lx, (int)ly, (int)nx, (int)ny, &line);
     int cx = (int)lx, cy = (int)ly;
@@ -68,9 +69,9 @@ int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool 
             speed = 0.0f;
             return MOVE_NEAR_PLAYER;
         }
-        if (stopAtCreature && (dungeon->hasCreature(cx, cy) || dungeon->hasCreature(cx + 1, cy) ||
-                               dungeon->hasCreature(cx - 1, cy) || dungeon->hasCreature(cx, cy + 1) ||
-                               dungeon->hasCreature(cx, cy - 1))) {
+        if (stopAtCreature &&
+            (dungeon->hasCreature(cx, cy) || dungeon->hasCreature(cx + 1, cy) || dungeon->hasCreature(cx - 1, cy) ||
+             dungeon->hasCreature(cx, cy + 1) || dungeon->hasCreature(cx, cy - 1))) {
             x = (float)cx;
             y = (float)cy;
             speed = 0.0f;

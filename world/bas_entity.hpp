@@ -22,12 +22,12 @@ public:
 
 // Results of DynamicEntity::updateMove.
 enum MoveResult {
-    MOVE_DONE = 0,          // moved the whole step
-    MOVE_BLOCKED = 1,       // outside the map (nothing changes) or a wall (bounce)
-    MOVE_CREATURE = 2,      // a creature on or beside the cell reached
-    MOVE_NEAR_PLAYER = 3,   // the cell reached is next to the player
-    MOVE_ITEM = 4,          // another item lies on the cell reached
-    MOVE_TIMED_OUT = 5,     // the flight time ran out
+    MOVE_DONE = 0,         // moved the whole step
+    MOVE_BLOCKED = 1,      // outside the map (nothing changes) or a wall (bounce)
+    MOVE_CREATURE = 2,     // a creature on or beside the cell reached
+    MOVE_NEAR_PLAYER = 3,  // the cell reached is next to the player
+    MOVE_ITEM = 4,         // another item lies on the cell reached
+    MOVE_TIMED_OUT = 5,    // the flight time ran out
 };
 
 class DynamicEntity : public Entity {

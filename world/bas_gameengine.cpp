@@ -9,22 +9,30 @@
 // Particles created while the list is walked wait in particlesToAdd and join at the next walk, so
 // the walk never sees its list grow; dead particles are swapped out with the last one and deleted
 // after the walk.
+//
+// The steps of a level's frame live here and in the renderers, so that every mode (and every test
+// that drives a level) runs the same code; only their order is each mode's own. The engine owns its
+// level, player, renderer, images and managers: a mode replaces them, never deletes them.
 #include "bas_gameengine.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "globals.hpp"
+#include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "map_particle.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "modus_engine.hpp"
 #include "platform.hpp"
+#include "platform_image.hpp"
 #include "ren_renderer.hpp"
+#include "util_clouds.hpp"
 #include "util_fire.hpp"
 #include "util_packer.hpp"
 #include "util_ripples.hpp"
+#include "util_view.hpp"
 
 GameEngine* gameEngine = nullptr;
 
@@ -32,8 +40,6 @@ static_assert(sizeof(GameStats::killsByType) / sizeof(int) == NB_CREATURE_TYPES,
 
 namespace {
 
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 // The flash is capped at this many hits' worth.
 const float MAX_FLASH_HITS = 5.0f;
 
@@ -52,21 +58,20 @@ void mapGameGlyphs() { platform::mapAsciiCodeToFont(1, 26, 3); }
 
 }  // namespace
 
-GameEngine::GameEngine() {
+GameEngine::GameEngine()
+    : ground(std::make_unique<TCODImage>(VIEW_SUB_WIDTH, VIEW_SUB_HEIGHT)),
+      lightMap(std::make_unique<LightMap>(VIEW_SUB_WIDTH, VIEW_SUB_HEIGHT)),
+      packer(std::make_unique<Packer>(0, 0, VIEW_WIDTH, VIEW_HEIGHT)) {
     gameEngine = this;
-    ground = new TCODImage(2 * VIEW_WIDTH, 2 * VIEW_HEIGHT);
-    lightMap = new LightMap(2 * VIEW_WIDTH, 2 * VIEW_HEIGHT);
-    packer = new Packer(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
 }
 
 GameEngine::~GameEngine() {
     for (Particle* p : particles) delete p;
     for (Particle* p : particlesToAdd) delete p;
-    delete player;
-    delete renderer;
-    delete ground;
-    delete lightMap;
-    delete packer;
+    // The managers hold the level without owning it: they go first.
+    fireManager.reset();
+    rippleManager.reset();
+    dungeon.reset();
     if (gameEngine == this) gameEngine = nullptr;
 }
 
@@ -84,8 +89,7 @@ void GameEngine::onInitialise() {
 
 void GameEngine::onActivate() {
     // The previous activation's player is not referenced once its mode is gone.
-    delete player;
-    player = new Player();
+    player = std::make_unique<Player>();
     player->init();
     Screen::onActivate();
     TCODConsole::setColorControl(TCOD_COLCTRL_1, TCODColor(255, 255, 240), TCODColor::black);
@@ -222,6 +226,59 @@ void GameEngine::updateParticles(float dt) {
     }
     updatingParticles = false;
     for (Particle* p : dead) delete p;
+}
+
+// ---- the shared frame ----
+
+void GameEngine::centreView() {
+    if (!player) return;
+    viewX = (int)(player->x - VIEW_WIDTH / 2);
+    viewY = (int)(player->y - VIEW_HEIGHT / 2);
+}
+
+void GameEngine::updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) {
+    if (dungeon) dungeon->updateItems(dt, key, &mouse);
+}
+
+void GameEngine::computeFov() {
+    if (dungeon && player) dungeon->computeFov((int)player->x, (int)player->y);
+}
+
+void GameEngine::updateCreatures(float dt) {
+    if (dungeon) dungeon->updateCreatures(dt);
+}
+
+void GameEngine::updateCaveLight(float dt) {
+    if (!dungeon) return;
+    lightMap->update(dt);
+    dungeon->updateLights(dt);
+}
+
+void GameEngine::updateWaterAndFire(float dt) {
+    if (rippleManager) rippleManager->updateRipples(dt);
+    if (fireManager) fireManager->update(dt);
+}
+
+void GameEngine::updateClouds(float dt) {
+    if (dungeon && dungeon->cloudBox) dungeon->cloudBox->update(dt);
+}
+
+void GameEngine::renderSubcells() {
+    if (renderer) renderer->renderSubcells();
+}
+
+void GameEngine::blitGround() {
+    if (platform::rootExists()) platform::blit2x(*ground, platform::rootConsole(), 0, 0);
+}
+
+void GameEngine::renderCells() {
+    if (renderer) renderer->renderCells();
+}
+
+void GameEngine::renderLevel() {
+    renderSubcells();
+    blitGround();
+    renderCells();
 }
 
 TCODColor GameEngine::setSepia(const TCODColor& c, float coef) {

@@ -1,11 +1,31 @@
 // The base of the three game modes. It holds what a running game needs (player, level, view,
 // ground image, interface, monster pacing, particles, fire and water of outdoor maps) and does the
-// per-frame work they share: hit flash, pause tint, particles, progress bar and window toggles.
+// per-frame work they share: hit flash, pause tint, particles, progress bar and window toggles, and
+// the steps of a level's frame that every mode runs in its own order (below).
 // The global gameEngine points to the mode constructed or activated last.
+//
+// The shared frame. A mode's update starts with GameEngine::update, handles its keys, then calls
+// these steps; its render draws the level with them, adds its own overlays, then applySepia:
+//
+//   dungeon game (caves)              forest / village (outdoors)
+//   update:                           update:
+//     player update (also paused)       while not paused: player update, centreView,
+//     while not paused: updateItems,      updateItems, computeFov,
+//       centreView, computeFov,           unless fading out: updateCreatures, updateWaterAndFire
+//       unless fading out: (monster       (the village: its monster pacing after them),
+//       pacing), updateCreatures,         updateClouds, updateParticles
+//       updateCaveLight, updateParticles
+//   render:                           render:
+//     renderSubcells, blitGround,       renderSubcells, (village: the head's bar into ground),
+//     (boss bars), renderCells,         blitGround, renderCells, (own texts), applySepia
+//     (stairs, title), applySepia       (renderLevel does the three steps at once)
+//
+// Every step does nothing when what it works on is missing (no level, no player, no renderer).
 #pragma once
 
 #include <libtcod.hpp>
 
+#include <memory>
 #include <vector>
 
 #include "bas_aidirector.hpp"
@@ -26,9 +46,9 @@ class RippleManager;
 
 // What the end screens show of a game.
 struct GameStats {
-    int kills = 0;            // creatures killed
-    int distance = 0;         // steps walked by the player
-    int killsByType[11] = {}; // one counter per CreatureTypeId
+    int kills = 0;             // creatures killed
+    int distance = 0;          // steps walked by the player
+    int killsByType[11] = {};  // one counter per CreatureTypeId
 };
 
 class GameEngine : public Screen {
@@ -84,26 +104,52 @@ public:
     void addParticle(Particle* p);
     void updateParticles(float dt);
 
+    // ---- the shared frame (see the top of this file) ----
+    // The view on the player: its cell at the middle of the 80x50 view.
+    void centreView();
+    // The level's items, with this frame's input.
+    void updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse);
+    // The player's field of view, from its cell.
+    void computeFov();
+    // The level's creatures (not the player).
+    void updateCreatures(float dt);
+    // Caves: the fog drifts and the level's lights animate.
+    void updateCaveLight(float dt);
+    // Outdoors: the waves and fish of the water, then the fire zones.
+    void updateWaterAndFire(float dt);
+    // Outdoors: the level's clouds drift.
+    void updateClouds(float dt);
+    // The renderer's sub-cell layers into ground.
+    void renderSubcells();
+    // ground at double resolution onto the root console at (0, 0).
+    void blitGround();
+    // The renderer's cells on the root console: corpses, items, creatures, the pause label.
+    void renderCells();
+    // renderSubcells, blitGround, renderCells.
+    void renderLevel();
+
     // c moved toward a sepia of its own brightness by coef (0..1).
     static TCODColor setSepia(const TCODColor& c, float coef);
     // Tints the 80x50 view by pauseCoef; each mode's render calls it last.
     void applySepia();
 
-    Player* player = nullptr;  // owned; created by onActivate
-    Dungeon* dungeon = nullptr;
-    int viewX = 0, viewY = 0;    // map cell at the view's top-left corner
-    int mouseX = 0, mouseY = 0;  // console cell under the mouse
-    TCODImage* ground = nullptr; // 160x100 sub-cells of the view; owned
-    Renderer* renderer = nullptr;  // owned; each mode makes its own when it activates
-    LightMap* lightMap = nullptr;
-    Packer* packer = nullptr;  // speech bubbles; emptied every frame; owned
+    std::unique_ptr<Player> player;  // created by onActivate
+    // The current level, made by the mode. The fire and ripple managers hold it without owning it:
+    // a new level gets new managers.
+    std::unique_ptr<Dungeon> dungeon;
+    int viewX = 0, viewY = 0;            // map cell at the view's top-left corner
+    int mouseX = 0, mouseY = 0;          // console cell under the mouse
+    std::unique_ptr<TCODImage> ground;   // 160x100 sub-cells of the view
+    std::unique_ptr<Renderer> renderer;  // each mode makes its own when it activates
+    std::unique_ptr<LightMap> lightMap;  // 160x100 sub-cells of the view
+    std::unique_ptr<Packer> packer;      // speech bubbles; emptied every frame
     GameStats stats;
     Gui gui;
     float aspectRatio = 1.0f;
     bool mainObjectiveDone = false;
-    std::vector<Particle*> particles;  // owned
-    FireManager* fireManager = nullptr;
-    RippleManager* rippleManager = nullptr;
+    std::vector<Particle*> particles;              // owned
+    std::unique_ptr<FireManager> fireManager;      // outdoors only
+    std::unique_ptr<RippleManager> rippleManager;  // outdoors only
     float dateOffset = 0.0f;
     float elapsed = 0.0f;
     std::vector<Particle*> particlesToAdd;  // owned; added while the particles are updated

@@ -21,6 +21,7 @@
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
+#include "util_random.hpp"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y
 }  // namespace
 
 void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect* clip) {
-    Dungeon* level = dungeon;
+    Dungeon* level = dungeon.get();
     if (!level || !level->canopy) return;
     const int R = treeRadius();
     const float A = aspectRatio;
@@ -56,7 +57,7 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
     const std::string name = treeType ? treeType->name : std::string();
     const bool pine = name == "pine tree";
     const bool apple = name == "apple tree";
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     TCODHeightMap* heights = level->shadowHeight;
     for (int i = -R; i <= R; i++) {
         const int x = sx + i;
@@ -91,7 +92,7 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
 }
 
 void GameEngine::recomputeCanopy(Item* tree) {
-    Dungeon* level = dungeon;
+    Dungeon* level = dungeon.get();
     if (!level || !level->canopy) return;
     const ItemType* treeKind = ItemType::getType("tree");
     if (!tree) {

@@ -20,17 +20,45 @@ public:
     virtual ~Persistant() = default;
 };
 
-// Row of terrainTypes a fresh cell has.
-constexpr int TERRAIN_BARE_GROUND = 11;
+// The terrain kinds: rows of terrainTypes, the value a cell's terrain holds.
+enum TerrainId {
+    TERRAIN_DEEP_SWAMP_WATER,
+    TERRAIN_SHALLOW_SWAMP_WATER,
+    TERRAIN_MORASS,
+    TERRAIN_SCHWINGMOOR,
+    TERRAIN_MIRE,
+    TERRAIN_RAISED_MIRE,
+    TERRAIN_LUSH_GRASS,
+    TERRAIN_GRASS,
+    TERRAIN_SPARSE_GRASS,
+    TERRAIN_WITHERED_GRASS,
+    TERRAIN_DRIED_GRASS,
+    TERRAIN_BARE_GROUND,  // what a fresh cell has
+    TERRAIN_DIRT,
+    TERRAIN_TOUGH_DIRT,
+    TERRAIN_DIRT_COVERED_ROCK,
+    TERRAIN_BARE_ROCK,
+    TERRAIN_SMOOTH_GRANITE_FLOOR,
+    TERRAIN_GRANITE_FLOOR,
+    TERRAIN_ROUGH_GRANITE_FLOOR,
+    TERRAIN_FROZEN_GROUND,
+    TERRAIN_SHALLOW_SNOW,
+    TERRAIN_SNOW,
+    TERRAIN_DEEP_SNOW,
+    TERRAIN_SHALLOW_WATER,
+    TERRAIN_DEEP_WATER,
+    TERRAIN_WOODEN_FLOOR,  // the floor of buildings
+    NB_TERRAINS
+};
 // Trample date of a cell nobody stood on.
 constexpr float NEVER_TRAMPLED = -1000.0f;
 
 class Cell : public Persistant {
 public:
-    int creatureCount = 0;      // kept by the level's creature operations
-    std::vector<Item*> items;   // not owned: the level's item list owns them
-    bool corpse = false;        // at most one corpse per cell
-    bool remembered = false;    // the player has seen it
+    int creatureCount = 0;              // kept by the level's creature operations
+    std::vector<Item*> items;           // not owned: the level's item list owns them
+    bool corpse = false;                // at most one corpse per cell
+    bool remembered = false;            // the player has seen it
     int terrain = TERRAIN_BARE_GROUND;  // row of terrainTypes
     Building* building = nullptr;
     float trampleDate = NEVER_TRAMPLED;  // game date of the last step on it
@@ -57,12 +85,11 @@ struct TerrainType {
     const char* name;
     TCODColor color;  // ground colour the outdoor generators give it
     bool walkable;
-    bool deep;   // deep water: items lying there are not drawn
+    bool deep;  // deep water: items lying there are not drawn
     bool water;
     float walkCost;      // factor on step time and path cost
     float trampleTime;   // seconds the trampled look takes to recover; 0 = never trampled
     float trampledCoef;  // colour factor of freshly trampled ground
 };
 
-constexpr int NB_TERRAINS = 26;
 extern const TerrainType terrainTypes[NB_TERRAINS];

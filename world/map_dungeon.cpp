@@ -31,6 +31,8 @@
 #include "ren_renderer.hpp"
 #include "util_cavegen.hpp"
 #include "util_clouds.hpp"
+#include "util_random.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -44,15 +46,28 @@ bool swapRemove(std::vector<T>& list, const T& value) {
     return true;
 }
 
+// A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
+// for the items a few steps ahead, so that they do not wait for each in turn. Whole items for their
+// update; only the position and speed when the walk reads nothing else.
+const size_t PREFETCH_AHEAD = 16;
+const size_t CACHE_LINE = 64;
+
+void prefetchItem(const std::vector<Item*>& items, size_t i) {
+    if (i + PREFETCH_AHEAD >= items.size()) return;
+    const char* p = reinterpret_cast<const char*>(items[i + PREFETCH_AHEAD]);
+    for (size_t line = 0; line < sizeof(Item); line += CACHE_LINE) __builtin_prefetch(p + line);
+}
+
+void prefetchMotion(const std::vector<Item*>& items, size_t i) {
+    if (i + PREFETCH_AHEAD < items.size()) __builtin_prefetch(&items[i + PREFETCH_AHEAD]->speed);
+}
+
 void showProgress(float p) {
     // The bar needs a console to draw on; without one (tools, tests) it is skipped.
     if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
 }
 
 // ---- drawing on the root console, over the ground image ----
-
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
 
@@ -94,6 +109,7 @@ void Dungeon::initData(CaveGenerator* gen) {
     cells = new Cell[width * height];
     subCells = new SubCell[4 * width * height];
     stairsX = stairsY = -1;
+    fovWindow = FovWindow{};
     if (gen) {
         // The generator keeps its pointers for the rest of the level's construction; it never
         // deletes the maps.
@@ -181,13 +197,52 @@ TCOD_fov_algorithm_t Dungeon::fovAlgorithm(int mapCells) {
 void Dungeon::computeFov(int x, int y) {
     // From outside the map libtcod marks nothing: the previous view stays.
     if (!getCell(x, y)) return;
-    map2x->computeFov(2 * x, 2 * y, 80, true, fovAlgorithm(map2x->getNbCells()));
-    int x0 = std::max(0, gameEngine->viewX), x1 = std::min(width - 1, gameEngine->viewX + 79);
-    int y0 = std::max(0, gameEngine->viewY), y1 = std::min(height - 1, gameEngine->viewY + 49);
-    for (int cx = x0; cx <= x1; ++cx) {
-        for (int cy = y0; cy <= y1; ++cy) {
-            bool seen = map2x->isInFov(2 * cx, 2 * cy) || map2x->isInFov(2 * cx + 1, 2 * cy) ||
-                        map2x->isInFov(2 * cx, 2 * cy + 1) || map2x->isInFov(2 * cx + 1, 2 * cy + 1);
+    const int w2 = 2 * width, h2 = 2 * height, ox = 2 * x, oy = 2 * y;
+    // The window: the view widened by the player's sight range, inside the field's reach and the
+    // level, and always holding the player's own sub-cell.
+    const int vx = gameEngine ? 2 * gameEngine->viewX : ox - VIEW_SUB_WIDTH / 2;
+    const int vy = gameEngine ? 2 * gameEngine->viewY : oy - VIEW_SUB_HEIGHT / 2;
+    const Creature* player = gameEngine ? gameEngine->player.get() : nullptr;
+    const int margin = player ? std::max(0, (int)(SUBCELLS_PER_CELL * player->fovRange) + 1) : 0;
+    FovWindow w;
+    w.x0 = std::max({0, ox - FOV_RADIUS, std::min(vx - margin, ox)});
+    w.y0 = std::max({0, oy - FOV_RADIUS, std::min(vy - margin, oy)});
+    w.x1 = std::min({w2 - 1, ox + FOV_RADIUS, std::max(vx + VIEW_SUB_WIDTH - 1 + margin, ox)});
+    w.y1 = std::min({h2 - 1, oy + FOV_RADIUS, std::max(vy + VIEW_SUB_HEIGHT - 1 + margin, oy)});
+
+    // What the last window saw is forgotten first, as a field of view over the whole map would (the
+    // first time, all of the map).
+    TCOD_MapCell* sub = map2x->data->cells;
+    const FovWindow last = fovWindow.x0 > fovWindow.x1 ? FovWindow{0, 0, w2 - 1, h2 - 1} : fovWindow;
+    for (int sy = std::max(last.y0, 0); sy <= std::min(last.y1, h2 - 1); ++sy)
+        for (int sx = std::max(last.x0, 0); sx <= std::min(last.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
+    fovWindow = w;
+
+    const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;
+    if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh)
+        fovScratch = std::make_unique<TCODMap>(ww, wh);
+    TCOD_MapCell* scratch = fovScratch->data->cells;
+    for (int j = 0; j < wh; ++j) {
+        const TCOD_MapCell* from = sub + w.x0 + (w.y0 + j) * w2;
+        TCOD_MapCell* to = scratch + j * ww;
+        for (int i = 0; i < ww; ++i) to[i].transparent = from[i].transparent;
+    }
+    fovScratch->computeFov(ox - w.x0, oy - w.y0, FOV_RADIUS, true, fovAlgorithm(ww * wh));
+    for (int j = 0; j < wh; ++j) {
+        const TCOD_MapCell* from = scratch + j * ww;
+        TCOD_MapCell* to = sub + w.x0 + (w.y0 + j) * w2;
+        for (int i = 0; i < ww; ++i) to[i].fov = from[i].fov;
+    }
+
+    // The cells of the view window are in view when one of their sub-cells is.
+    const int viewX = gameEngine ? gameEngine->viewX : x - VIEW_WIDTH / 2;
+    const int viewY = gameEngine ? gameEngine->viewY : y - VIEW_HEIGHT / 2;
+    const int x0 = std::max(0, viewX), x1 = std::min(width - 1, viewX + VIEW_WIDTH - 1);
+    const int y0 = std::max(0, viewY), y1 = std::min(height - 1, viewY + VIEW_HEIGHT - 1);
+    for (int cy = y0; cy <= y1; ++cy) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const TCOD_MapCell* top = sub + 2 * cx + 2 * cy * w2;
+            const bool seen = top[0].fov || top[1].fov || top[w2].fov || top[w2 + 1].fov;
             map->setInFov(cx, cy, seen);
         }
     }
@@ -292,14 +347,14 @@ Creature* Dungeon::getCreature(int typeId) const {
 
 Creature* Dungeon::getCreature(const char* name) const {
     if (!name) return nullptr;
-    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player : nullptr;
+    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player.get() : nullptr;
     for (Creature* c : creatures)
         if (c->getTypeName() == name) return c;
     return nullptr;
 }
 
 void Dungeon::killCreaturesAtRange(int range) {
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     float r2 = (float)range * (float)range;
     for (Creature* c : creatures) {
         float dx = c->x - player->x, dy = c->y - player->y;
@@ -358,6 +413,7 @@ void Dungeon::renderCorpses(LightMap* lightMap) {
 
 void Dungeon::addItem(Item* item) {
     if (!item) return;
+    flyingKnown = false;
     if (updatingItems) {
         itemsToAdd.push_back(item);
         return;
@@ -383,6 +439,7 @@ void Dungeon::addItem(Item* item) {
 }
 
 Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
+    flyingKnown = false;
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     if (!isVolatile) {
         Item* taken = item;
@@ -426,9 +483,7 @@ Item* Dungeon::getItem(int x, int y, const ItemType* type) const {
     return nullptr;
 }
 
-Item* Dungeon::getItem(int x, int y, const char* typeName) const {
-    return getItem(x, y, ItemType::getType(typeName));
-}
+Item* Dungeon::getItem(int x, int y, const char* typeName) const { return getItem(x, y, ItemType::getType(typeName)); }
 
 bool Dungeon::hasItemFlag(int x, int y, int flags) const {
     const Cell* cell = getCell(x, y);
@@ -444,9 +499,11 @@ bool Dungeon::hasActivableItem(int x, int y) const {
 }
 
 void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
+    flyingKnown = false;
     updatingItems = true;
     std::vector<Item*> gone;
     for (size_t i = 0; i < items.size(); ++i) {
+        prefetchItem(items, i);
         Item* item = items[i];
         if (item->toDelete) {
             gone.push_back(item);
@@ -468,9 +525,9 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     for (Item* item : added) addItem(item);
 }
 
-void Dungeon::renderItems(LightMap* lightMap, bool) {
+void Dungeon::renderItems(LightMap* lightMap, bool trail) {
     if (!lightMap || !gameEngine || !gameEngine->player || !platform::rootExists()) return;
-    const Creature* player = gameEngine->player;
+    const Creature* player = gameEngine->player.get();
     const float range = playerFovRange();
     const float aspect = gameEngine->aspectRatio;
     // One resting item a cell, inside an ellipse that looks round with the current font.
@@ -486,10 +543,25 @@ void Dungeon::renderItems(LightMap* lightMap, bool) {
             if (cell.items.front()->speed == 0.0f) drawItem(*cell.items.front(), *lightMap);
         }
     }
-    for (const Item* item : items) {
+    // Flying items. The sub-cell stage walks every item and keeps those in flight for the cell stage
+    // that follows it in the same frame: nothing moves items between the two.
+    auto drawFlying = [&](const Item* item) {
         if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
             drawItem(*item, *lightMap);
+    };
+    if (!trail && flyingKnown) {
+        for (const Item* item : flying) drawFlying(item);
+        flyingKnown = false;
+        return;
     }
+    flying.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        prefetchMotion(items, i);
+        Item* item = items[i];
+        if (item->speed > 0.0f) flying.push_back(item);
+        drawFlying(item);
+    }
+    flyingKnown = trail;
 }
 
 // ---- spawn sources, walkable cells, ground ----
@@ -521,7 +593,7 @@ bool Dungeon::getClosestSpawnSource(int x, int y, int* sx, int* sy) const {
         return false;
     }
     int n = (int)candidates.size();
-    int k = TCODRandom::getInstance()->getInt(1, std::min(3, n));
+    int k = defaultRandom()->getInt(1, std::min(3, n));
     int chosen = candidates[n - k];
     *sx = chosen & 0xFFFF;
     *sy = chosen >> 16;
@@ -613,7 +685,7 @@ void Dungeon::findWalkRegions() const {
 
 void Dungeon::addBloodStain(int x, int y, float amount) {
     if (!getCell(x, y)) return;
-    int corner = TCODRandom::getInstance()->getInt(0, 3);
+    int corner = defaultRandom()->getInt(0, 3);
     SubCell* sub = getSubCell(2 * x + (corner & 1), 2 * y + ((corner >> 1) & 1));
     // Healing passes a negative amount: it leaves no stain (and would push colours past 0..255).
     float k = std::min(amount / 100.0f, 1.0f);
@@ -634,8 +706,9 @@ void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* ma
                                      bool inPlayerFov) {
     if (clear) lm->clear(ambient);
     int ux0 = 2 * width - 1, uy0 = 2 * height - 1, ux1 = 0, uy1 = 0;
+    const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
     for (Light* light : lights) {
-        light->addToLightMap(lm, inPlayerFov);
+        light->addOnLevel(lm, *this, vx, vy, inPlayerFov);
         int x0, y0, x1, y1;
         light->getDungeonPart(&x0, &y0, &x1, &y1);
         ux0 = std::min(ux0, x0);

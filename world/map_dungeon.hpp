@@ -7,6 +7,7 @@
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bas_savegame.hpp"
@@ -22,33 +23,34 @@ class LightMap;
 
 class Dungeon : public SaveListener {
 public:
-    Cell* cells = nullptr;          // width x height, index x + y * width
-    SubCell* subCells = nullptr;    // 2width x 2height, index sx + sy * 2 * width
-    TCODMap* map = nullptr;         // cells: walkability, transparency, field of view
-    TCODMap* map2x = nullptr;       // sub-cells: the player's field of view
+    Cell* cells = nullptr;                       // width x height, index x + y * width
+    SubCell* subCells = nullptr;                 // 2width x 2height, index sx + sy * 2 * width
+    TCODMap* map = nullptr;                      // cells: walkability, transparency, field of view
+    TCODMap* map2x = nullptr;                    // sub-cells: the player's field of view
     TCODHeightMap* heightMap = nullptr;          // sub-cells: terrain relief, 0 in caves
     TCODHeightMap* shadowHeight = nullptr;       // sub-cells: obstacle heights for shadows
     TCODHeightMap* savedShadowHeight = nullptr;  // shadowHeight before the tree tops
-    TCODImage* canopy = nullptr;    // sub-cells: tree tops and roofs; null in caves
-    int width = 0, height = 0;      // in cells
-    int stairsX = -1, stairsY = -1; // the exit cell; -1, -1 when there is none
-    std::vector<Item*> items;           // every item lying on the level, owned
-    std::vector<Creature*> creatures;   // every creature but the player, owned
-    std::vector<Creature*> corpses;     // owned
-    std::vector<Light*> lights;         // lights of its items and creatures, not owned
+    TCODImage* canopy = nullptr;                 // sub-cells: tree tops and roofs; null in caves
+    int width = 0, height = 0;                   // in cells
+    int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
+    std::vector<Item*> items;                    // every item lying on the level, owned
+    std::vector<Creature*> creatures;            // every creature but the player, owned
+    std::vector<Creature*> corpses;              // owned
+    std::vector<Light*> lights;                  // lights of its items and creatures, not owned
     int level = 0;
-    std::vector<int> spawnSources;      // x | (y << 16)
+    std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;
     bool updatingItems = false;
     std::vector<Creature*> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
-    CloudBox* cloudBox = nullptr;   // sub-cells: cloud cover of outdoor maps, owned; null in caves
+    CloudBox* cloudBox = nullptr;  // sub-cells: cloud cover of outdoor maps, owned; null in caves
 
     // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
     Dungeon(int width, int height);
     // A cave level of that depth, carved by gen (which may be null: a generator of that depth is
-    // made). Needs gameEngine with a player, whom it places; the level becomes gameEngine's.
+    // made). Needs gameEngine with a player, whom it places, and sets gameEngine's view to the
+    // level's origin; the caller gives the level to gameEngine (its dungeon owns it).
     Dungeon(int level, CaveGenerator* gen);
     Dungeon(const Dungeon&) = delete;
     Dungeon& operator=(const Dungeon&) = delete;
@@ -66,8 +68,9 @@ public:
     void setWalkable(int x, int y, bool walkable);
     // From the cell's items only (the terrain is not consulted).
     void computeWalkTransp(int x, int y);
-    // The player's field of view from cell (x, y), at sub-cell resolution; the cells of the view
-    // window are in view when one of their sub-cells is.
+    // The player's field of view from cell (x, y), at sub-cell resolution, over the view widened by
+    // the player's sight range (nothing beyond it is in view); the cells of the view window are in
+    // view when one of their sub-cells is.
     void computeFov(int x, int y);
     // Marks a lit cell remembered, filling gaps between remembered diagonal walls.
     void setMemory(int x, int y);
@@ -76,6 +79,8 @@ public:
     // computeFov uses shadow casting.
     static constexpr int MIN_RESTRICTIVE_FOV_CELLS = 1024;
     static TCOD_fov_algorithm_t fovAlgorithm(int mapCells);
+    // How far the player's field of view reaches, in sub-cells.
+    static constexpr int FOV_RADIUS = 80;
 
     // Height map access that never leaves the map: outside reads 0 and writes nothing.
     static float getHeight(const TCODHeightMap* hm, int x, int y);
@@ -92,8 +97,8 @@ public:
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;
-    Creature* getCreature(int typeId) const;         // first of that CreatureTypeId
-    Creature* getCreature(const char* name) const;   // by kind name; "player" is the player
+    Creature* getCreature(int typeId) const;        // first of that CreatureTypeId
+    Creature* getCreature(const char* name) const;  // by kind name; "player" is the player
     // Life 0 for every creature within range cells of the player.
     void killCreaturesAtRange(int range);
     void updateCreatures(float dt);
@@ -121,8 +126,9 @@ public:
     bool hasActivableItem(int x, int y) const;
     void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
     // On the root console, lit by the view's light map: the first resting item of every cell in view
-    // within the player's sight (not in deep water), then every flying item in view. Item kinds
-    // have no light trails yet, so trail changes nothing.
+    // within the player's sight (not in deep water), then every flying item in view. trail: the
+    // sub-cell stage (item kinds have no light trails yet, so it draws as the cell stage does); the
+    // cell stage right after it takes the flying items it found instead of walking every item again.
     void renderItems(LightMap* lightMap, bool trail);
 
     // ---- spawn sources, walkable cells, ground ----
@@ -155,8 +161,7 @@ public:
     void updateLights(float dt);
     // Adds every light of the level into lm (cleared to ambient first when clear is set) and widens
     // each non-null bound to the union of the lights' squares, in level sub-cells.
-    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear,
-                                bool inPlayerFov);
+    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear, bool inPlayerFov);
 
     // ---- cave levels (map_dungeon_cave.cpp) ----
     // Places the player and the stairs in opposite corners, far enough apart along a path. False
@@ -187,6 +192,17 @@ public:
     void saveData(uint32_t chunkId, TCODZip* zip) override;
 
 private:
+    // Sub-cells of map2x over which the last field of view was computed (empty at first).
+    struct FovWindow {
+        int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    };
+    FovWindow fovWindow;
+    // The items in flight that the last sub-cell stage found; known until the items change or the
+    // cell stage has used them.
+    std::vector<Item*> flying;
+    bool flyingKnown = false;
+    std::unique_ptr<TCODMap> fovScratch;  // the field of view is computed on this copy of the window
+
     void placeStairsFarthest();
     void findWalkRegions() const;
     mutable std::vector<int> walkRegions;  // per cell; empty until asked

@@ -67,7 +67,7 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
         gen = own.get();
     }
     int w = 0, h = 0;
-    CaveGenerator::levelSize(level, TCODRandom::getInstance(), &w, &h);
+    CaveGenerator::levelSize(level, defaultRandom(), &w, &h);
     gen->initData(w, h);
     bool placed = false;
     for (int attempt = 0; attempt < MAX_LAYOUT_ATTEMPTS && !placed; ++attempt) {
@@ -107,7 +107,7 @@ bool Dungeon::setPlayerStartingPosition() {
     int sideY = random->getInt(0, 1);
     int px, py;
     getRandomPositionInCorner(sideX, sideY, &px, &py);
-    Player* player = gameEngine->player;
+    Player* player = gameEngine->player.get();
     player->x = (float)px;
     player->y = (float)py;
     int length = 0;
@@ -126,7 +126,7 @@ bool Dungeon::setPlayerStartingPosition() {
 }
 
 void Dungeon::placeStairsFarthest() {
-    Player* player = gameEngine->player;
+    Player* player = gameEngine->player.get();
     int px = (int)player->x, py = (int)player->y;
     if (!map->isWalkable(px, py)) {
         // Not even the start is floor: any floor cell will do.
@@ -231,7 +231,7 @@ void Dungeon::placeBakedLights() {
     const int cr = (int)(start.r + (end.r - start.r) * f);
     const int cg = (int)(start.g + (end.g - start.g) * f);
     const int cb = (int)(start.b + (end.b - start.b) * f);
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     // The draws come in a fixed order: noise offset (in the constructor), two jitters, radius.
     auto addLight = [&](float lx, float ly) {
         Light* light = new Light();
@@ -249,7 +249,7 @@ void Dungeon::placeBakedLights() {
         const int source = spawnSources[i * s / n];
         addLight(2.0f * (source & 0xFFFF), 2.0f * (source >> 16));
     }
-    const Player* player = gameEngine->player;
+    const Player* player = gameEngine->player.get();
     addLight(2 * player->x, 2 * player->y);
     addLight(2.0f * stairsX, 2.0f * stairsY);
 }
@@ -258,10 +258,10 @@ void Dungeon::bakeLights() {
     const int w2 = 2 * width, h2 = 2 * height;
     {
         LightMap lm(w2, h2);
-        gameEngine->dungeon = this;
+        // The light map covers the whole level: the view starts at its origin.
         gameEngine->viewX = gameEngine->viewY = 0;
         renderLightsToLightMap(&lm, nullptr, nullptr, nullptr, nullptr, false, false);
-        lm.diffuse(1.5f, 0.4f, 5);
+        lm.diffuse(1.5f, 0.4f, 5, this);
         for (int sx = 0; sx < w2; ++sx) {
             for (int sy = 0; sy < h2; ++sy) {
                 const HDRColor c = lm.getColor(sx, sy);
@@ -287,14 +287,16 @@ bool Dungeon::saveMap(int px, int py) {
                 continue;
             }
             const SubCell& sub = subCells[sx + sy * w2];
-            img.putPixel(sx, sy, TCODColor(clampByte((int)(sub.ground.r * sub.r / 255.0f)),
-                                           clampByte((int)(sub.ground.g * sub.g / 255.0f)),
-                                           clampByte((int)(sub.ground.b * sub.b / 255.0f))));
+            img.putPixel(sx, sy,
+                         TCODColor(clampByte((int)(sub.ground.r * sub.r / 255.0f)),
+                                   clampByte((int)(sub.ground.g * sub.g / 255.0f)),
+                                   clampByte((int)(sub.ground.b * sub.b / 255.0f))));
         }
     }
     for (int source : spawnSources) {
         const int x = 2 * (source & 0xFFFF), y = 2 * (source >> 16);
-        for (auto [ix, iy] : {std::pair{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}) img.putPixel(x + ix, y + iy, TCODColor::orange);
+        for (auto [ix, iy] : {std::pair{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}})
+            img.putPixel(x + ix, y + iy, TCODColor::orange);
     }
     if (px != -1) plus(img, 2 * px, 2 * py, TCODColor::blue);
     if (stairsX != -1) plus(img, 2 * stairsX, 2 * stairsY, TCODColor::red);

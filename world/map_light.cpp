@@ -29,14 +29,15 @@
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
+#include "util_random.hpp"
 
 namespace {
 
 const HDRColor WHITE{255.0f, 255.0f, 255.0f};
 // Below this angle the wobble of a random radius is drawn toward its value at pi, so it closes
 // without a seam where the angle wraps.
-const float SEAM_START = -2.748893571891069f;  // -7 pi / 8
-const float SEAM_WIDTH = 0.39269908169872414f; // pi / 8
+const float SEAM_START = -2.748893571891069f;   // -7 pi / 8
+const float SEAM_WIDTH = 0.39269908169872414f;  // pi / 8
 const float PI = 3.14159265358979323846f;
 
 int scratchCount = 0;
@@ -74,7 +75,7 @@ LightMap& levelLightMap(int w, int h) {
     return *map;
 }
 
-Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon : nullptr; }
+Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 float noise1(float f) { return noise1d.get(&f); }
 
@@ -84,7 +85,7 @@ float noise1(float f) { return noise1d.get(&f); }
 
 NoisyThing::NoisyThing() { drawNoiseOffset(); }
 
-void NoisyThing::drawNoiseOffset() { noiseOffset = TCODRandom::getInstance()->getFloat(0.0f, 15.0f); }
+void NoisyThing::drawNoiseOffset() { noiseOffset = defaultRandom()->getFloat(0.0f, 15.0f); }
 
 // ---- Light ----
 
@@ -150,8 +151,7 @@ void Light::applyColor(LightMap* map, TCODImage* image, float coef, HDRColor& c,
             c = coef * c;
             result = HDRColor(std::max(cur.r, c.r), std::max(cur.g, c.g), std::max(cur.b, c.b));
             break;
-        default:
-            return;
+        default: return;
     }
     map->setColor(x, y, result);
 }
@@ -165,8 +165,13 @@ void Light::getDungeonPart(int* x0, int* y0, int* x1, int* y1) const {
 
 void Light::add(LightMap* map, TCODImage* image, bool inPlayerFov) {
     (void)image;
-    Dungeon* level = currentLevel();
-    if (radius <= 0.0f || !map || !level) return;
+    const Dungeon* level = currentLevel();
+    if (level) addOnLevel(map, *level, gameEngine->viewX, gameEngine->viewY, inPlayerFov);
+}
+
+void Light::addOnLevel(LightMap* map, const Dungeon& onLevel, int viewX, int viewY, bool inPlayerFov) {
+    const Dungeon* level = &onLevel;
+    if (radius <= 0.0f || !map) return;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
     // The field of view starts from the centre's sub-cell, which must lie on the level.
     const int ox = (int)x, oy = (int)y;
@@ -177,7 +182,7 @@ void Light::add(LightMap* map, TCODImage* image, bool inPlayerFov) {
     const int fx0 = std::max(0, (int)(x - radius)), fy0 = std::max(0, (int)(y - radius));
     const int fx1 = std::min(levelW - 1, (int)(x + radius)), fy1 = std::min(levelH - 1, (int)(y + radius));
     // What can be written: the part of it within the view.
-    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const int vx = 2 * viewX, vy = 2 * viewY;
     const int dx0 = std::max(fx0, vx), dy0 = std::max(fy0, vy);
     const int dx1 = std::min(fx1, vx + map->width - 1), dy1 = std::min(fy1, vy + map->height - 1);
     if (dx0 > dx1 || dy0 > dy1) return;
@@ -249,7 +254,8 @@ float ExtendedLight::getIntensity() {
     if (noiseIntensity) return (noise1(intensityDelay * intensityTimer + noiseOffset) + 1.0f) * 0.5f;
     // With no delay the pattern cannot run: it holds its first digit.
     if (intensityDelay <= 0.0f) return (intensityPattern[0] - '0') / 9.0f;
-    return patternValue(intensityPattern, intensityPatternLength, intensityTimer * intensityPatternLength / intensityDelay);
+    return patternValue(intensityPattern, intensityPatternLength,
+                        intensityTimer * intensityPatternLength / intensityDelay);
 }
 
 HDRColor ExtendedLight::getColor(float radiusCoef) {
@@ -300,14 +306,14 @@ void DiffuseLight::computeDiffusion(float radius) {
     const bool savedNoise = noiseIntensity;
     const HDRColor savedColor = color;
     const float savedRadius = this->radius;
-    const int savedViewX = gameEngine->viewX, savedViewY = gameEngine->viewY;
     intensityPattern = colorPattern = nullptr;
     intensityPatternLength = colorPatternLength = 0;
     noiseIntensity = false;
     color = WHITE;
     this->radius = radius;
-    gameEngine->viewX = gameEngine->viewY = 0;
-    addToLightMap(&flood, false);
+    // The flood map covers the level from its origin. With no coefficients yet this draws as a
+    // plain light.
+    addOnLevel(&flood, *level, 0, 0, false);
     intensityPattern = savedIntensity;
     colorPattern = savedColorPattern;
     intensityPatternLength = savedIntensityLength;
@@ -315,8 +321,6 @@ void DiffuseLight::computeDiffusion(float radius) {
     noiseIntensity = savedNoise;
     color = savedColor;
     this->radius = savedRadius;
-    gameEngine->viewX = savedViewX;
-    gameEngine->viewY = savedViewY;
 
     flood.diffuse(1.5f, 0.4f, 3);
     const int w = 2 * diffuseWidth, h = 2 * diffuseHeight;
@@ -325,15 +329,14 @@ void DiffuseLight::computeDiffusion(float radius) {
         for (int i = 0; i < w; ++i) diffusion[i + j * w] = flood.getColor(2 * x0 + i, 2 * y0 + j).r / 255.0f;
 }
 
-void DiffuseLight::add(LightMap* map, TCODImage* image, bool inPlayerFov) {
+void DiffuseLight::addOnLevel(LightMap* map, const Dungeon& onLevel, int viewX, int viewY, bool inPlayerFov) {
     if (radius <= 0.0f || !map) return;
     if (diffusion.empty()) {
-        Light::add(map, image, inPlayerFov);
+        Light::addOnLevel(map, onLevel, viewX, viewY, inPlayerFov);
         return;
     }
-    Dungeon* level = currentLevel();
-    if (!level) return;
-    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const Dungeon* level = &onLevel;
+    const int vx = 2 * viewX, vy = 2 * viewY;
     const int bx0 = std::max(0, 2 * diffuseX - vx), by0 = std::max(0, 2 * diffuseY - vy);
     const int bx1 = std::min(map->width - 1, 2 * diffuseX + 2 * diffuseWidth - 1 - vx);
     const int by1 = std::min(map->height - 1, 2 * diffuseY + 2 * diffuseHeight - 1 - vy);

@@ -8,6 +8,7 @@
 
 #include "bas_entity.hpp"
 
+class Dungeon;
 class LightMap;
 
 // A colour of three floats on the 0..255 scale; above 255 means over-bright.
@@ -71,9 +72,11 @@ public:
     virtual void update(float elapsed) { (void)elapsed; }
     // Same settings, placed at (0, 0), with a phase of its own.
     virtual Light* clone() const;
-    // Adds the light into a map that covers the view (the level when the view offset is 0).
-    // inPlayerFov: only the sub-cells the player sees. The image is not used.
+    // Adds the light into a map that covers gameEngine's view of its level (the whole level when
+    // the view offset is 0). inPlayerFov: only the sub-cells the player sees. The image is not used.
     virtual void add(LightMap* map, TCODImage* image, bool inPlayerFov);
+    // The same on the given level, the map's top-left sub-cell being that of level cell (viewX, viewY).
+    virtual void addOnLevel(LightMap* map, const Dungeon& level, int viewX, int viewY, bool inPlayerFov);
     virtual float getIntensity() { return 1.0f; }
     virtual HDRColor getColor(float radiusCoef) {
         (void)radiusCoef;
@@ -107,10 +110,10 @@ public:
     HDRColor color2;
     const char* intensityPattern = nullptr;
     const char* colorPattern = nullptr;
-    float intensityDelay = 0.0f;      // seconds for one pass of the intensity pattern
-    int intensityPatternLength = 0;   // characters minus 1
+    float intensityDelay = 0.0f;     // seconds for one pass of the intensity pattern
+    int intensityPatternLength = 0;  // characters minus 1
     int colorPatternLength = 0;
-    float intensityTimer = 0.0f;      // seconds into the current pass
+    float intensityTimer = 0.0f;  // seconds into the current pass
     bool noiseIntensity = false;
 
     ExtendedLight() { flags = LIGHT_EXTENDED; }
@@ -146,7 +149,7 @@ public:
     // A diffuse light at (0, 0) whose coefficients are still to compute: the box belonged to the
     // original's position.
     Light* clone() const override;
-    void add(LightMap* map, TCODImage* image, bool inPlayerFov) override;
+    void addOnLevel(LightMap* map, const Dungeon& level, int viewX, int viewY, bool inPlayerFov) override;
     // Floods the light (white, of that radius) into the level, spreads it round corners and keeps
     // the result around the light. Uses gameEngine's level.
     void computeDiffusion(float radius);

@@ -7,8 +7,14 @@
 //
 // Turning light into pixels (applyToImage, caves): ground colour x light, with the fog blended in
 // where the player is not, a darker rim where the field of view ends, remembered walls in a fixed
-// colour once out of sight, and memory of every cell lit brightly enough (by light, not by fog). Outdoors the image
-// already holds the ground and is only multiplied.
+// colour once out of sight, and memory of every cell lit brightly enough (by light, not by fog).
+// Outdoors the image already holds the ground and is only multiplied. Pixels are written in one
+// pass over the image's own buffer.
+//
+// The fog is the map's own three-dimensional noise, sampled once a cell and blended between the
+// samples: the blend is the fog (getFog answers the same), so what is drawn and what is asked agree
+// exactly. A frame samples the cells of its box once, and only sub-cells whose colour the fog can
+// change (not remembered rock out of sight, not black ground) blend it in.
 //
 // Diffusion spreads light round corners cheaply: each round every lit sub-cell keeps a part of its
 // light and sends a part to its four neighbours and, where nothing blocks, two sub-cells farther and
@@ -22,11 +28,10 @@
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
+#include "platform_image.hpp"
+#include "util_random.hpp"
 
 namespace {
-
-// The fog field has its own generator: its permutation does not draw from the game's.
-const uint32_t FOG_SEED = 0x4b657368;
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
 
@@ -38,9 +43,9 @@ LightMap::LightMap(int width, int height)
       data((size_t)3 * width * height, 0.0f),
       cellLight((size_t)3 * ((width + 1) / 2) * ((height + 1) / 2), 0.0f),
       cellWidth((width + 1) / 2),
-      cellHeight((height + 1) / 2),
-      noiseRandom(std::make_unique<TCODRandom>(FOG_SEED, TCOD_RNG_CMWC)) {
-    noise = std::make_unique<TCODNoise>(3, noiseRandom.get());
+      cellHeight((height + 1) / 2) {
+    // The fog's tables come from the default generator: every game has a fog of its own.
+    noise = std::make_unique<TCODNoise>(3, defaultRandom());
 }
 
 LightMap::~LightMap() = default;
@@ -71,23 +76,6 @@ HDRColor LightMap::getColor(int x, int y) const {
     return {p[0], p[1], p[2]};
 }
 
-void LightMap::storeCell(int x, int y, const float* rgb) {
-    if ((x | y) & 1) return;
-    float* q = &cellLight[3 * ((x >> 1) + (y >> 1) * cellWidth)];
-    q[0] = rgb[0];
-    q[1] = rgb[1];
-    q[2] = rgb[2];
-}
-
-void LightMap::setColor(int x, int y, const HDRColor& c) {
-    if (!contains(x, y)) return;
-    float* p = &data[3 * (x + y * width)];
-    p[0] = c.r;
-    p[1] = c.g;
-    p[2] = c.b;
-    storeCell(x, y, p);
-}
-
 void LightMap::addAt(int x, int y, const HDRColor& c) {
     if (!contains(x, y)) return;
     float* p = &data[3 * (x + y * width)];
@@ -105,28 +93,71 @@ HDRColor LightMap::getCellColor(int cx, int cy) const {
 
 // ---- fog ----
 
-float LightMap::getFog(int x, int y) {
-    static const float maxLevel = config.getFloatProperty("config.fog.maxLevel");
-    static const float scale = config.getFloatProperty("config.fog.scale");
-    static const float octaves = config.getFloatProperty("config.fog.octaves");
-    float p[3] = {x * scale / 80.0f, y * scale / 50.0f, fogZ};
-    const float n = noise->getFbm(p, octaves);
-    return maxLevel * 0.5f * (n + 1.0f);
+namespace {
+
+// The fog is smooth noise: it is sampled once a cell (every FOG_STEP sub-cells each way) and
+// blended between the samples, which a view then needs four times fewer of.
+const int FOG_STEP = 2;
+// The noise runs over "config.fog.scale" units across this many sub-cells.
+const float FOG_SPAN_X = 80.0f;
+const float FOG_SPAN_Y = 50.0f;
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The fog between four samples, fx and fy being how far along (0..1) the sub-cell lies.
+float blendFog(float f00, float f10, float f01, float f11, float fx, float fy) {
+    const float top = f00 + (f10 - f00) * fx;
+    const float bottom = f01 + (f11 - f01) * fx;
+    return top + (bottom - top) * fy;
 }
 
-float LightMap::getLevelFog(int x, int y) {
-    static const int nbLevels = config.getIntProperty("config.gameplay.nbLevels");
-    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
-    if (!level || nbLevels <= 0) return getFog(x, y);
-    return getFog(x, y) * (level->level + 1) / nbLevels;
+struct FogSettings {
+    float maxLevel, scale, octaves;
+    int nbLevels;
+};
+
+const FogSettings& fogSettings() {
+    static const FogSettings s{
+        config.getFloatProperty("config.fog.maxLevel"), config.getFloatProperty("config.fog.scale"),
+        config.getFloatProperty("config.fog.octaves"), config.getIntProperty("config.gameplay.nbLevels")};
+    return s;
 }
+
+}  // namespace
+
+float LightMap::fogSample(int nx, int ny) const {
+    const FogSettings& s = fogSettings();
+    float p[3] = {nx * FOG_STEP * s.scale / FOG_SPAN_X, ny * FOG_STEP * s.scale / FOG_SPAN_Y, fogZ};
+    const float n = noise->getFbm(p, s.octaves);
+    return s.maxLevel * 0.5f * (n + 1.0f);
+}
+
+float LightMap::getFog(int x, int y) {
+    const int nx = floorDiv(x, FOG_STEP), ny = floorDiv(y, FOG_STEP);
+    const float fx = (float)(x - nx * FOG_STEP) / FOG_STEP, fy = (float)(y - ny * FOG_STEP) / FOG_STEP;
+    return blendFog(fogSample(nx, ny), fogSample(nx + 1, ny), fogSample(nx, ny + 1), fogSample(nx + 1, ny + 1), fx, fy);
+}
+
+float LightMap::levelFog(float fog) const {
+    const int nbLevels = fogSettings().nbLevels;
+    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+    if (!level || nbLevels <= 0) return fog;
+    return fog * (level->level + 1) / nbLevels;
+}
+
+float LightMap::playerFog(float fog, int x, int y) const {
+    if (fogRange <= 0.0f) return 0.0f;
+    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
+    if (!player) return levelFog(fog);
+    const float dx = x - 2 * player->x, dy = y - 2 * player->y;
+    return levelFog(fog) * std::min(1.0f, (dx * dx + dy * dy) / (fogRange * fogRange));
+}
+
+float LightMap::getLevelFog(int x, int y) { return levelFog(getFog(x, y)); }
 
 float LightMap::getPlayerFog(int x, int y) {
     if (fogRange <= 0.0f) return 0.0f;
-    const Player* player = gameEngine ? gameEngine->player : nullptr;
-    if (!player) return getLevelFog(x, y);
-    const float dx = x - 2 * player->x, dy = y - 2 * player->y;
-    return getLevelFog(x, y) * std::min(1.0f, (dx * dx + dy * dy) / (fogRange * fogRange));
+    return playerFog(getFog(x, y), x, y);
 }
 
 // ---- drawing ----
@@ -134,84 +165,123 @@ float LightMap::getPlayerFog(int x, int y) {
 void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog) {
     static const TCODColor memoryWall = config.getColorProperty("config.display.memoryWallColor");
     const int memorySum = memoryWall.r + memoryWall.g + memoryWall.b;
-    Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     if (!image || !level) return;
     if (maxx == 0) maxx = width - 1;
     if (maxy == 0) maxy = height - 1;
+    platform::ImagePixels pixels(*image);
     minx = std::max(minx, 0);
     miny = std::max(miny, 0);
-    maxx = std::min(maxx, width - 1);
-    maxy = std::min(maxy, height - 1);
+    maxx = std::min({maxx, width - 1, pixels.width - 1});
+    maxy = std::min({maxy, height - 1, pixels.height - 1});
+    if (minx > maxx || miny > maxy) return;
     const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    const TCODMap* map2x = level->map2x;
+    const TCOD_MapCell* fov = level->map2x->data->cells;
+    const bool fogged = fog && fogRange > 0.0f;
     HDRColor fogColor;
-    if (fog) {
+    if (fogged) {
         static const TCODColor col = config.getColorProperty("config.fog.col");
         fogColor = HDRColor(col);
+        sampleFog(minx + vx, miny + vy, maxx + vx, maxy + vy);
     }
-    auto seen = [&](int lx, int ly) { return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && map2x->isInFov(lx, ly); };
+    auto seen = [&](int lx, int ly) {
+        return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && fov[lx + ly * levelW].fov;
+    };
+    const TCOD_ColorRGB black{0, 0, 0};
 
-    for (int x = minx; x <= maxx; ++x) {
-        for (int y = miny; y <= maxy; ++y) {
-            const int lx = x + vx, ly = y + vy;
+    for (int y = miny; y <= maxy; ++y) {
+        const int ly = y + vy;
+        for (int x = minx; x <= maxx; ++x) {
+            const int lx = x + vx;
             if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
-                image->putPixel(x, y, TCODColor::black);
+                pixels.at(x, y) = black;
                 continue;
             }
-            TCODColor g = level->getGroundColor(lx, ly);
-            HDRColor light = getColor(x, y);
+            const int li = lx + ly * levelW;
+            TCODColor g = level->cloudBox ? level->getGroundColor(lx, ly) : level->subCells[li].ground;
+            const float* l = &data[3 * (x + y * width)];
+            HDRColor light(l[0], l[1], l[2]);
             // Only real light makes a place remembered: fog alone would reveal the whole view.
             const int litSum = (int)(light.r + light.g + light.b);
-            if (fog) {
-                const float pf = getPlayerFog(lx, ly);
+            const bool inFov = fov[li].fov;
+            const bool rememberedRock =
+                level->cells[lx / 2 + (ly / 2) * level->width].remembered && !fov[li].transparent;
+            // Out of sight, remembered rock shows the memory colour whatever the fog; other black
+            // ground stays black (in sight, the fog may still decide whether rock shows as memory).
+            const bool fogMatters = rememberedRock ? inFov : (g.r | g.g | g.b) != 0;
+            if (fogged && fogMatters) {
+                const float pf = playerFog(interpolatedFog(lx, ly), lx, ly);
                 light = pf * fogColor + (1.0f - pf) * light;
             }
             const int sum = (int)(light.r + light.g + light.b);
             float k = 1.0f;
-            if (map2x->isInFov(lx, ly) && sum >= memorySum) {
+            if (inFov && sum >= memorySum) {
                 // The rim of what is seen fades out instead of ending on a hard edge.
                 int outside = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
                         if ((dx || dy) && !seen(lx + dx, ly + dy)) ++outside;
                 k = 1.0f - 0.125f * outside;
-            } else if (level->cells[lx / 2 + (ly / 2) * level->width].remembered && !map2x->isTransparent(lx, ly)) {
+            } else if (rememberedRock) {
                 light = HDRColor(memoryWall);
                 g = TCODColor::white;
             }
             if (litSum > 30) level->setMemory(lx / 2, ly / 2);
-            image->putPixel(x, y,
-                            TCODColor(clampByte(light.r * g.r / 255.0f * k), clampByte(light.g * g.g / 255.0f * k),
-                                      clampByte(light.b * g.b / 255.0f * k)));
+            TCOD_ColorRGB& out = pixels.at(x, y);
+            out.r = (uint8_t)clampByte(light.r * g.r / 255.0f * k);
+            out.g = (uint8_t)clampByte(light.g * g.g / 255.0f * k);
+            out.b = (uint8_t)clampByte(light.b * g.b / 255.0f * k);
         }
     }
 }
 
+void LightMap::sampleFog(int lx0, int ly0, int lx1, int ly1) {
+    fogNodeX = floorDiv(lx0, FOG_STEP);
+    fogNodeY = floorDiv(ly0, FOG_STEP);
+    fogNodesW = floorDiv(lx1, FOG_STEP) + 2 - fogNodeX;
+    const int rows = floorDiv(ly1, FOG_STEP) + 2 - fogNodeY;
+    fogNodes.resize((size_t)fogNodesW * rows);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < fogNodesW; ++i) fogNodes[i + j * fogNodesW] = fogSample(fogNodeX + i, fogNodeY + j);
+}
+
+float LightMap::interpolatedFog(int x, int y) const {
+    const int nx = floorDiv(x, FOG_STEP), ny = floorDiv(y, FOG_STEP);
+    const float fx = (float)(x - nx * FOG_STEP) / FOG_STEP, fy = (float)(y - ny * FOG_STEP) / FOG_STEP;
+    const float* n = &fogNodes[(nx - fogNodeX) + (ny - fogNodeY) * fogNodesW];
+    return blendFog(n[0], n[1], n[fogNodesW], n[fogNodesW + 1], fx, fy);
+}
+
 void LightMap::applyToImageOutdoor(TCODImage* image) {
-    Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     if (!image || !level) return;
+    platform::ImagePixels pixels(*image);
     const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const int lx = x + vx, ly = y + vy;
+    const TCOD_MapCell* fov = level->map2x->data->cells;
+    const int w = std::min(width, pixels.width), h = std::min(height, pixels.height);
+    for (int y = 0; y < h; ++y) {
+        const int ly = y + vy;
+        for (int x = 0; x < w; ++x) {
+            const int lx = x + vx;
+            TCOD_ColorRGB& pixel = pixels.at(x, y);
             if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
-                image->putPixel(x, y, TCODColor::black);
+                pixel = TCOD_ColorRGB{0, 0, 0};
                 continue;
             }
-            const TCODColor pixel = image->getPixel(x, y);
             const float* l = &data[3 * (x + y * width)];
             const float r = pixel.r * l[0] / 255.0f, g = pixel.g * l[1] / 255.0f, b = pixel.b * l[2] / 255.0f;
-            image->putPixel(x, y, TCODColor(clampByte(r), clampByte(g), clampByte(b)));
-            if ((int)(r + g + b) > 30 && level->map2x->isInFov(lx, ly)) level->setMemory(lx / 2, ly / 2);
+            pixel = TCOD_ColorRGB{(uint8_t)clampByte(r), (uint8_t)clampByte(g), (uint8_t)clampByte(b)};
+            if ((int)(r + g + b) > 30 && fov[lx + ly * levelW].fov) level->setMemory(lx / 2, ly / 2);
         }
     }
 }
 
 // ---- diffusion ----
 
-void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters) {
+void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted,
+                         std::vector<int>& emitters) {
     emitters.clear();
     const int n = width * height;
     for (int i = 0; i < n; ++i) {
@@ -226,9 +296,9 @@ void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColo
     }
 }
 
-void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef) {
+void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon* level) {
     (void)coef;
-    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    if (!level && gameEngine) level = gameEngine->dungeon.get();
     auto open = [level](int px, int py) { return level && level->map2x->isTransparent(px, py); };
     // Rounded to single precision at each step.
     const float f1 = 0.8f;
@@ -253,7 +323,8 @@ void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, flo
     }
 }
 
-void LightMap::diffuse(float a, float b, int rounds) {
+void LightMap::diffuse(float a, float b, int rounds, const Dungeon* level) {
+    if (!level && gameEngine) level = gameEngine->dungeon.get();
     const size_t n = (size_t)width * height;
     kept.assign(n, HDRColor());
     emitted.assign(n, HDRColor());
@@ -263,7 +334,8 @@ void LightMap::diffuse(float a, float b, int rounds) {
         for (int i : emitters) {
             const int x = i % width, y = i / width;
             // The outer two rows and columns never emit, so the farthest reach stays on the map.
-            if (x > 1 && x < width - 2 && y > 1 && y < height - 2) computeFastLightContribution(x, y, emitted[i], 0.0f);
+            if (x > 1 && x < width - 2 && y > 1 && y < height - 2)
+                computeFastLightContribution(x, y, emitted[i], 0.0f, level);
         }
         propagate(emitCoef, keepCoef, kept.data(), emitted.data(), emitters);
     }

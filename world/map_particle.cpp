@@ -16,6 +16,7 @@
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_creature.hpp"
+#include "util_random.hpp"
 
 Particle::Particle(const ParticleType* type) : type(type) {
     if (type) {
@@ -25,7 +26,7 @@ Particle::Particle(const ParticleType* type) : type(type) {
 }
 
 bool Particle::update(float dt) {
-    const Dungeon* level = gameEngine ? gameEngine->dungeon : nullptr;
+    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     // Off any level there is nothing to fly in.
     if (!level) return false;
     const float ox = x, oy = y;
@@ -41,7 +42,7 @@ bool Particle::update(float dt) {
     if (type && level->hasCreature((int)x, (int)y)) {
         // The cell's count may be out of step with the list (a creature mid-removal): no one to hit.
         if (Creature* c = level->getCreature((int)x, (int)y)) {
-            const float damage = TCODRandom::getInstance()->getFloat(type->minDamage, type->maxDamage);
+            const float damage = defaultRandom()->getFloat(type->minDamage, type->maxDamage);
             c->takeDamage(damage);
             if (!type->throughCreatures) return false;
         }

@@ -10,13 +10,13 @@ class LightMap;
 
 // What the particles of one exploding item kind are like. Not owned by the particles.
 struct ParticleType {
-    HDRColor startColor;  // light at birth
-    HDRColor endColor;    // light at the end of its life
+    HDRColor startColor;                       // light at birth
+    HDRColor endColor;                         // light at the end of its life
     float minDamage = 0.0f, maxDamage = 0.0f;  // dealt to a creature crossed, drawn between the two
-    float duration = 0.0f;   // seconds of life
-    float speed = 0.0f;      // cells per second
-    bool bounce = false;           // bounces on walls instead of dying
-    bool throughCreatures = false; // goes on after hurting a creature
+    float duration = 0.0f;                     // seconds of life
+    float speed = 0.0f;                        // cells per second
+    bool bounce = false;                       // bounces on walls instead of dying
+    bool throughCreatures = false;             // goes on after hurting a creature
 };
 
 class Particle : public DynamicEntity {

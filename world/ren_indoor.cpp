@@ -21,13 +21,13 @@
 #include "map_particle.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "platform_image.hpp"
+#include "util_view.hpp"
 
 namespace {
 
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 const int PAUSE_X = 70;
-const int PAUSE_Y = 49;
+const int PAUSE_Y = VIEW_HEIGHT - 1;
 
 // A box of level sub-cells, empty until something widens it.
 struct Box {
@@ -44,17 +44,18 @@ struct Box {
 }  // namespace
 
 float playerFovRange() {
-    const Player* player = gameEngine ? gameEngine->player : nullptr;
+    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
     return player ? player->fovRange : 0.0f;
 }
 
 void renderLevelCells() {
     GameEngine* game = gameEngine;
     if (!game || !game->dungeon || !platform::rootExists()) return;
-    game->dungeon->renderCorpses(game->lightMap);
-    game->dungeon->renderItems(game->lightMap, false);
-    game->dungeon->renderCreatures(game->lightMap);
-    if (game->player) game->player->render(game->lightMap);
+    LightMap* lightMap = game->lightMap.get();
+    game->dungeon->renderCorpses(lightMap);
+    game->dungeon->renderItems(lightMap, false);
+    game->dungeon->renderCreatures(lightMap);
+    if (game->player) game->player->render(lightMap);
     // The description under the mouse has no drawing of its own yet.
     if (game->pauseCount > 0) {
         TCODConsole& root = platform::rootConsole();
@@ -68,24 +69,23 @@ void renderLevelCells() {
 void IndoorRenderer::renderSubcells() {
     static const TCODColor memoryWall = config.getColorProperty("config.display.memoryWallColor");
     GameEngine* game = gameEngine;
-    Dungeon* level = game ? game->dungeon : nullptr;
+    Dungeon* level = game ? game->dungeon.get() : nullptr;
     if (!level) return;
-    TCODImage* ground = game->ground;
-    LightMap* lightMap = game->lightMap;
-    ground->clear(TCODColor::black);
+    TCODImage* ground = game->ground.get();
+    LightMap* lightMap = game->lightMap.get();
     lightMap->clear(TCODColor::black);
     const int vx = 2 * game->viewX, vy = 2 * game->viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    TCODMap* map2x = level->map2x;
+    const TCOD_MapCell* subMap = level->map2x->data->cells;
 
     // Baked light where the player sees.
     Box box;
-    for (int i = 0; i < lightMap->width; ++i) {
-        const int sx = i + vx;
-        if (sx < 0 || sx >= levelW) continue;
-        for (int j = 0; j < lightMap->height; ++j) {
-            const int sy = j + vy;
-            if (sy < 0 || sy >= levelH || !map2x->isInFov(sx, sy)) continue;
+    for (int j = 0; j < lightMap->height; ++j) {
+        const int sy = j + vy;
+        if (sy < 0 || sy >= levelH) continue;
+        for (int i = 0; i < lightMap->width; ++i) {
+            const int sx = i + vx;
+            if (sx < 0 || sx >= levelW || !subMap[sx + sy * levelW].fov) continue;
             const SubCell& sub = level->subCells[sx + sy * levelW];
             if (sub.r > 0.0f || sub.g > 0.0f || sub.b > 0.0f) {
                 lightMap->setColor(i, j, HDRColor(sub.r, sub.g, sub.b));
@@ -94,16 +94,23 @@ void IndoorRenderer::renderSubcells() {
         }
     }
 
-    // Remembered walls; only rock is painted, a remembered floor stays black.
-    for (int i = 0; i < VIEW_WIDTH; ++i) {
-        const int cx = i + game->viewX;
-        if (cx < 0 || cx >= level->width) continue;
+    {
+        // Black, and remembered walls; only rock is painted, a remembered floor stays black.
+        platform::ImagePixels pixels(*ground);
+        pixels.fill(TCOD_ColorRGB{0, 0, 0});
+        const TCOD_ColorRGB wall{memoryWall.r, memoryWall.g, memoryWall.b};
         for (int j = 0; j < VIEW_HEIGHT; ++j) {
             const int cy = j + game->viewY;
-            if (cy < 0 || cy >= level->height || !level->cells[cx + cy * level->width].remembered) continue;
-            for (int k = 0; k < 4; ++k) {
-                const int dx = k & 1, dy = k >> 1;
-                if (!map2x->isTransparent(2 * cx + dx, 2 * cy + dy)) ground->putPixel(2 * i + dx, 2 * j + dy, memoryWall);
+            if (cy < 0 || cy >= level->height) continue;
+            for (int i = 0; i < VIEW_WIDTH; ++i) {
+                const int cx = i + game->viewX;
+                if (cx < 0 || cx >= level->width || !level->cells[cx + cy * level->width].remembered) continue;
+                for (int k = 0; k < 4; ++k) {
+                    const int dx = k & 1, dy = k >> 1;
+                    const int px = 2 * i + dx, py = 2 * j + dy;
+                    if (!subMap[2 * cx + dx + (2 * cy + dy) * levelW].transparent && pixels.contains(px, py))
+                        pixels.at(px, py) = wall;
+                }
             }
         }
     }

@@ -10,20 +10,20 @@
 #include "ren_outdoor.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "map_particle.hpp"
 #include "mob_player.hpp"
+#include "platform_image.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
 #include "util_ripples.hpp"
+#include "util_view.hpp"
 
 namespace {
-
-const int VIEW_SUB_WIDTH = 160;
-const int VIEW_SUB_HEIGHT = 100;
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
 
@@ -31,43 +31,61 @@ TCODColor scaled(const TCODColor& c, float f) {
     return TCODColor(clampByte(c.r * f), clampByte(c.g * f), clampByte(c.b * f));
 }
 
+TCOD_ColorRGB rgb(const TCODColor& c) { return TCOD_ColorRGB{c.r, c.g, c.b}; }
+
 }  // namespace
 
 void OutdoorRenderer::renderSubcells() {
     GameEngine* game = gameEngine;
-    Dungeon* level = game ? game->dungeon : nullptr;
-    const Player* player = game ? game->player : nullptr;
+    Dungeon* level = game ? game->dungeon.get() : nullptr;
+    const Player* player = game ? game->player.get() : nullptr;
     if (!level || !player) return;
-    TCODImage* ground = game->ground;
-    LightMap* lightMap = game->lightMap;
+    TCODImage* ground = game->ground.get();
+    LightMap* lightMap = game->lightMap.get();
     const CloudBox* clouds = level->cloudBox;
-    const TCODMap* map2x = level->map2x;
+    const TCOD_MapCell* subMap = level->map2x->data->cells;
 
     const float range = playerFovRange();
     const float limit = 4.0f * range * range;
-    ground->clear(TCODColor::black);
 
     // The view clipped to the level, in level sub-cells.
+    const int levelW = 2 * level->width;
     const int vx = 2 * game->viewX, vy = 2 * game->viewY;
-    const int x0 = std::max(vx, 0), x1 = std::min(vx + VIEW_SUB_WIDTH, 2 * level->width);
+    const int x0 = std::max(vx, 0), x1 = std::min(vx + VIEW_SUB_WIDTH, levelW);
     const int y0 = std::max(vy, 0), y1 = std::min(vy + VIEW_SUB_HEIGHT, 2 * level->height);
     const float k = 1.0f / (game->aspectRatio * game->aspectRatio);
     const float now = game->getCurrentDate();
-    auto thickness = [clouds](int sx, int sy) { return clouds ? clouds->getInterpolatedThickness(sx, sy) : 1.0f; };
+    // The cloud cover of each drawn sub-cell, read once for the light and the canopy.
+    cover.assign((size_t)VIEW_SUB_WIDTH * VIEW_SUB_HEIGHT, 1.0f);
 
-    for (int sx = x0; sx < x1; ++sx) {
+    {
+        platform::ImagePixels pixels(*ground);
+        pixels.fill(TCOD_ColorRGB{0, 0, 0});
+        const TCODColor& ambient = level->ambient;
         for (int sy = y0; sy < y1; ++sy) {
-            const int i = sx - vx, j = sy - vy;
-            TCODColor g = level->getGroundColor(sx, sy);
-            const SubCell& sub = level->subCells[sx + sy * 2 * level->width];
-            const float l = std::min(thickness(sx, sy), sub.shadow);
-            const TCODColor light = l < 1.0f ? scaled(level->ambient, l) : level->ambient;
-            lightMap->setColor(i, j, HDRColor(light));
-            if ((sx | sy) % 2 == 0) {
-                // One footprint pixel a cell.
-                const Cell& cell = level->cells[sx / 2 + sy / 2 * level->width];
+            const int j = sy - vy;
+            float* rowCover = &cover[(x0 - vx) + j * VIEW_SUB_WIDTH];
+            if (clouds) clouds->getInterpolatedThicknessRow(sy, x0, x1, rowCover);
+            const SubCell* subs = &level->subCells[sy * levelW];
+            const Cell* cells = &level->cells[(sy / 2) * level->width];
+            for (int sx = x0; sx < x1; ++sx) {
+                const int i = sx - vx;
+                const SubCell& sub = subs[sx];
+                const Cell& cell = cells[sx / 2];
                 const TerrainType& terrain = terrainTypes[cell.terrain];
-                if (terrain.trampleTime > 0.0f) {
+                const float thickness = rowCover[sx - x0];
+                // Water reflects the sky; elsewhere the ground is the sub-cell's own.
+                TCODColor g =
+                    clouds && sub.waterLevel > 0.0f && terrain.water ? level->getGroundColor(sx, sy) : sub.ground;
+                const float l = std::min(thickness, sub.shadow);
+                if (l < 1.0f) {
+                    lightMap->setColor(
+                        i, j, HDRColor(clampByte(ambient.r * l), clampByte(ambient.g * l), clampByte(ambient.b * l)));
+                } else {
+                    lightMap->setColor(i, j, HDRColor(ambient));
+                }
+                if ((sx | sy) % 2 == 0 && terrain.trampleTime > 0.0f) {
+                    // One footprint pixel a cell.
                     const float m = (now - cell.trampleDate) / terrain.trampleTime;
                     if (m < 1.0f) {
                         const TCODColor t = scaled(g, terrain.trampledCoef);
@@ -75,8 +93,8 @@ void OutdoorRenderer::renderSubcells() {
                                       clampByte(t.b + (g.b - t.b) * m));
                     }
                 }
+                pixels.at(i, j) = rgb(g);
             }
-            ground->putPixel(i, j, g);
         }
     }
 
@@ -88,22 +106,26 @@ void OutdoorRenderer::renderSubcells() {
     lightMap->applyToImageOutdoor(ground);
 
     // Tree tops and roofs, open round the player and over the building the player is in.
-    if (const TCODImage* canopy = level->canopy) {
+    if (TCODImage* canopyImage = level->canopy) {
         const Cell* under = level->getCell((int)player->x, (int)player->y);
         const Building* building = under ? under->building : nullptr;
         const TCODColor& ambient = level->ambient;
-        for (int sx = x0; sx < x1; ++sx) {
-            for (int sy = y0; sy < y1; ++sy) {
-                const int dx = (int)(sx - 2 * player->x), dy = (int)(sy - 2 * player->y);
-                if (map2x->isInFov(sx, sy) &&
+        platform::ImagePixels canopy(*canopyImage);
+        platform::ImagePixels pixels(*ground);
+        for (int sy = y0; sy < y1; ++sy) {
+            const int dy = (int)(sy - 2 * player->y);
+            for (int sx = x0; sx < x1; ++sx) {
+                const TCOD_ColorRGB& top = canopy.at(sx, sy);
+                if (top.r == 0) continue;
+                const int dx = (int)(sx - 2 * player->x);
+                if (subMap[sx + sy * levelW].fov &&
                     ((building && level->cells[sx / 2 + sy / 2 * level->width].building == building) ||
                      dx * dx + dy * dy * k <= limit))
                     continue;
-                const TCODColor top = canopy->getPixel(sx, sy);
-                if (top.r == 0) continue;
-                const TCODColor c = scaled(top, thickness(sx, sy));
-                ground->putPixel(sx - vx, sy - vy,
-                                 TCODColor(c.r * ambient.r / 255, c.g * ambient.g / 255, c.b * ambient.b / 255));
+                const int i = sx - vx, j = sy - vy;
+                const TCODColor c = scaled(TCODColor(top.r, top.g, top.b), cover[i + j * VIEW_SUB_WIDTH]);
+                pixels.at(i, j) = TCOD_ColorRGB{(uint8_t)(c.r * ambient.r / 255), (uint8_t)(c.g * ambient.g / 255),
+                                                (uint8_t)(c.b * ambient.b / 255)};
             }
         }
     }

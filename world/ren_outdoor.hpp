@@ -2,10 +2,15 @@
 // footprints, water, tree tops and roofs that open round the player, fire on top.
 #pragma once
 
+#include <vector>
+
 #include "ren_renderer.hpp"
 
 class OutdoorRenderer : public Renderer {
 public:
     void renderSubcells() override;
     void renderCells() override { renderLevelCells(); }
+
+private:
+    std::vector<float> cover;  // cloud cover of the view's sub-cells, this frame
 };

@@ -2,8 +2,9 @@
 // layers into the 160x100 ground image (ground, memory or canopy, light, fog, water, fire), which
 // the game mode blits at double resolution, then what lives on whole cells on top of it.
 //
-// A game mode's render: renderSubcells(); ground->blit2x(root, 0, 0); renderCells(); its own
-// overlays; applySepia(). View sub-cell (i, j) shows level sub-cell (i + 2 viewX, j + 2 viewY).
+// A game mode draws its level through the game engine's steps (GameEngine::renderSubcells,
+// blitGround, renderCells, or renderLevel for the three), adds its overlays, then applySepia().
+// View sub-cell (i, j) shows level sub-cell (i + 2 viewX, j + 2 viewY).
 #pragma once
 
 class Renderer {
@@ -14,8 +15,8 @@ public:
     virtual void renderCells() = 0;
 };
 
-// The cell stage, the same for every renderer: corpses, resting items, creatures and their speech
-// bubbles, the player, "= pause =" while paused.
+// The cell stage, the same for every renderer: corpses, resting and flying items, creatures and
+// their speech bubbles, the player, "= pause =" while paused.
 void renderLevelCells();
 
 // How far the player sees, in cells: the radius of the ellipse round the player inside which

@@ -155,8 +155,7 @@ void CaveGenerator::carveCorridor(TCODBsp* node) {
 
 void CaveGenerator::reshape(int nbLevels) {
     switch (pipeline(level, nbLevels)) {
-        case PLAIN:
-            break;
+        case PLAIN: break;
         case ROUNDED: {
             CellularAutomata ca(map);
             ca.generate(&CellularAutomata::CAFunc_roundCorners, 1);

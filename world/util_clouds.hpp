@@ -18,6 +18,8 @@ public:
     float getThickness(int x, int y) const { return getData(thickness.data(), x, y); }
     // The same, blended toward the next column by the scrolled fraction: what moves smoothly.
     float getInterpolatedThickness(int x, int y) const { return getInterpolatedData(thickness.data(), x, y); }
+    // getInterpolatedThickness of the sub-cells x0 .. x1 - 1 of row y, into out.
+    void getInterpolatedThicknessRow(int y, int x0, int x1, float* out) const;
     // The two lookups on either layer (getThicknessLayer, getDetailLayer).
     float getData(const float* layer, int x, int y) const;
     float getInterpolatedData(const float* layer, int x, int y) const;
@@ -37,7 +39,8 @@ public:
     float getFraction() const { return fraction; }
     float getTotalTime() const { return totalTime; }
     const float* getThicknessLayer() const { return thickness.data(); }
-    const float* getDetailLayer() const { return detail.data(); }
+    // Every value of the detail layer (all of them computed first).
+    const float* getDetailLayer() const;
     const TCODColor& getSkyColor(int index) const { return skyMap[index]; }
     // The thickness the field gives world column `column` (columns since construction + screen
     // column), row y: what a scrolled-in column is filled with.
@@ -50,11 +53,13 @@ private:
     std::vector<float> thickness;
     float fraction = 0.0f;   // part of a column already scrolled, 0..1
     float totalTime = 0.0f;  // game seconds since construction
-    std::vector<float> detail;  // -0.3..0.3, never scrolls (it wraps around horizontally)
+    // -0.3..0.3, never scrolls (it wraps around horizontally); each value computed when first read.
+    mutable std::vector<float> detail;
     TCODColor skyMap[256];
     // Columns scrolled since construction: the world column of the field's left edge.
     int scrolled = 0;
 
+    float detailAt(int column, int y) const;
     int ringColumn(int x) const;
     int row(int y) const;
 };

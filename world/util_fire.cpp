@@ -17,14 +17,15 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
+#include "platform_image.hpp"
+#include "util_random.hpp"
+#include "util_view.hpp"
 
 TCODColor fireColor[256];
 
 namespace {
 
 const float STEP_TIME = 0.05f;
-const int VIEW_WIDTH = 160;   // sub-cells
-const int VIEW_HEIGHT = 100;  // sub-cells
 
 void buildFireColors() {
     static bool built = false;
@@ -36,7 +37,7 @@ void buildFireColors() {
     built = true;
 }
 
-int randomInt(int min, int max) { return TCODRandom::getInstance()->getInt(min, max); }
+int randomInt(int min, int max) { return defaultRandom()->getInt(min, max); }
 
 }  // namespace
 
@@ -79,7 +80,9 @@ void Fire::update(float elapsed) {
         const int cooling = i <= 9 ? 8 : 4;
         for (int j = 1; j <= width; j++) {
             int v = (4 * (heat[index(j, i)] + heat[index(j, i + 1)]) + heat[index(j + 1, i + 1)] +
-                     heat[index(j - 1, i + 1)]) / 10 - cooling;
+                     heat[index(j - 1, i + 1)]) /
+                        10 -
+                    cooling;
             v = std::max(v, 0);
             const int r = randomInt(-1, 1);
             heat[index(j + r, i - 1)] = (uint8_t)v;
@@ -87,8 +90,9 @@ void Fire::update(float elapsed) {
     }
     for (int c = 0; c <= height - 2; c++) {
         for (int i = 1; i <= width; i++) {
-            smoothedHeat[index(i, c)] = (uint8_t)((heat[index(i, c)] + heat[index(i, c + 1)] +
-                                                   heat[index(i + 1, c)] + heat[index(i + 1, c + 1)]) / 4);
+            smoothedHeat[index(i, c)] = (uint8_t)((heat[index(i, c)] + heat[index(i, c + 1)] + heat[index(i + 1, c)] +
+                                                   heat[index(i + 1, c + 1)]) /
+                                                  4);
         }
     }
 }
@@ -166,8 +170,8 @@ void FireManager::update(float elapsed) {
     timer = 0.0f;
     int vx, vy;
     viewOrigin(vx, vy);
-    minX = (float)(vx + VIEW_WIDTH);
-    minY = (float)(vy + VIEW_HEIGHT);
+    minX = (float)(vx + VIEW_SUB_WIDTH);
+    minY = (float)(vy + VIEW_SUB_HEIGHT);
     maxX = vx - 1;
     maxY = vy - 1;
     for (size_t i = 0; i < zones.size();) {
@@ -181,8 +185,8 @@ void FireManager::update(float elapsed) {
                 continue;
             }
         }
-        const bool inView = !(vx > z.x + z.w) && !(z.x > vx + VIEW_WIDTH) && !(vy > z.y + z.h) &&
-                            !(z.y > vy + VIEW_HEIGHT);
+        const bool inView =
+            !(vx > z.x + z.w) && !(z.x > vx + VIEW_SUB_WIDTH) && !(vy > z.y + z.h) && !(z.y > vy + VIEW_SUB_HEIGHT);
         if (inView) {
             minX = std::min(minX, z.x);
             maxX = std::max(maxX, (int)(z.x + z.w));
@@ -245,18 +249,20 @@ void FireManager::renderFire(TCODImage* ground) {
     viewOrigin(vx, vy);
     minX = std::max(minX, (float)vx);
     minY = std::max(minY, (float)vy);
+    if (!ground) return;
+    platform::ImagePixels pixels(*ground);
     // Sub-cells outside the image are skipped: stop at the view's far edges.
-    const int x1 = std::min(maxX, vx + VIEW_WIDTH);
-    const int y1 = std::min(maxY, vy + VIEW_HEIGHT);
+    const int x1 = std::min({maxX, vx + VIEW_SUB_WIDTH, vx + pixels.width});
+    const int y1 = std::min({maxY, vy + VIEW_SUB_HEIGHT, vy + pixels.height});
     for (int x = (int)minX; x < x1; x++) {
         for (int y = (int)minY; y < y1; y++) {
             const int h = getHeat(x, y);
-            if (h == 0) continue;
-            const TCODColor p = ground->getPixel(x - vx, y - vy);
+            if (h == 0 || !pixels.contains(x - vx, y - vy)) continue;
+            TCOD_ColorRGB& p = pixels.at(x - vx, y - vy);
             const TCODColor& f = fireColor[h];
-            ground->putPixel(x - vx, y - vy,
-                             TCODColor(std::min((int)(p.r + 1.5f * f.r), 255), std::min((int)(p.g + 1.5f * f.g), 255),
-                                       std::min((int)(p.b + 1.5f * f.b), 255)));
+            p = TCOD_ColorRGB{(uint8_t)std::min((int)(p.r + 1.5f * f.r), 255),
+                              (uint8_t)std::min((int)(p.g + 1.5f * f.g), 255),
+                              (uint8_t)std::min((int)(p.b + 1.5f * f.b), 255)};
         }
     }
 }

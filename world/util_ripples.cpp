@@ -17,15 +17,19 @@
 // Drawing: each water sub-cell shows the ground image pixel displaced by twice the wave slope
 // (plus a little noise so still water shimmers), brightened where the slope faces east.
 #include "util_ripples.hpp"
+#include "util_random.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "mob_fish.hpp"
 #include "platform.hpp"
+#include "platform_image.hpp"
+#include "util_view.hpp"
 
 namespace {
 
@@ -36,8 +40,7 @@ const float DEFAULT_HEIGHT = 3.0f;  // of a ripple started with height 0
 const float SCARE_LIFE = 1.0f;
 const float SCARE_RANGE = 6.0f;
 const float MIN_DISTANCE = 0.0001f;
-const int MIN_SPAN = 5;  // cells: a zone's box spans more than this both ways
-const int VIEW_WIDTH = 80, VIEW_HEIGHT = 50;
+const int MIN_SPAN = 5;            // cells: a zone's box spans more than this both ways
 const float SLOPE_LIMIT = 250.0f;  // slopes against land are far beyond it: not drawn
 
 float clampf(float v, float limit) { return std::clamp(v, -limit, limit); }
@@ -125,12 +128,12 @@ void RippleManager::addZone(int minX, int minY, int maxX, int maxY) {
 }
 
 void RippleManager::stockFish(WaterZone* zone) {
-    TCODRandom* random = TCODRandom::getInstance();
+    TCODRandom* random = defaultRandom();
     const int area = zone->w * zone->h;
     const int n = random->getInt(area / 80, area / 20);
     // The placement walk needs a water sub-cell to stop at.
-    const bool hasWater = std::any_of(zone->heights.begin(), zone->heights.end(),
-                                      [](float v) { return v != WaterZone::LAND; });
+    const bool hasWater =
+        std::any_of(zone->heights.begin(), zone->heights.end(), [](float v) { return v != WaterZone::LAND; });
     if (n <= 0 || !hasWater) return;
     zone->shoal = new FishShoal();
     const int sw = zone->subWidth(), sh = zone->subHeight();
@@ -257,12 +260,13 @@ bool RippleManager::updateRipples(float elapsed) {
 void RippleManager::renderRipples(TCODImage* ground) {
     init();
     if (!ground || !level) return;
-    int iw = 0, ih = 0;
-    ground->getSize(&iw, &ih);
+    platform::ImagePixels pixels(*ground);
+    const int iw = pixels.width, ih = pixels.height;
     if (iw <= 0 || ih <= 0) return;
     const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
     const float t = 2.0f * platform::getElapsedMilli() / 1000.0f;
-    const TCODImage* canopy = level->canopy;
+    std::unique_ptr<platform::ImagePixels> canopy;
+    if (level->canopy) canopy = std::make_unique<platform::ImagePixels>(*level->canopy);
     for (const WaterZone* zone : zones) {
         if (!zone->touchesView(vx, vy)) continue;
         const int sw = zone->subWidth();
@@ -278,7 +282,8 @@ void RippleManager::renderRipples(TCODImage* ground) {
                 const int i = sx + sy * sw;
                 if (hm[i] == WaterZone::LAND) continue;
                 // Water under trees is hidden.
-                if (canopy && canopy->getPixel(px + 2 * vx, py + 2 * vy).r != 0) continue;
+                const int lx = px + 2 * vx, ly = py + 2 * vy;
+                if (canopy && canopy->contains(lx, ly) && canopy->at(lx, ly).r != 0) continue;
                 float f[3] = {(float)sx, (float)sy, t};
                 const float gx = hm[i - 1] - hm[i + 1] + 0.3f * noise3d.get(f);
                 const float gy = hm[i - sw] - hm[i + sw];
@@ -287,7 +292,9 @@ void RippleManager::renderRipples(TCODImage* ground) {
                 const int cx = std::clamp(px + (int)(2.0f * gx), 0, iw - 1);
                 const int cy = std::clamp(py + (int)(2.0f * gy), 0, ih - 1);
                 const TCODColor highlight = (TCODColor::white * gx) * 0.1f;
-                ground->putPixel(px, py, ground->getPixel(cx, cy) + highlight);
+                const TCOD_ColorRGB& c = pixels.at(cx, cy);
+                const TCODColor lit = TCODColor(c.r, c.g, c.b) + highlight;
+                pixels.at(px, py) = TCOD_ColorRGB{lit.r, lit.g, lit.b};
             }
         }
     }

@@ -29,8 +29,8 @@ struct WaterZone {
     float timer = 0.0f;        // seconds since the last wave step
     // One value per sub-cell (2w x 2h, row-major): the current heights and those one step earlier.
     std::vector<float> heights, previousHeights;
-    bool active = false;        // waves still moving
-    FishShoal* shoal = nullptr; // owned; null without fish
+    bool active = false;         // waves still moving
+    FishShoal* shoal = nullptr;  // owned; null without fish
 
     WaterZone() = default;
     WaterZone(const WaterZone&) = delete;

@@ -22,14 +22,10 @@ int nbLevels() { return config.getIntProperty("config.gameplay.nbLevels"); }
 
 const char* pipelineName(CaveGenerator::Pipeline p) {
     switch (p) {
-        case CaveGenerator::PLAIN:
-            return "rooms";
-        case CaveGenerator::ROUNDED:
-            return "rounded";
-        case CaveGenerator::CAVE:
-            return "cave";
-        case CaveGenerator::MORPH:
-            return "morph";
+        case CaveGenerator::PLAIN: return "rooms";
+        case CaveGenerator::ROUNDED: return "rounded";
+        case CaveGenerator::CAVE: return "cave";
+        case CaveGenerator::MORPH: return "morph";
     }
     return "?";
 }

@@ -29,11 +29,10 @@ void BM_CaveLevel(benchmark::State& state) {
     long long cells = 0;
     for (auto _ : state) {
         CaveGenerator gen(level);
-        Dungeon* d = new Dungeon(level, &gen);
-        cells += (long long)d->width * d->height;
-        benchmark::DoNotOptimize(d->subCells[0].r);
-        mode->dungeon = nullptr;
-        delete d;
+        mode->dungeon = std::make_unique<Dungeon>(level, &gen);
+        cells += (long long)mode->dungeon->width * mode->dungeon->height;
+        benchmark::DoNotOptimize(mode->dungeon->subCells[0].r);
+        mode->dungeon.reset();
     }
     state.counters["cells"] = benchmark::Counter((double)cells / state.iterations());
     state.SetLabel("level " + std::to_string(level));
@@ -45,7 +44,7 @@ void BM_CaveLevel(benchmark::State& state) {
 int main(int argc, char** argv) {
     useLevelSettings();
     mode = new BenchMode();
-    mode->player = new Player();
+    mode->player = std::make_unique<Player>();
     const int last = config.getIntProperty("config.gameplay.nbLevels") - 1;
     benchmark::RegisterBenchmark("BM_CaveLevel", BM_CaveLevel)->Arg(0)->Arg(last)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

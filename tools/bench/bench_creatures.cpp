@@ -66,19 +66,19 @@ bool freeCellNear(Dungeon& level, int x, int y, int* cx, int* cy) {
 // One scene: the level, the player near its middle, the 60 creatures around it.
 struct Scene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     int placed = 0;
 
     explicit Scene(uint32_t seed) {
         seedDefault(seed);
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->init();
         mode.player->baseFovRange = mode.player->fovRange = 12.0f;
         mode.player->isKeyDown = [](TCOD_keycode_t) { return false; };
         const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
         CaveGenerator gen(depth);
-        level.reset(new Dungeon(depth, &gen));
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+        level = mode.dungeon.get();
         int px = level->width / 2, py = level->height / 2;
         level->getClosestWalkable(&px, &py, true, true, true);
         mode.player->x = (float)px;
@@ -116,8 +116,7 @@ struct Scene {
     }
     ~Scene() {
         mode.player->termLevel();
-        level.reset();
-        mode.dungeon = nullptr;
+        mode.dungeon.reset();
     }
     void look() {
         mode.viewX = (int)mode.player->x - 40;
@@ -160,8 +159,8 @@ void BM_CreaturesFrame(benchmark::State& state) {
         player.life = player.maxLife;  // the minions do hit it
         player.update(dt, key, &mouse);
         level.updateCreatures(dt);
-        level.renderCreatures(scene->mode.lightMap);
-        player.render(scene->mode.lightMap);
+        level.renderCreatures(scene->mode.lightMap.get());
+        player.render(scene->mode.lightMap.get());
         samples.push_back(microsecondsSince(start));
         state.PauseTiming();
         scene->look();
@@ -200,9 +199,9 @@ void pathBench(benchmark::State& state, int range) {
     setUp();
     seedDefault(31);
     BenchMode mode;
-    mode.player = new Player();
-    std::unique_ptr<Dungeon> level = largeMap();
-    mode.dungeon = level.get();
+    mode.player = std::make_unique<Player>();
+    mode.dungeon = largeMap();
+    Dungeon* level = mode.dungeon.get();
     mode.player->x = 200.0f;
     mode.player->y = 200.0f;
     WalkPattern pattern(WalkPattern::AVOID_WATER | WalkPattern::KEEP_DISTANCE);
@@ -222,7 +221,6 @@ void pathBench(benchmark::State& state, int range) {
     }
     reportSpread(state, samples);
     state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
-    mode.dungeon = nullptr;
 }
 
 void BM_WanderPath(benchmark::State& state) { pathBench(state, 15); }

@@ -1,34 +1,21 @@
-// Costs of an end page's frame (its 3-D noise glow over 160x100 sub-cells, the text, the fade) and
-// of the time from start to the first drawn frame.
+// The own work of an end page's frame, without presenting it: its 3-D noise glow over 160x100
+// sub-cells drawn at double resolution, the text and, while it fades, the fade, on a cleared
+// console, as the engine makes a frame of the title page ("keshTitle"). What presenting adds is
+// measured by bench_process against a bare program.
 //
-// Run from the project's root: build/tools/bench/bench_endscreen
+// Run from the project's root, on one core: taskset -c 2 build/tools/bench/bench_endscreen
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "end_texts.hpp"
 #include "bench_settings.hpp"
+#include "bench_timing.hpp"
+#include "end_texts.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
 #include "screen_end.hpp"
 
 namespace {
-
-void useSettings() {
-    static bool done = false;
-    if (done) return;
-    useShippedSettings();
-    std::string err;
-    platform::setHeadless(true);
-    if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) std::abort();  // headless: cannot fail
-    done = true;
-}
 
 EndScreen& page(int alignment) {
     static EndScreen* screens[3] = {nullptr, nullptr, nullptr};
@@ -40,47 +27,36 @@ EndScreen& page(int alignment) {
     return *screens[alignment];
 }
 
-// One drawn frame as the engine makes it: clear, draw the page, fade, present.
-void BM_EndPageFrame(benchmark::State& state) {
-    useSettings();
+// One frame of the page as the engine makes it, without presenting it: the console cleared, the page
+// drawn, and while the page fades in, the engine's fade; the glow moves as it does at 25 frames a
+// second. Arg: the alignment (0 the large font, 2 centred text).
+void pageFrame(benchmark::State& state, bool fading) {
+    useHeadlessRoot();
     EndScreen& p = page((int)state.range(0));
-    std::string err;
-    for (auto _ : state) {
+    timeFrames(state, [&] {
         TCODConsole& root = platform::rootConsole();
         root.setDefaultBackground(TCODColor::black);
         root.clear();
         p.glowTime += 0.004f;
         p.render();
-        platform::applyFade(root, 128, TCODColor::black);
+        if (fading) platform::applyFade(root, 128, TCODColor::black);
         benchmark::DoNotOptimize(root.getChar(40, 25));
-    }
+    });
 }
-BENCHMARK(BM_EndPageFrame)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The page once its fade-in is over: what it shows for as long as nobody presses a key.
+void BM_TitlePageOwnWork_Shown(benchmark::State& state) { pageFrame(state, false); }
+BENCHMARK(BM_TitlePageOwnWork_Shown)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// A frame of its one-second fade-in or fade-out.
+void BM_TitlePageOwnWork_Fading(benchmark::State& state) { pageFrame(state, true); }
+BENCHMARK(BM_TitlePageOwnWork_Fading)->Arg(0)->Arg(2)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FadeOnly(benchmark::State& state) {
-    useSettings();
-    for (auto _ : state) platform::applyFade(platform::rootConsole(), 100, TCODColor::black);
+    useHeadlessRoot();
+    timeFrames(state, [&] { platform::applyFade(platform::rootConsole(), 100, TCODColor::black); });
 }
-BENCHMARK(BM_FadeOnly)->Unit(benchmark::kMicrosecond);
-
-// The game run in a copy of data/ with SDL's dummy video driver; the page ends after its first frame,
-// so the time is start-up, one drawn frame and the exit.
-void BM_StartToFirstFrame(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/kesh-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    fs::copy(fs::path(KESH_SOURCE_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
-    std::ofstream(dir + "/data/cfg/modules.cfg")
-        << "moduleChain \"kesh\" {\n module \"keshTitle\" { active timeout = 1 }\n}\n";
-    const std::string cmd = "cd '" + dir + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TCOD_RENDERER=sdl2 '" +
-                            KESH_EXECUTABLE + "' >/dev/null 2>&1";
-    for (auto _ : state) {
-        int raw = std::system(cmd.c_str());
-        if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) state.SkipWithError("the game did not exit normally");
-    }
-    fs::remove_all(dir);
-}
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FadeOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
+#include "bench_settings.hpp"
 #include "map_dungeon.hpp"
 
 namespace {
@@ -55,9 +55,10 @@ std::unique_ptr<Dungeon> makeForest(int w, int h) {
 }
 
 // shadowOnly: libtcod's shadow casting on the same sub-cell map, for comparison.
-void runFov(benchmark::State& state, Dungeon& level, bool shadowOnly = false) {
+void runFov(benchmark::State& state, std::unique_ptr<Dungeon> owned, bool shadowOnly = false) {
     BenchMode mode;
-    mode.dungeon = &level;
+    mode.dungeon = std::move(owned);
+    Dungeon& level = *mode.dungeon;
     int x = level.width / 2, y = level.height / 2;
     int cx = x, cy = y;
     level.getClosestWalkable(&cx, &cy, true, true, true);
@@ -68,27 +69,26 @@ void runFov(benchmark::State& state, Dungeon& level, bool shadowOnly = false) {
         else level.computeFov(cx, cy);
         benchmark::DoNotOptimize(level.map->isInFov(cx, cy));
     }
-    mode.dungeon = nullptr;
 }
 
 void BM_FovCave(benchmark::State& state) {
     auto level = makeCave(100, 100);
-    runFov(state, *level);
+    runFov(state, std::move(level));
 }
 
 void BM_FovOutdoor(benchmark::State& state) {
     auto level = makeForest(400, 400);
-    runFov(state, *level);
+    runFov(state, std::move(level));
 }
 
 void BM_ShadowCave(benchmark::State& state) {
     auto level = makeCave(100, 100);
-    runFov(state, *level, true);
+    runFov(state, std::move(level), true);
 }
 
 void BM_ShadowOutdoor(benchmark::State& state) {
     auto level = makeForest(400, 400);
-    runFov(state, *level, true);
+    runFov(state, std::move(level), true);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void useSettings() { useShippedSettings(); }
 // A 100 x 60 cell level, open with scattered pillars, the player in the middle of a view at (10, 5).
 struct Scene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     LightMap map{160, 100};
     TCODImage ground{160, 100};
     std::vector<std::unique_ptr<Light>> lights;
@@ -38,13 +38,13 @@ struct Scene {
     explicit Scene(int nbLights) {
         useSettings();
         TCODRandom rnd(1234, TCOD_RNG_CMWC);
-        level = std::make_unique<Dungeon>(100, 60);
+        mode.dungeon = std::make_unique<Dungeon>(100, 60);
+        level = mode.dungeon.get();
         for (int x = 0; x < 100; ++x)
             for (int y = 0; y < 60; ++y) level->setProperties(x, y, rnd.getInt(0, 99) >= 8, true);
         for (int i = 0; i < 4 * 100 * 60; ++i) level->subCells[i].ground = TCODColor(90, 80, 70);
         level->level = 4;
-        mode.dungeon = level.get();
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->x = 50;
         mode.player->y = 30;
         level->setProperties(50, 30, true, true);
@@ -61,7 +61,6 @@ struct Scene {
         }
         place(0.0f);
     }
-    ~Scene() { mode.dungeon = nullptr; }
 
     // Lights circle round points of the view.
     void place(float t) {

@@ -66,15 +66,15 @@ std::string foodScript(const std::string& grammar) {
 // The mode, its level and objectives.
 struct Scene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     Objective* food = nullptr;
 
     Scene() {
         userPref.setDefault();
-        mode.player = new Player();
+        mode.player = std::make_unique<Player>();
         mode.player->init();
-        level = std::make_unique<Dungeon>(LEVEL_SIZE, LEVEL_SIZE);
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(LEVEL_SIZE, LEVEL_SIZE);
+        level = mode.dungeon.get();
         mode.player->x = 20.5f;
         mode.player->y = 30.0f;
         const char* carried[] = {"stone", "branch", "dead fish", "apple", "water"};
@@ -105,10 +105,7 @@ struct Scene {
         cycle();
         cycle();
     }
-    ~Scene() {
-        mode.dungeon = nullptr;
-        level.reset();
-    }
+    ~Scene() { mode.dungeon.reset(); }
     void put(Creature* c, float x, float y) {
         c->x = x;
         c->y = y;

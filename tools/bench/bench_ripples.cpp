@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "bench_settings.hpp"
 #include "bas_gameengine.hpp"
+#include "bench_settings.hpp"
 #include "map_dungeon.hpp"
 #include "mob_fish.hpp"
 #include "util_ripples.hpp"
@@ -21,26 +21,23 @@ const int LAKE_X = 5, LAKE_Y = 3, LAKE_W = 70, LAKE_H = 44;
 
 struct Scene {
     BenchMode mode;
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
     std::unique_ptr<RippleManager> ripples;
     TCODImage ground{160, 100};
 
     explicit Scene(bool search) {
-        level = std::make_unique<Dungeon>(LEVEL_W, LEVEL_H);
-        mode.dungeon = level.get();
+        mode.dungeon = std::make_unique<Dungeon>(LEVEL_W, LEVEL_H);
+        level = mode.dungeon.get();
         for (int x = LAKE_X; x < LAKE_X + LAKE_W; x++) {
             for (int y = LAKE_Y; y < LAKE_Y + LAKE_H; y++) {
-                level->getCell(x, y)->terrain = 23;
+                level->getCell(x, y)->terrain = TERRAIN_SHALLOW_WATER;
                 for (int i = 0; i < 4; i++) level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->waterLevel = 1.0f;
             }
         }
-        ripples = std::make_unique<RippleManager>(level.get());
+        ripples = std::make_unique<RippleManager>(level);
         if (search) ripples->init();
     }
-    ~Scene() {
-        ripples.reset();
-        mode.dungeon = nullptr;
-    }
+    ~Scene() { ripples.reset(); }
 };
 
 // Arg 0: still water (the zone asleep): a 25 fps frame, drawing only.

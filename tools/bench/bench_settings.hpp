@@ -1,11 +1,14 @@
 // The benchmarks run on the game's own settings, as the game reads them.
 #pragma once
 
+#include <libtcod.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "globals.hpp"
 #include "mob_condition.hpp"
 #include "platform.hpp"
+#include "util_random.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
 inline void useShippedSettings() {
@@ -57,6 +61,14 @@ inline void useLevelSettings() {
     done = true;
     useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
+}
+
+// libtcod's default generator continues from the state of a fresh generator on that seed, so that
+// what draws from it (level sizes, baked lights, the fog's noise, fish) is the same on every run.
+inline void seedDefaultRandom(uint32_t seed) {
+    TCODRandom seeded(seed, TCOD_RNG_CMWC);
+    std::unique_ptr<TCODRandom> state(seeded.save());
+    defaultRandom()->restore(state.get());
 }
 
 // Durations of the measured runs in microseconds: their median and 95th percentile as counters.

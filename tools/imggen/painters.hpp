@@ -8,10 +8,11 @@
 const int CHAPTER_WIDTH = 400;
 const int CHAPTER_HEIGHT = 200;
 // The parchment is as wide as the page (160 pixels = 80 cells at double resolution). The page always
-// scrolls down to the sheet's bottom, so its height is a trade: 300 rows hold a story of 57 wrapped
-// lines in the large font before the text runs past the paper, and every story scrolls 100 rows.
+// scrolls down to the sheet's bottom, so its height is a trade: a story is at most 1023 characters,
+// about 26 wrapped lines of the large font with its paragraph breaks, which end by the sheet's bottom
+// at 180 rows; every story then scrolls 40 rows, and none scrolls onto bare paper.
 const int PAPER_WIDTH = 160;
-const int PAPER_HEIGHT = 300;
+const int PAPER_HEIGHT = 180;
 // The menu sets the title at row 44 of its 160x100 picture, centred, under 10 rows of rising flames.
 const int TITLE_WIDTH = 128;
 const int TITLE_HEIGHT = 32;

@@ -1,0 +1,208 @@
+// The game from its main menu into the story page and out, on a private X display, driven by real
+// key events. The game's own screenshots (Print Screen) show the console; what the window shows on
+// top of it, the story page's picture, is read back from the screen.
+//
+// No step waits a fixed time: each asks for a screenshot and looks at it until what it waits for
+// shows, with a time limit; each screenshot that appears proves the game drew a frame.
+#include <libtcod.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "kesh_process.hpp"
+#include "util_scramble.hpp"
+#include "xvfb_session.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// 80 x 50 cells of the 12 x 12 font.
+const int CELL = 12;
+
+// Mean colour of a rectangle of pixels.
+struct Mean {
+    double r = 0, g = 0, b = 0;
+};
+Mean mean(const TCODImage& img, int x0, int y0, int w, int h) {
+    Mean m;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const TCODColor c = img.getPixel(x, y);
+            m.r += c.r;
+            m.g += c.g;
+            m.b += c.b;
+        }
+    m.r /= w * h;
+    m.g /= w * h;
+    m.b /= w * h;
+    return m;
+}
+double distance(const Mean& a, const Mean& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+// Pixels of a rectangle whose colour passes a test.
+template <typename Test>
+int count(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += test(img.getPixel(x, y));
+    return n;
+}
+
+// The game on a private display, in a copy of the data tree on the chapter-one chain, in debug mode
+// with a fixed seed, with the clock four times as fast so that the menu's 24 seconds take 6.
+class StoryWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
+                      fs::copy_options::overwrite_existing);
+        game.setModusChain("chapter1");
+        game.editConfig("float timeScale", "float timeScale = 4.0");
+        game.editConfig("bool debug", "bool debug = true");
+        ASSERT_TRUE(x.startGame(game.dir.path, "12345"));
+        ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow("^Kesh$")).empty(); }, 30.0))
+            << readFile(game.path("stderr.txt"));
+        x.focus(window);
+    }
+    // Asks for the game's screenshot and waits for its file; null when none came.
+    std::unique_ptr<TCODImage> shoot() {
+        char name[32];
+        snprintf(name, sizeof(name), "screenshot%03d.png", shots);
+        const std::string file = game.path(name);
+        x.key("Print");
+        std::unique_ptr<TCODImage> img;
+        // The file may still be being written: read it once it loads whole.
+        const bool whole = waitUntil([&] {
+            if (!fs::exists(file)) return false;
+            img = std::make_unique<TCODImage>(file.c_str());
+            int w = 0, h = 0;
+            img->getSize(&w, &h);
+            return w == 80 * CELL && h == 50 * CELL;
+        }, 20.0);
+        if (!whole) return nullptr;
+        ++shots;
+        keep(file, name);
+        return img;
+    }
+    // What the window shows on the screen.
+    std::unique_ptr<TCODImage> capture() {
+        ScreenPicture screen;
+        WindowGeometry g;
+        if (!x.geometry(window, g) || !x.grab(game.path("screen.ppm"), screen)) return nullptr;
+        if (g.x < 0 || g.y < 0 || g.x + g.width > screen.width || g.y + g.height > screen.height) return nullptr;
+        auto img = std::make_unique<TCODImage>(g.width, g.height);
+        for (int y = 0; y < g.height; ++y)
+            for (int xx = 0; xx < g.width; ++xx) {
+                const unsigned char* p = &screen.rgb[((size_t)(g.y + y) * screen.width + g.x + xx) * 3];
+                img->putPixel(xx, y, TCODColor(p[0], p[1], p[2]));
+            }
+        const std::string file = game.path("window" + std::to_string(captures++) + ".png");
+        std::string err;
+        if (platform::saveImage(*img, file.c_str(), err)) keep(file, fs::path(file).filename().string());
+        return img;
+    }
+    // With KESH_SHOT_DIR set, a copy of each picture is kept there to be looked at.
+    void keep(const std::string& file, const std::string& name) {
+        if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
+            std::error_code ec;
+            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+            fs::copy_file(file, fs::path(dir) / (test + "-" + name), fs::copy_options::overwrite_existing, ec);
+        }
+    }
+
+    XvfbSession x{1280, 1024};
+    GameCopy game;
+    std::string window;
+    int shots = 0, captures = 0;
+};
+
+// The menu's title on fire: orange pixels over the title's rows (picture rows 44 to 75).
+bool titleShown(const TCODImage& shot) {
+    return count(shot, 8 * CELL, 22 * CELL, 64 * CELL, 16 * CELL,
+                 [](TCODColor c) { return c.r > 200 && c.g > 100 && c.b < 120; }) > 20000;
+}
+// The menu's entries, lit, from 2 seconds on: "New game" on row 42 from column 6.
+bool entriesShown(const TCODImage& shot) {
+    return count(shot, 6 * CELL, 42 * CELL, 8 * CELL, CELL, [](TCODColor c) { return c.r > 60 && c.g > 40; }) > 30;
+}
+// The parchment: light beige where the sheet shows, at the page's top left.
+bool parchmentShown(const TCODImage& shot) {
+    const Mean m = mean(shot, 8 * CELL, 4 * CELL, 4 * CELL, 4 * CELL);
+    return m.r > 170 && m.g > 140 && m.b > 90;
+}
+// Dark red letters in a band of rows.
+bool textShown(const TCODImage& shot, int row, int rows) {
+    return count(shot, 20 * CELL, row * CELL, 40 * CELL, rows * CELL,
+                 [](TCODColor c) { return c.r < 110 && c.g < 40; }) > 50;
+}
+// The title on its rows, at scroll 0.
+bool titleTextShown(const TCODImage& shot) { return textShown(shot, 10, 2); }
+// Anything written above row 12: the title once it has scrolled off the top is not.
+bool topTextShown(const TCODImage& shot) { return textShown(shot, 0, 12); }
+
+// The picture as the page shows it with the 12-pixel font: 40 cells wide, 18 pixels left of column
+// 20, half a row below row 13 at scroll 0.
+const int PICTURE_X = 20 * CELL - 18, PICTURE_Y = 13 * CELL + CELL / 2, PICTURE_W = 40 * CELL, PICTURE_H = 20 * CELL;
+
+}  // namespace
+
+TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEnd) {
+    // The menu: the title burns and the entries are lit.
+    std::unique_ptr<TCODImage> shot;
+    ASSERT_TRUE(waitUntil([&] { return (shot = shoot()) && titleShown(*shot) && entriesShown(*shot); }, 40.0))
+        << "the menu never showed its title and entries";
+
+    // Return chooses "New game": the story page, its picture in the window but not in the console.
+    x.key("Return");
+    std::unique_ptr<TCODImage> shown;
+    ASSERT_TRUE(waitUntil([&] {
+        if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot)) return false;
+        shown = capture();
+        // Once faded in the page's console stays still, so the window can be compared with it.
+        return shown && distance(mean(*shown, 0, 0, 80 * CELL, 4 * CELL), mean(*shot, 0, 0, 80 * CELL, 4 * CELL)) < 3;
+    }, 30.0)) << "the story page never showed";
+    const Mean inWindow = mean(*shown, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
+    const Mean inConsole = mean(*shot, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
+    EXPECT_GT(distance(inWindow, inConsole), 60) << "no picture over the parchment";
+    // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240.
+    TCODImage picture(game.path("data/img/g32.png").c_str());
+    scramblePicture(picture);
+    EXPECT_LT(distance(inWindow, mean(picture, 33, 33, 334, 134)), 20);
+    // Around the picture the window shows the console.
+    EXPECT_LT(distance(mean(*shown, 0, PICTURE_Y + 40, PICTURE_X - 4, 100),
+                       mean(*shot, 0, PICTURE_Y + 40, PICTURE_X - 4, 100)), 3);
+
+    // Down held scrolls the page: the title goes up and off it, and the picture with it.
+    x.run("xdotool keydown Down");
+    const bool scrolled = waitUntil([&] { return (shot = shoot()) && !topTextShown(*shot); }, 20.0);
+    x.run("xdotool keyup Down");
+    ASSERT_TRUE(scrolled) << "the arrow did not scroll the page";
+    ASSERT_TRUE(shot = shoot());  // a frame after the key came up
+    ASSERT_TRUE(shown = capture());
+    EXPECT_LT(distance(mean(*shown, PICTURE_X + 40, PICTURE_Y + PICTURE_H - 60, PICTURE_W - 80, 40),
+                       mean(*shot, PICTURE_X + 40, PICTURE_Y + PICTURE_H - 60, PICTURE_W - 80, 40)), 3)
+        << "the picture stayed where it was";
+    EXPECT_TRUE(parchmentShown(*shot));
+
+    // Any other key ends the page; nothing follows it yet, and the engine says so.
+    x.key("space");
+    EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
+    EXPECT_NE(readFile(game.path("errorlog.txt")).find("ERROR: Unknown module 'chapter1'"), std::string::npos);
+    const std::string out = readFile(game.path("stdout.txt"));
+    EXPECT_NE(out.find("Forest seed : 12345\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("World seed : 12345\n"), std::string::npos) << out;
+}
+
+TEST_F(StoryWindowTest, ExitEndsTheProgramWithStatusZero) {
+    std::unique_ptr<TCODImage> shot;
+    ASSERT_TRUE(waitUntil([&] { return (shot = shoot()) && entriesShown(*shot); }, 40.0));
+    x.key("Down");
+    ASSERT_TRUE(shoot());  // a frame has read the key
+    x.key("Return");
+    EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
+    EXPECT_TRUE(fs::exists(game.path("data/sav/userpref.dat")));  // a normal exit
+}

@@ -66,7 +66,8 @@ bool takeText(TCOD_event_t& ev, TCOD_key_t* key) {
     if (!key || !(ev & TCOD_EVENT_KEY)) return false;
     if (key->vk == TCODK_TEXT) {
         if (lastPress.vk != TCODK_NONE) {
-            auto held = std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, lastPress); });
+            auto held =
+                std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, lastPress); });
             if (held == heldKeys.end()) heldKeys.push_back({lastPress.vk, lastPress.c, key->text});
             else held->text = key->text;
         }

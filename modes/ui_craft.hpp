@@ -55,9 +55,9 @@ public:
     int dragX = 0, dragY = 0;
     int pressX = 0, pressY = 0;
     Item* draggedItem = nullptr;
-    Item* tool = nullptr;                      // placed
-    std::vector<Item*> ingredients;            // placed, in placing order
-    std::vector<ItemCombination*> recipes;     // compatible with the placed items
-    std::unique_ptr<Item> result;              // what the placed items would make
+    Item* tool = nullptr;                   // placed
+    std::vector<Item*> ingredients;         // placed, in placing order
+    std::vector<ItemCombination*> recipes;  // compatible with the placed items
+    std::unique_ptr<Item> result;           // what the placed items would make
     ItemCombination* resultRecipe = nullptr;
 };

@@ -117,7 +117,8 @@ void MapDebugger::drawPixels() {
                 case MAP_NORMAL: {
                     float n[3] = {0.0f, 0.0f, 1.0f};
                     if (level->heightMap) level->heightMap->getNormal((float)sx, (float)sy, n, 0.0f);
-                    c = TCODColor(channel(NORMAL_SCALE * n[0] + NORMAL_SCALE), channel(NORMAL_SCALE * n[1] + NORMAL_SCALE),
+                    c = TCODColor(channel(NORMAL_SCALE * n[0] + NORMAL_SCALE),
+                                  channel(NORMAL_SCALE * n[1] + NORMAL_SCALE),
                                   channel(NORMAL_SCALE * n[2] + NORMAL_SCALE));
                     break;
                 }
@@ -128,8 +129,9 @@ void MapDebugger::drawPixels() {
                 }
                 case MAP_WATER: c = grey(level->getSubCell(sx, sy)->waterLevel); break;
                 case MAP_FIRE:
-                    c = gameEngine->fireManager && gameEngine->fireManager->isBurning(sx / 2, sy / 2) ? TCODColor::white
-                                                                                                     : TCODColor::black;
+                    c = gameEngine->fireManager && gameEngine->fireManager->isBurning(sx / 2, sy / 2)
+                            ? TCODColor::white
+                            : TCODColor::black;
                     break;
                 default: break;
             }
@@ -167,9 +169,9 @@ void MapDebugger::listLights() {
         if (row >= root.getHeight()) break;
         if (!lightCell(*light, &cx, &cy)) continue;
         platform::print(root, LIST_X, row++, "%2d %2d %s%s%s%s %s %3.0f", cx, cy,
-                        flagLetter(light->flags, LIGHT_RANDOM_RADIUS, "R"), flagLetter(light->flags, LIGHT_EXTENDED, "E"),
-                        flagLetter(light->flags, LIGHT_INVSQRT, "I"), flagLetter(light->flags, LIGHT_DIFFUSE, "D"),
-                        drawModeName(light->drawMode), light->radius);
+                        flagLetter(light->flags, LIGHT_RANDOM_RADIUS, "R"),
+                        flagLetter(light->flags, LIGHT_EXTENDED, "E"), flagLetter(light->flags, LIGHT_INVSQRT, "I"),
+                        flagLetter(light->flags, LIGHT_DIFFUSE, "D"), drawModeName(light->drawMode), light->radius);
     }
 }
 

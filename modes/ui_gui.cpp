@@ -95,7 +95,7 @@ void Gui::setMode(EGuiMode newMode) {
     const bool joining = newMode == GUI_INVENTORY_LOOT && (mode == GUI_INVENTORY || mode == GUI_LOOT);
     if (!joining) closeDialogs();
     mode = newMode;
-    Creature* player = gameEngine ? gameEngine->player : nullptr;
+    Creature* player = gameEngine ? gameEngine->player.get() : nullptr;
     switch (mode) {
         case GUI_INVENTORY:
             inventory.initialize(player);

@@ -54,17 +54,16 @@ struct PageSetting {
 };
 
 const PageSetting settings[NB_TUTO_PAGES] = {
-    {nullptr, -1, -1, 10.0f},
-    {nullptr, 1, 1, 25.0f},                // 1 Movements
-    {"Basic controls", -1, -1, 40.0f},     // 2
-    {"Run and sprint", -1, -1, 20.0f},     // 3
-    {nullptr, -1, -1, 10.0f},              // 4 Crouch
-    {nullptr, -1, -1, 10.0f},              // no page 5
-    {nullptr, -1, -1, 10.0f},              // 6 Items
-    {nullptr, 41, 11, 20.0f},              // 7 Inventory
-    {nullptr, -1, -1, 10.0f},              // 8 Inventory
-    {nullptr, -1, -1, 10.0f},              // 9 Fireballs
-    {nullptr, -1, -1, 10.0f},              // 10 Actions
+    {nullptr, -1, -1, 10.0f},          {nullptr, 1, 1, 25.0f},  // 1 Movements
+    {"Basic controls", -1, -1, 40.0f},                          // 2
+    {"Run and sprint", -1, -1, 20.0f},                          // 3
+    {nullptr, -1, -1, 10.0f},                                   // 4 Crouch
+    {nullptr, -1, -1, 10.0f},                                   // no page 5
+    {nullptr, -1, -1, 10.0f},                                   // 6 Items
+    {nullptr, 41, 11, 20.0f},                                   // 7 Inventory
+    {nullptr, -1, -1, 10.0f},                                   // 8 Inventory
+    {nullptr, -1, -1, 10.0f},                                   // 9 Fireballs
+    {nullptr, -1, -1, 10.0f},                                   // 10 Actions
 };
 
 std::unique_ptr<TCODConsole>& menuConsole() {
@@ -154,11 +153,12 @@ void Tutorial::createFixedPage(TutorialPageId id, const char* title, int w, int 
 }
 
 void Tutorial::createFoodPage() {
-    createFixedPage(TUTO_FOOD, "Movements", 50, 15,
-                    "Use arrows to move around. Press simultaneously\ntwo keys to move in diagonals\n\n%c       %c    \n"
-                    "     %c %c %c  %c\n\nYou can sprint by pressing %cSHIFT%c.\n\nPress ? to see other movement key "
-                    "layouts.",
-                    COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL2, STOP);
+    createFixedPage(
+        TUTO_FOOD, "Movements", 50, 15,
+        "Use arrows to move around. Press simultaneously\ntwo keys to move in diagonals\n\n%c       %c    \n"
+        "     %c %c %c  %c\n\nYou can sprint by pressing %cSHIFT%c.\n\nPress ? to see other movement key "
+        "layouts.",
+        COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL2, STOP);
 }
 
 void Tutorial::createMovePage() {
@@ -175,14 +175,15 @@ void Tutorial::createMovePage() {
 }
 
 void Tutorial::createSprintPage() {
-    createFixedPage(TUTO_SPRINT, "Run and sprint", 50, 20,
-                    "If you hold a movement key pressed, your\ncharacter will start to run.\n\nWhile running, you're not "
-                    "as attentive\nto your surroundings. Your %cfield of view\nrange decreases%c and your perception "
-                    "gets\nvery low. You have to stop and wait\nto recover your breath to get it at full\nrange.\n\n"
-                    "While running, you can %csprint by pressing\nSHIFT%c. The longer you press, the faster you go\nbut "
-                    "if you go too fast, you will be exhausted\nand you will have to wait before being able to\nsprint "
-                    "again.",
-                    COL2, STOP, COL2, STOP);
+    createFixedPage(
+        TUTO_SPRINT, "Run and sprint", 50, 20,
+        "If you hold a movement key pressed, your\ncharacter will start to run.\n\nWhile running, you're not "
+        "as attentive\nto your surroundings. Your %cfield of view\nrange decreases%c and your perception "
+        "gets\nvery low. You have to stop and wait\nto recover your breath to get it at full\nrange.\n\n"
+        "While running, you can %csprint by pressing\nSHIFT%c. The longer you press, the faster you go\nbut "
+        "if you go too fast, you will be exhausted\nand you will have to wait before being able to\nsprint "
+        "again.",
+        COL2, STOP, COL2, STOP);
 }
 
 void Tutorial::createCrouchPage() {
@@ -203,11 +204,12 @@ void Tutorial::createItemsPage() {
 }
 
 void Tutorial::createInventoryPage() {
-    createFixedPage(TUTO_INVENTORY, "Inventory", 39, 20,
-                    "This is your inventory. Right-click\non an item to see available actions.\nLeft-click to use the "
-                    "%cdefault\naction%c.\n\n%cDrop or throw %c an item by dragging\nit out of the inventory window.\n\n"
-                    "%cCombine%c items by dragging one on\nanother.\n",
-                    COL2, STOP, COL2, STOP, COL2, STOP);
+    createFixedPage(
+        TUTO_INVENTORY, "Inventory", 39, 20,
+        "This is your inventory. Right-click\non an item to see available actions.\nLeft-click to use the "
+        "%cdefault\naction%c.\n\n%cDrop or throw %c an item by dragging\nit out of the inventory window.\n\n"
+        "%cCombine%c items by dragging one on\nanother.\n",
+        COL2, STOP, COL2, STOP, COL2, STOP);
 }
 
 void Tutorial::createInventory2Page() {
@@ -289,7 +291,8 @@ void Tutorial::setNewPage(TutorialPageId id) {
 }
 
 void Tutorial::openMenu() {
-    const bool inventoryOpen = gui && (gui->inventory.status == MODULE_ACTIVE || gui->inventory.status == MODULE_PAUSED);
+    const bool inventoryOpen =
+        gui && (gui->inventory.status == MODULE_ACTIVE || gui->inventory.status == MODULE_PAUSED);
     if (inventoryOpen) {
         lastMenuPage = TUTO_INVENTORY;
     } else {

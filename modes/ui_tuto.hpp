@@ -40,15 +40,15 @@ public:
     static constexpr float CLOSING_TIME = 0.5f;  // seconds a closing page takes to shrink away
     static constexpr float HELP_BLINK = 3.0f;    // seconds the "? Help" label blinks after a page
     static constexpr int MENU_WIDTH = 20;
-    static constexpr int MENU_X = 0, MENU_Y = 2;  // where the menu is copied to the screen
+    static constexpr int MENU_X = 0, MENU_Y = 2;    // where the menu is copied to the screen
     static constexpr int HELP_X = 70, HELP_Y = 47;  // the "? Help" label, where pages shrink to
 
     struct Page {
         std::string title;
         std::unique_ptr<TCODConsole> console;  // built once, when first needed
-        bool inMenu = true;  // may be listed in the help menu
-        int x = -1, y = -1;  // fixed place, or -1: right edge at column 70, top at row 2
-        float duration = 10.0f;  // seconds it stays without input while the game runs
+        bool inMenu = true;                    // may be listed in the help menu
+        int x = -1, y = -1;                    // fixed place, or -1: right edge at column 70, top at row 2
+        float duration = 10.0f;                // seconds it stays without input while the game runs
     };
 
     // Registers the "TUTO" chunk; builds no page yet.
@@ -86,11 +86,11 @@ public:
     Gui* gui = nullptr;  // the interface holding this tutorial; set by the Gui
     float helpBlink = HELP_BLINK;
     TutorialPageId currentPage = TUTO_NONE;
-    float age = 0.0f;      // seconds the page has shown while the game ran
-    float closing = 0.0f;  // seconds of closing left; 0 when not closing
+    float age = 0.0f;                         // seconds the page has shown while the game ran
+    float closing = 0.0f;                     // seconds of closing left; 0 when not closing
     int x = 0, y = 0, width = 0, height = 0;  // the current page on the screen
     bool menuOpen = false;
-    int menuSelection = 0;  // index in menuEntries
+    int menuSelection = 0;                    // index in menuEntries
     TutorialPageId lastMenuPage = TUTO_MOVE;  // the page the menu opens on
     Page pages[NB_TUTO_PAGES];
     std::vector<TutorialPageId> waitingPages;  // live pages asked for while another showed

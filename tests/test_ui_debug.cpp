@@ -24,13 +24,9 @@ protected:
     std::string settings() const override { return uiSettings("4.0", true); }
     void SetUp() override {
         UiTest::SetUp();
-        level = std::make_unique<Dungeon>(LEVEL_W, LEVEL_H);
-        mode->dungeon = level.get();
+        mode->dungeon = std::make_unique<Dungeon>(LEVEL_W, LEVEL_H);
+        level = mode->dungeon.get();
         frames(1);
-    }
-    void TearDown() override {
-        mode->dungeon = nullptr;
-        UiTest::TearDown();
     }
     MapDebugger& debugger() { return mode->gui.mapDebugger; }
     // Shift+Tab as the game sees it: the release of Tab with Shift held.
@@ -57,7 +53,7 @@ protected:
     }
     static TCODColor background(int x, int y) { return platform::rootConsole().getCharBackground(x, y); }
 
-    std::unique_ptr<Dungeon> level;
+    Dungeon* level = nullptr;  // the mode's
 };
 
 TEST_F(MapDebuggerTest, ShiftTabOpensItAndClosesItForGood) {

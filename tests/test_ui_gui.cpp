@@ -128,7 +128,7 @@ TEST_P(ModeTableTest, WindowsOfTheOldModeCloseAtOnceAndThoseOfTheNewOneOpenOnThe
             }
         }
         if (windowsOf(to).inventory) {
-            EXPECT_EQ(gui().inventory.owner, static_cast<Creature*>(mode->player)) << "refreshed with the player";
+            EXPECT_EQ(gui().inventory.owner, static_cast<Creature*>(mode->player.get())) << "refreshed with the player";
         }
         if (from == GUI_TUTORIAL) {
             EXPECT_GT(gui().tutorial.closing, 0.0f) << "the help starts closing at once";
@@ -248,7 +248,8 @@ TEST_F(GuiTest, InitializeRegistersTheWindowsInOrderAndPairsTheLogWithThePanel) 
     // The mode's save chunks, in the order its windows were built.
     std::vector<uint32_t> chunks;
     for (const SaveListenerRecord& r : saveGame.listeners)
-        if (r.listener == &g.log || r.listener == &g.tutorial || r.listener == &g.objectives) chunks.push_back(r.chunkId);
+        if (r.listener == &g.log || r.listener == &g.tutorial || r.listener == &g.objectives)
+            chunks.push_back(r.chunkId);
     EXPECT_EQ(chunks, (std::vector<uint32_t>{makeChunkId("HIST"), makeChunkId("TUTO"), makeChunkId("OBJE")}));
 }
 
@@ -259,8 +260,8 @@ TEST_F(GuiTest, DeactivatedModeClosesItsWindowsAndGivesThePauseBack) {
     ModusError::errors().clear();
     engine->deactivateModule(mode.get());
     EXPECT_EQ(gui().mode, GUI_NONE);
-    for (ModusModule* m : std::vector<ModusModule*>{&gui().inventory, &log(), &gui().statusPanel, &gui().tutorial,
-                                                    &gui().objectives})
+    for (ModusModule* m :
+         std::vector<ModusModule*>{&gui().inventory, &log(), &gui().statusPanel, &gui().tutorial, &gui().objectives})
         EXPECT_FALSE(m->isActive());
     EXPECT_EQ(mode->pauseCount, 0);
     EXPECT_TRUE(ModusError::errors().empty());

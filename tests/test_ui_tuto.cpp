@@ -129,18 +129,24 @@ TEST_P(HelpMenuTest, QuestionMarkOpensTheMenuOfTheGameMode) {
     EXPECT_TRUE(shows(47, "? Help", 70));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GameModes, HelpMenuTest,
-    ::testing::Values(
-        MenuCase{"Forest", {}, {}, {TUTO_MOVE, TUTO_SPRINT, TUTO_CROUCH, TUTO_ITEMS, TUTO_INVENTORY2},
-                 {"Basic controls", "Run and sprint", "Crouch", "Items", "Inventory"}},
-        MenuCase{"Dungeon", {TUTO_ITEMS, TUTO_INVENTORY2, TUTO_CROUCH}, {TUTO_FIREBALL, TUTO_ACTIONS},
-                 {TUTO_MOVE, TUTO_SPRINT, TUTO_FIREBALL, TUTO_ACTIONS},
-                 {"Basic controls", "Run and sprint", "Fireballs", "Actions"}},
-        MenuCase{"Village", {TUTO_ITEMS, TUTO_INVENTORY2}, {TUTO_FIREBALL},
-                 {TUTO_MOVE, TUTO_SPRINT, TUTO_CROUCH, TUTO_FIREBALL},
-                 {"Basic controls", "Run and sprint", "Crouch", "Fireballs"}}),
-    [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(GameModes, HelpMenuTest,
+                         ::testing::Values(MenuCase{"Forest",
+                                                    {},
+                                                    {},
+                                                    {TUTO_MOVE, TUTO_SPRINT, TUTO_CROUCH, TUTO_ITEMS, TUTO_INVENTORY2},
+                                                    {"Basic controls", "Run and sprint", "Crouch", "Items",
+                                                     "Inventory"}},
+                                           MenuCase{"Dungeon",
+                                                    {TUTO_ITEMS, TUTO_INVENTORY2, TUTO_CROUCH},
+                                                    {TUTO_FIREBALL, TUTO_ACTIONS},
+                                                    {TUTO_MOVE, TUTO_SPRINT, TUTO_FIREBALL, TUTO_ACTIONS},
+                                                    {"Basic controls", "Run and sprint", "Fireballs", "Actions"}},
+                                           MenuCase{"Village",
+                                                    {TUTO_ITEMS, TUTO_INVENTORY2},
+                                                    {TUTO_FIREBALL},
+                                                    {TUTO_MOVE, TUTO_SPRINT, TUTO_CROUCH, TUTO_FIREBALL},
+                                                    {"Basic controls", "Run and sprint", "Crouch", "Fireballs"}}),
+                         [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, MenuFollowsTheMouseAndTheMovementKeysWrap) {
     typeHelpKey();

@@ -1,7 +1,7 @@
 // The message log in a real window (SDL's dummy video driver under ctest): real SDL mouse events
 // drag it by its title bar from the bottom of the screen to the top, where it snaps; the objectives
-// window follows the mouse and closes on Escape; '?' opens the help menu and Escape closes it. What the window shows is read back from the root
-// console and a screenshot.
+// window follows the mouse and closes on Escape; '?' opens the help menu and Escape closes it. What
+// the window shows is read back from the root console and a screenshot.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

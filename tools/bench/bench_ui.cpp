@@ -8,7 +8,8 @@
 //   above, the craft window and the power-up tree, the objectives window over ten objectives, the
 //   help menu with its page, the log's band (the paused game shows it without its frame) and the
 //   status panel;
-// - the same with the map debugger drawing the light map over everything.
+// - the map debugger drawing the light map over a level, with the windows that stay with the mode
+//   and the tutorial's first page.
 // Each frame's time is measured; the counters give its median and 95th percentile in microseconds.
 //
 // Reads the settings from data/cfg/config.txt. Run from the project's root: build/tools/bench/bench_ui
@@ -82,16 +83,15 @@ public:
     Scroller scroller;
 };
 
-enum SceneKind { INVENTORY_AND_LOOT, LOG_MAXIMISED, EVERY_WINDOW, EVERY_WINDOW_AND_DEBUGGER };
+enum SceneKind { INVENTORY_AND_LOOT, LOG_MAXIMISED, EVERY_WINDOW, MAP_DEBUGGER };
 
 const char* const sceneNames[] = {"inventory and loot, log band framed", "log maximised", "every window",
-                                  "every window and the map debugger"};
+                                  "map debugger, live page, log band framed"};
 
 // The mode, its full log and the windows of the scene, running in the engine.
 struct Scene {
     BenchMode mode;
     BenchWindow inventory{5, 5}, loot{41, 5};
-    Dungeon level{80, 50};
 
     explicit Scene(SceneKind kind) {
         userPref.setDefault();
@@ -100,13 +100,14 @@ struct Scene {
         e.registerModule(&mode, "uiBench");
         e.activateModule(&mode);
         e.runFrame();  // the mode starts and registers its windows
-        if (!maximised) {
+        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) {
             e.registerModule(&inventory);
             e.registerModule(&loot);
             e.activateModule(&inventory);
             e.activateModule(&loot);
         }
-        if (kind == EVERY_WINDOW || kind == EVERY_WINDOW_AND_DEBUGGER) openEveryWindow(kind == EVERY_WINDOW_AND_DEBUGGER);
+        if (kind == EVERY_WINDOW) openEveryWindow();
+        if (kind == MAP_DEBUGGER) openMapDebugger();
         std::string line;
         for (int i = 0; i < 66; ++i) line += (char)('a' + i % 26);
         for (int i = 0; i < Logger::MAX_HISTORY; ++i) mode.gui.log.info("%s", line.c_str());
@@ -121,20 +122,20 @@ struct Scene {
     }
     ~Scene() {
         ModusEngine& e = *ModusEngine::engineInstance;
-        mode.dungeon = nullptr;
         e.unregisterModule(&mode);
     }
 
     // Straight to the engine, past the window mode, which shows one optional window at a time.
-    void openEveryWindow(bool debugger) {
+    void openEveryWindow() {
         ModusEngine& e = *ModusEngine::engineInstance;
         Gui& gui = mode.gui;
         e.activateModule(&gui.craft);
         e.activateModule(&gui.powerupGraph);
         for (int i = 0; i < 10; ++i) {
             const std::string title = "Objective " + std::to_string(i);
-            gui.objectives.addObjective(new Objective(title.c_str(), "Find what the village hides, then go back "
-                                                                     "to the hunting hide before nightfall.",
+            gui.objectives.addObjective(new Objective(title.c_str(),
+                                                      "Find what the village hides, then go back "
+                                                      "to the hunting hide before nightfall.",
                                                       nullptr, ""));
         }
         TCOD_key_t key{};
@@ -142,11 +143,17 @@ struct Scene {
         gui.objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: every objective is active
         gui.objectives.shown = true;
         gui.tutorial.openMenu();
-        if (debugger) {
-            mode.dungeon = &level;
-            if (gui.mapDebugger.id < 0) e.registerModule(&gui.mapDebugger);
-            e.activateModule(&gui.mapDebugger);
-        }
+    }
+
+    // Over a level as wide as the view, with the tutorial's first page showing. The shipped settings
+    // have no "config.debug", so the debugger goes to the engine straight.
+    void openMapDebugger() {
+        ModusEngine& e = *ModusEngine::engineInstance;
+        Gui& gui = mode.gui;
+        mode.dungeon = std::make_unique<Dungeon>(80, 50);
+        if (gui.mapDebugger.id < 0) e.registerModule(&gui.mapDebugger);
+        e.activateModule(&gui.mapDebugger);
+        gui.tutorial.startLiveTuto(TUTO_FOOD);
     }
 };
 
@@ -159,10 +166,10 @@ void BM_InterfaceFrame(benchmark::State& state) {
     Logger& log = gui.log;
     bool ready = log.isMinimized != maximised && (kind != INVENTORY_AND_LOOT || log.fadeLevel >= 1.0f);
     // Modal windows pause the game, and the log's framed view shows only while it runs.
-    if (kind == EVERY_WINDOW || kind == EVERY_WINDOW_AND_DEBUGGER)
+    if (kind == EVERY_WINDOW)
         ready = ready && gui.craft.isActive() && gui.powerupGraph.isActive() && gui.tutorial.menuOpen &&
-                gui.objectives.shown && gui.statusPanel.isActive() &&
-                gui.mapDebugger.isActive() == (kind == EVERY_WINDOW_AND_DEBUGGER);
+                gui.objectives.shown && gui.statusPanel.isActive();
+    if (kind == MAP_DEBUGGER) ready = ready && gui.mapDebugger.isActive() && gui.tutorial.currentPage == TUTO_FOOD;
     if (!ready) {
         state.SkipWithError("the scene is not the one measured");
         return;
@@ -178,7 +185,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     reportMedianAndP95(state, us);
     state.SetLabel(sceneNames[kind]);
 }
-BENCHMARK(BM_InterfaceFrame)->DenseRange(INVENTORY_AND_LOOT, EVERY_WINDOW_AND_DEBUGGER)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceFrame)->DenseRange(INVENTORY_AND_LOOT, MAP_DEBUGGER)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

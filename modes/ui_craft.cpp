@@ -13,15 +13,9 @@ const float BACKGROUND_ALPHA = 0.8f;
 
 }  // namespace
 
-Craft::Craft() : scroller(std::make_unique<Scroller>(this, LIST_WIDTH, LIST_HEIGHT, false)) {
-    con = std::make_unique<TCODConsole>(WIDTH, HEIGHT);
-    rect.x = X;
-    rect.y = Y;
-    rect.w = WIDTH;
-    rect.h = HEIGHT;
-    flags = DIALOG_CLOSABLE | DIALOG_MODAL;
-    closeButton.x = WIDTH - 1;
-    closeButton.y = 0;
+Craft::Craft()
+    : GuiWindow(X, Y, WIDTH, HEIGHT, WIDTH),
+      scroller(std::make_unique<Scroller>(this, LIST_WIDTH, LIST_HEIGHT, false)) {
     clearButton.setLabel("Clear");
     clearButton.x = 3 * WIDTH / 4 - 5;
     clearButton.y = HEIGHT - 1;

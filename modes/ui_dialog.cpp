@@ -40,6 +40,19 @@ const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS] = {
     {12, 39, 0, 0}, {12, 0, 0, 0},   {0, 39, 0, 0},   {12, 39, 0, 15}, {12, 0, 0, 15}, {0, 0, 0, 15},
 };
 
+std::vector<ModusRect> interfacePositions(int InterfaceLayout::*x, int InterfaceLayout::*y, int w, int h) {
+    std::vector<ModusRect> out;
+    for (const InterfaceLayout& l : interfaceLayouts) {
+        ModusRect r;
+        r.x = l.*x;
+        r.y = l.*y;
+        r.w = w;
+        r.h = h;
+        out.push_back(r);
+    }
+    return out;
+}
+
 namespace {
 
 // Glyphs of the font's code page.

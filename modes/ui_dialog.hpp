@@ -230,3 +230,5 @@ struct InterfaceLayout {
 };
 constexpr int NB_INTERFACE_LAYOUTS = 12;
 extern const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS];
+// The allowed rectangles of one of the two, in layout order: w x h at each layout's (*x, *y).
+std::vector<ModusRect> interfacePositions(int InterfaceLayout::*x, int InterfaceLayout::*y, int w, int h);

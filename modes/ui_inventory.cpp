@@ -18,17 +18,7 @@ const char* const INVENTORY_TITLE = "Inventory";
 
 }  // namespace
 
-Inventory::Inventory() {
-    con = std::make_unique<TCODConsole>(CONSOLE_WIDTH, HEIGHT);
-    con->setKeyColor(TCODColor::black);
-    rect.x = INVENTORY_X;
-    rect.y = Y;
-    rect.w = WIDTH;
-    rect.h = HEIGHT;
-    flags = DIALOG_CLOSABLE | DIALOG_MODAL;
-    closeButton.x = WIDTH - 1;
-    closeButton.y = 0;
-}
+Inventory::Inventory() : GuiWindow(INVENTORY_X, Y, WIDTH, HEIGHT, CONSOLE_WIDTH) { con->setKeyColor(TCODColor::black); }
 
 void Inventory::initialize(Creature* o) {
     owner = o;

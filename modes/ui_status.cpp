@@ -9,14 +9,7 @@ StatusPanel::StatusPanel() {
     con->setDefaultForeground(guiText);
     con->clear();
     flags = DIALOG_DRAGGABLE | DIALOG_MULTIPOS;
-    for (const InterfaceLayout& l : interfaceLayouts) {
-        ModusRect r;
-        r.x = l.panelX;
-        r.y = l.panelY;
-        r.w = WIDTH;
-        r.h = HEIGHT;
-        possiblePos.push_back(r);
-    }
+    possiblePos = interfacePositions(&InterfaceLayout::panelX, &InterfaceLayout::panelY, WIDTH, HEIGHT);
     minimizedRect = possiblePos[0];
     minimizedRect.x = userPref.statusPanelX;
     minimizedRect.y = userPref.statusPanelY;

@@ -74,21 +74,23 @@ std::unique_ptr<TCODConsole>& menuConsole() {
 
 bool released(const TCOD_key_t& key, TCOD_keycode_t vk) { return !key.pressed && key.vk == vk; }
 
-}  // namespace
+// A page's text, cut at the buffer's size.
+std::string formatText(const char* format, va_list ap) {
+    char text[TEXT_BUFFER];
+    vsnprintf(text, sizeof(text), format, ap);
+    return text;
+}
 
-const Tutorial::Builder Tutorial::builders[NB_TUTO_PAGES] = {
-    nullptr,
-    &Tutorial::createFoodPage,
-    &Tutorial::createMovePage,
-    &Tutorial::createSprintPage,
-    &Tutorial::createCrouchPage,
-    nullptr,
-    &Tutorial::createItemsPage,
-    &Tutorial::createInventoryPage,
-    &Tutorial::createInventory2Page,
-    &Tutorial::createFireballPage,
-    &Tutorial::createActionsPage,
-};
+std::string pageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string pageText(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = formatText(format, ap);
+    va_end(ap);
+    return text;
+}
+
+}  // namespace
 
 Tutorial::Tutorial() {
     setFadeIn(0, TCODColor::black);
@@ -123,67 +125,62 @@ std::unique_ptr<TCODConsole> Tutorial::createBasePage(const char* title, int w, 
 }
 
 void Tutorial::createPage(TutorialPageId id, const char* title, const char* format, ...) {
-    char text[TEXT_BUFFER];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(text, sizeof(text), format, ap);
+    const std::string text = formatText(format, ap);
     va_end(ap);
     pages[id].title = title;
     // Measured as the screen would wrap it.
     int rows = 0;
     if (platform::rootExists()) {
-        rows = platform::rootConsole().getHeightRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text);
+        rows = platform::rootConsole().getHeightRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text.c_str());
     } else {
         TCODConsole measure(RIGHT_EDGE, RIGHT_EDGE);
-        rows = measure.getHeightRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text);
+        rows = measure.getHeightRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text.c_str());
     }
     pages[id].console = createBasePage(title, PAGE_WIDTH, rows + TEXT_MARGIN);
-    pages[id].console->printRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text);
+    pages[id].console->printRect(TEXT_X, TEXT_Y, TEXT_WIDTH, 0, "%s", text.c_str());
 }
 
-void Tutorial::createFixedPage(TutorialPageId id, const char* title, int w, int h, const char* format, ...) {
-    char text[TEXT_BUFFER];
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(text, sizeof(text), format, ap);
-    va_end(ap);
+void Tutorial::createFixedPage(TutorialPageId id, const char* title, int w, int h, const std::string& text) {
     pages[id].title = title;
     pages[id].console = createBasePage(title, w, h);
-    platform::print(*pages[id].console, TEXT_X, TEXT_Y, "%s", text);
+    platform::print(*pages[id].console, TEXT_X, TEXT_Y, "%s", text.c_str());
 }
 
 void Tutorial::createFoodPage() {
     createFixedPage(
         TUTO_FOOD, "Movements", 50, 15,
-        "Use arrows to move around. Press simultaneously\ntwo keys to move in diagonals\n\n%c       %c    \n"
-        "     %c %c %c  %c\n\nYou can sprint by pressing %cSHIFT%c.\n\nPress ? to see other movement key "
-        "layouts.",
-        COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL2, STOP);
+        pageText("Use arrows to move around. Press simultaneously\ntwo keys to move in diagonals\n\n%c       %c    \n"
+                 "     %c %c %c  %c\n\nYou can sprint by pressing %cSHIFT%c.\n\nPress ? to see other movement key "
+                 "layouts.",
+                 COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL2, STOP));
 }
 
 void Tutorial::createMovePage() {
-    createFixedPage(TUTO_MOVE, "Basic controls", 50, 22,
-                    "                %c== Movements ==%c             \n\nMovements support several keyboard layouts.\n"
-                    "In 4 keys layouts, press simultaneously two\nkeys to move in diagonals\n\nFPS layout   Arrows     "
-                    "   Numpad        vi\n\n%c   W           %c           7 8 9        Y K U\n A S D       %c %c %c  "
-                    "       4   6        H   L\n                           1 2 3        B J N%c\n\n              %c== "
-                    "Miscellaneous ==%c             \n\n%cSPACE%c           : pause/resume game\n%cPRINTSCREEN%c     : "
-                    "take screenshot\n%cPGUP%c/%cPGDOWN%c     : change font size\n%cALT-ENTER%c       : "
-                    "fullscreen/windowed",
-                    COL1, STOP, COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL1, STOP, COL2, STOP, COL2,
-                    STOP, COL2, STOP, COL2, STOP, COL2, STOP);
+    createFixedPage(
+        TUTO_MOVE, "Basic controls", 50, 22,
+        pageText("                %c== Movements ==%c             \n\nMovements support several keyboard layouts.\n"
+                 "In 4 keys layouts, press simultaneously two\nkeys to move in diagonals\n\nFPS layout   Arrows     "
+                 "   Numpad        vi\n\n%c   W           %c           7 8 9        Y K U\n A S D       %c %c %c  "
+                 "       4   6        H   L\n                           1 2 3        B J N%c\n\n              %c== "
+                 "Miscellaneous ==%c             \n\n%cSPACE%c           : pause/resume game\n%cPRINTSCREEN%c     : "
+                 "take screenshot\n%cPGUP%c/%cPGDOWN%c     : change font size\n%cALT-ENTER%c       : "
+                 "fullscreen/windowed",
+                 COL1, STOP, COL2, ARROW_UP, ARROW_LEFT, ARROW_DOWN, ARROW_RIGHT, STOP, COL1, STOP, COL2, STOP, COL2,
+                 STOP, COL2, STOP, COL2, STOP, COL2, STOP));
 }
 
 void Tutorial::createSprintPage() {
     createFixedPage(
         TUTO_SPRINT, "Run and sprint", 50, 20,
-        "If you hold a movement key pressed, your\ncharacter will start to run.\n\nWhile running, you're not "
-        "as attentive\nto your surroundings. Your %cfield of view\nrange decreases%c and your perception "
-        "gets\nvery low. You have to stop and wait\nto recover your breath to get it at full\nrange.\n\n"
-        "While running, you can %csprint by pressing\nSHIFT%c. The longer you press, the faster you go\nbut "
-        "if you go too fast, you will be exhausted\nand you will have to wait before being able to\nsprint "
-        "again.",
-        COL2, STOP, COL2, STOP);
+        pageText("If you hold a movement key pressed, your\ncharacter will start to run.\n\nWhile running, you're not "
+                 "as attentive\nto your surroundings. Your %cfield of view\nrange decreases%c and your perception "
+                 "gets\nvery low. You have to stop and wait\nto recover your breath to get it at full\nrange.\n\n"
+                 "While running, you can %csprint by pressing\nSHIFT%c. The longer you press, the faster you go\nbut "
+                 "if you go too fast, you will be exhausted\nand you will have to wait before being able to\nsprint "
+                 "again.",
+                 COL2, STOP, COL2, STOP));
 }
 
 void Tutorial::createCrouchPage() {
@@ -206,10 +203,10 @@ void Tutorial::createItemsPage() {
 void Tutorial::createInventoryPage() {
     createFixedPage(
         TUTO_INVENTORY, "Inventory", 39, 20,
-        "This is your inventory. Right-click\non an item to see available actions.\nLeft-click to use the "
-        "%cdefault\naction%c.\n\n%cDrop or throw %c an item by dragging\nit out of the inventory window.\n\n"
-        "%cCombine%c items by dragging one on\nanother.\n",
-        COL2, STOP, COL2, STOP, COL2, STOP);
+        pageText("This is your inventory. Right-click\non an item to see available actions.\nLeft-click to use the "
+                 "%cdefault\naction%c.\n\n%cDrop or throw %c an item by dragging\nit out of the inventory window.\n\n"
+                 "%cCombine%c items by dragging one on\nanother.\n",
+                 COL2, STOP, COL2, STOP, COL2, STOP));
 }
 
 void Tutorial::createInventory2Page() {
@@ -238,14 +235,25 @@ void Tutorial::createActionsPage() {
 }
 
 void Tutorial::createPage(TutorialPageId id) {
-    if (validPage(id)) (this->*builders[id])();
+    switch (id) {
+        case TUTO_FOOD: createFoodPage(); break;
+        case TUTO_MOVE: createMovePage(); break;
+        case TUTO_SPRINT: createSprintPage(); break;
+        case TUTO_CROUCH: createCrouchPage(); break;
+        case TUTO_ITEMS: createItemsPage(); break;
+        case TUTO_INVENTORY: createInventoryPage(); break;
+        case TUTO_INVENTORY2: createInventory2Page(); break;
+        case TUTO_FIREBALL: createFireballPage(); break;
+        case TUTO_ACTIONS: createActionsPage(); break;
+        default: break;
+    }
 }
 
 // ---- state ----
 
 void Tutorial::init() {
     for (TutorialPageId id : {TUTO_MOVE, TUTO_SPRINT, TUTO_CROUCH, TUTO_ITEMS, TUTO_INVENTORY2}) enableMenuPage(id);
-    for (int id : {1, 5, 7}) pages[id].inMenu = false;
+    for (int id : {(int)TUTO_FOOD, TUTO_MISSING_PAGE, (int)TUTO_INVENTORY}) pages[id].inMenu = false;
 }
 
 void Tutorial::enableMenuPage(TutorialPageId id) {

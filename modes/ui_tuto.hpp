@@ -32,7 +32,8 @@ enum TutorialPageId {
     TUTO_ACTIONS = 10,
 };
 
-constexpr int NB_TUTO_PAGES = 11;  // ids 0 to 10
+constexpr int NB_TUTO_PAGES = 11;     // ids 0 to 10
+constexpr int TUTO_MISSING_PAGE = 5;  // no page has this number
 
 class Tutorial : public Screen, public SaveListener {
 public:
@@ -99,16 +100,12 @@ public:
     PauseHold helpPause;                       // the pause the help holds while it is open
 
 private:
-    using Builder = void (Tutorial::*)();
-    static const Builder builders[NB_TUTO_PAGES];
-
     std::unique_ptr<TCODConsole> createBasePage(const char* title, int width, int height);
     // A page of 50 columns, as high as the text wrapped into 46 columns plus 4 rows.
     void createPage(TutorialPageId id, const char* title, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
     // A page of a fixed size whose text is printed as it is laid out.
-    void createFixedPage(TutorialPageId id, const char* title, int width, int height, const char* format, ...)
-        __attribute__((format(printf, 6, 7)));
+    void createFixedPage(TutorialPageId id, const char* title, int width, int height, const std::string& text);
     void createFoodPage();
     void createMovePage();
     void createSprintPage();
@@ -120,5 +117,5 @@ private:
     void createActionsPage();
     void closePage(const TCOD_key_t& key);
     void renderMenu();
-    bool validPage(int id) const { return id > 0 && id < NB_TUTO_PAGES && builders[id]; }
+    static bool validPage(int id) { return id > 0 && id < NB_TUTO_PAGES && id != TUTO_MISSING_PAGE; }
 };

@@ -4,6 +4,17 @@
 
 #include "ui_gui.hpp"
 
+GuiWindow::GuiWindow(int x, int y, int w, int h, int consoleWidth) {
+    con = std::make_unique<TCODConsole>(consoleWidth, h);
+    rect.x = x;
+    rect.y = y;
+    rect.w = w;
+    rect.h = h;
+    flags = DIALOG_CLOSABLE | DIALOG_MODAL;
+    closeButton.x = w - 1;
+    closeButton.y = 0;
+}
+
 void GuiWindow::onDeactivate() {
     Dialog::onDeactivate();
     if (gui) gui->mode = modeAfterClosing(gui->mode);

@@ -23,8 +23,12 @@ enum EGuiMode {
 
 constexpr int NB_GUI_MODES = 10;
 
+// Closable by its glyph at the top right corner, and modal.
 class GuiWindow : public Dialog {
 public:
+    // At (x, y), w x h on screen, drawn into a console consoleWidth wide.
+    GuiWindow(int x, int y, int w, int h, int consoleWidth);
+
     // Dialog::onDeactivate, then the interface's mode becomes modeAfterClosing of what it was. When
     // Gui::setMode closes the window, it stores its own new mode after this.
     void onDeactivate() override;

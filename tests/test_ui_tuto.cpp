@@ -33,6 +33,15 @@ protected:
     // Until the page displayed has shrunk away.
     void closeDown() { frames(CLOSING_FRAMES); }
     void escape() { tap(TCODK_ESCAPE); }
+    // One frame in which the mouse moved onto a cell.
+    void mouseMovedTo(int cx, int cy) {
+        TCOD_mouse_t m{};
+        m.cx = cx;
+        m.cy = cy;
+        m.dx = 3;
+        platform::pushEvent(TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
+        frame();
+    }
     // Whether the root console shows a text on a row, from a column on.
     static bool shows(int row, const std::string& text, int x0 = 0) {
         return rootRow(row, x0).find(text) != std::string::npos;
@@ -152,13 +161,7 @@ TEST_F(TutorialTest, MenuFollowsTheMouseAndTheMovementKeysWrap) {
     typeHelpKey();
     Tutorial& t = tutorial();
     ASSERT_EQ(t.menuEntries.size(), 5u);
-    // The mouse moving over the third row of the menu.
-    TCOD_mouse_t m{};
-    m.cx = 5;
-    m.cy = 6;
-    m.dx = 3;
-    platform::pushEvent(TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
-    frame();
+    mouseMovedTo(5, 6);  // over the third row of the menu
     EXPECT_EQ(t.currentPage, TUTO_CROUCH);
     EXPECT_EQ(t.menuSelection, 2);
     tap(TCODK_DOWN);
@@ -194,12 +197,7 @@ TEST_F(TutorialTest, ClosedMenuEndsAfterTheShrinkAndTheLabelBlinks) {
     EXPECT_GT(tutorial().helpBlink, 0.0f);
     EXPECT_FALSE(shows(2, "Help menu"));
     // Once the page is gone, the menu's screen area does nothing.
-    TCOD_mouse_t m{};
-    m.cx = 5;
-    m.cy = 6;
-    m.dx = 3;
-    platform::pushEvent(TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
-    frame();
+    mouseMovedTo(5, 6);
     EXPECT_EQ(tutorial().currentPage, TUTO_NONE);
 }
 

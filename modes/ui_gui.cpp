@@ -10,8 +10,6 @@
 // never shows while the mode says it is closed.
 #include "ui_gui.hpp"
 
-#include <algorithm>
-
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "mob_player.hpp"
@@ -58,12 +56,8 @@ void Gui::open(ModusModule& window) {
 void Gui::close(ModusModule& window) {
     ModusEngine* e = ModusEngine::engineInstance;
     if (!e) return;
-    if (window.status == MODULE_ACTIVE) {
-        e->deactivateModule(&window);
-        return;
-    }
-    std::vector<ModusModule*>& queue = e->toActivate;
-    queue.erase(std::remove(queue.begin(), queue.end(), &window), queue.end());
+    if (window.status == MODULE_ACTIVE) e->deactivateModule(&window);
+    else e->withdrawActivation(&window);
 }
 
 void Gui::closeDialogs() {
@@ -114,9 +108,7 @@ void Gui::setMode(EGuiMode newMode) {
             break;
         case GUI_TUTORIAL: tutorial.openMenu(); break;
         case GUI_POWERUP: open(powerupGraph); break;
-        case GUI_DEBUG:
-            if (debug) open(mapDebugger);
-            break;
+        case GUI_DEBUG: open(mapDebugger); break;
         default: break;
     }
 }

@@ -28,6 +28,8 @@
 #include "map_lightmap.hpp"
 #include "mob_behavior.hpp"
 #include "mob_player.hpp"
+#include "mob_skill.hpp"
+#include "mob_world.hpp"
 #include "platform.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
@@ -54,8 +56,6 @@ const int NEIGHBOUR_DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 const int NEIGHBOUR_DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
-
-Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 Logger* playerLog() { return gameEngine ? &gameEngine->gui.log : nullptr; }
 
@@ -85,23 +85,7 @@ bool viewCell(float x, float y, int* cx, int* cy) {
     return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
 }
 
-// Names that are plain C strings now may become std::string: both read the same here.
-std::string asText(const char* s) { return s ? s : ""; }
-[[maybe_unused]] std::string asText(const std::string& s) { return s; }
-
 }  // namespace
-
-std::string itemAName(const Item& item) {
-    std::string name = asText(item.name);
-    int article = item.article;
-    if (name.empty()) {
-        name = asText(item.typeName);
-        article = (item.type && (item.type->flags & ITEM_AN)) ? 2 : 1;
-    }
-    if (item.count > 1) return std::to_string(item.count) + " " + name + (!name.empty() && name.back() == 's' ? "es" : "s");
-    static const char* const articles[] = {"", "a ", "an ", "the "};
-    return (article >= 0 && article <= 3 ? articles[article] : "") + name;
-}
 
 // ---- construction ----
 
@@ -115,6 +99,12 @@ Creature::~Creature() {
         same.pop_back();
     }
     for (Item* item : inventory) delete item;
+    // Its shots still in flight fly on without a shooter.
+    if (Dungeon* level = currentLevel()) {
+        for (std::vector<Item*>* list : {&level->items, &level->itemsToAdd})
+            for (Item* item : *list)
+                if (item->owner == this) item->owner = nullptr;
+    }
 }
 
 void Creature::initFromType() {
@@ -169,7 +159,7 @@ bool Creature::update(float elapsed) {
     updateConditions(elapsed);
     updateSkills(elapsed);
     if (flags & CREATURE_BURNING) takeDamage(elapsed * burnDamage);
-    ageInventory(elapsed);
+    updateInventory(elapsed);
     for (size_t i = 0; i < behaviors.size();) {
         Behavior* b = behaviors[i].get();
         const bool keep = b->update(this, elapsed);
@@ -200,10 +190,41 @@ void Creature::updateConditions(float elapsed) {
     }
 }
 
-void Creature::ageInventory(float elapsed) {
+void Creature::updateSkills(float elapsed) {
+    for (size_t i = 0; i < skills.size(); ++i) skills[i]->update(elapsed);
+}
+
+void Creature::castReadySkills() {
+    Dungeon* level = currentLevel();
+    if (skills.empty() || !level || !level->getCell((int)x, (int)y) || !level->map->isInFov((int)x, (int)y)) return;
+    Player* player = currentPlayer();
+    for (const auto& skill : skills) {
+        if (!skill->isReady()) continue;
+        if (!isPlayer()) skill->target = player;
+        skill->cast();
+    }
+}
+
+Skill* Creature::addSkill(std::unique_ptr<Skill> skill) {
+    if (!skill) return nullptr;
+    if (!isPlayer()) skill->timer = defaultRandom()->getFloat(-skill->type->reloadTime, 0.0f);
+    skills.push_back(std::move(skill));
+    return skills.back().get();
+}
+
+Skill* Creature::addSkillType(SkillType* kind) {
+    if (!kind) return nullptr;
+    auto skill = std::make_unique<Skill>(kind);
+    skill->caster = this;
+    return addSkill(std::move(skill));
+}
+
+Skill* Creature::addSkillType(const std::string& name) { return addSkillType(SkillType::find(name)); }
+
+void Creature::updateInventory(float elapsed) {
     for (size_t i = 0; i < inventory.size();) {
         Item* item = inventory[i];
-        if (ageItem(item, elapsed)) {
+        if (!item->toDelete && item->age(elapsed, nullptr)) {
             ++i;
             continue;
         }
@@ -218,10 +239,13 @@ void Creature::ageInventory(float elapsed) {
     }
 }
 
-bool Creature::ageItem(Item*, float) { return true; }
-void Creature::updateSkills(float) {}
-void Creature::castReadySkills() {}
-void Creature::interruptSkills() {}
+void Creature::useItem(Item* item) {
+    if (!item) return;
+    item->use();
+    if (!item->toDelete || !item->isCarried()) return;
+    if (Item* used = removeFromInventory(item, 0)) delete used;
+}
+
 int Creature::getWieldType(const Item* item) const {
     const auto* attack = item && item->type ? item->type->getFeature<ItemFeatureAttack>() : nullptr;
     return attack ? (int)attack->wield : ItemFeatureAttack::WIELD_NONE;
@@ -261,7 +285,8 @@ void Creature::render(LightMap* lightMap) {
         const float n = noise1d.get(&t);
         const int i = std::clamp((int)((n * 0.5f + 0.5f) * FIRE_RAMP_SIZE), 0, FIRE_RAMP_SIZE - 1);
         const TCODColor& f = fireRamp()[i];
-        c = TCODColor(clampByte(light.r * (f.r * LIGHT_BOOST) / 255.0f), clampByte(light.g * (f.g * LIGHT_BOOST) / 255.0f),
+        c = TCODColor(clampByte(light.r * (f.r * LIGHT_BOOST) / 255.0f),
+                      clampByte(light.g * (f.g * LIGHT_BOOST) / 255.0f),
                       clampByte(light.b * (f.b * LIGHT_BOOST) / 255.0f));
     }
     const int sum = c.r + c.g + c.b;
@@ -297,9 +322,8 @@ bool Creature::isStunnedOrParalized() const {
 }
 
 bool Creature::walk(float elapsed) {
-    const float k = hasCondition(ConditionType::CRIPPLED, nullptr)
-                        ? getMinConditionAmount(ConditionType::CRIPPLED, nullptr)
-                        : 1.0f;
+    const float k =
+        hasCondition(ConditionType::CRIPPLED, nullptr) ? getMinConditionAmount(ConditionType::CRIPPLED, nullptr) : 1.0f;
     walkTimer += k * elapsed;
     if (walkTimer < 0.0f || isStunnedOrParalized()) return false;
     Dungeon* level = currentLevel();
@@ -375,7 +399,7 @@ void Creature::takeDamage(float amount) {
         if (AiDirector::instance) AiDirector::instance->killCreature(this);
         if (gameEngine) gameEngine->stats.killsByType[type]++;
     }
-    interruptSkills();
+    for (const auto& skill : skills) skill->interrupt();
 }
 
 void Creature::stun(float delay) { walkTimer = std::min(walkTimer, -delay); }
@@ -430,6 +454,8 @@ Item* Creature::addToInventory(Item* item) {
     holder->owner = this;
     holder->x = x;
     holder->y = y;
+    // Merged into a pile already carried: the pile holds its units now.
+    if (holder != item && item->toDelete) delete item;
     return holder;
 }
 
@@ -462,11 +488,8 @@ void Creature::equip(Item* item) {
             if (twoHanded) mainHand = nullptr;
             offHand = item;
             break;
-        case 4:
-            mainHand = offHand = item;
-            break;
-        default:
-            break;
+        case 4: mainHand = offHand = item; break;
+        default: break;
     }
 }
 
@@ -487,12 +510,12 @@ void Creature::wield(Item* item) {
             if (offHand) unwield(offHand);
             break;
         default:
-            if (Logger* log = playerLog()) log->warn("You cannot wield %s", itemAName(*item).c_str());
+            if (Logger* log = playerLog()) log->warn("You cannot wield %s", item->aName().c_str());
             return;
     }
     equip(item);
     if (isPlayer())
-        if (Logger* log = playerLog()) log->info("You're wielding %s", itemAName(*item).c_str());
+        if (Logger* log = playerLog()) log->info("You're wielding %s", item->aName().c_str());
 }
 
 void Creature::unequip(Item* item) {
@@ -503,7 +526,7 @@ void Creature::unequip(Item* item) {
 void Creature::unwield(Item* item) {
     unequip(item);
     if (isPlayer())
-        if (Logger* log = playerLog()) log->info("You were wielding %s", itemAName(*item).c_str());
+        if (Logger* log = playerLog()) log->info("You were wielding %s", item->aName().c_str());
 }
 
 void Creature::die() {
@@ -514,8 +537,10 @@ void Creature::die() {
     if (!loot) return;
     loot->x = x;
     loot->y = y;
+    // Named first: dropped onto a pile of its kind, it merges into it and is gone.
+    const std::string name = loot->aName();
     level->addItem(loot);
-    if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), itemAName(*loot).c_str());
+    if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), name.c_str());
 }
 
 // ---- saving ----
@@ -531,7 +556,7 @@ void Creature::saveData(uint32_t chunkId, TCODZip* zip) {
     zip->putFloat(mana);
     zip->putInt((int)inventory.size());
     for (Item* item : inventory) {
-        zip->putString(asText(item->typeName).c_str());
+        zip->putString(item->typeName.c_str());
         item->saveData(makeChunkId("ITEM"), zip);
     }
     zip->putInt((int)conditions.size());

@@ -9,6 +9,7 @@
 // Virtual interface (the kinds override these):
 //   ~Creature()
 //   float getWalkCost(xFrom, yFrom, xTo, yTo, userData) const   path cost (ITCODPathCallback)
+//   void addSkill(unique_ptr<Skill>)      takes a skill it learns
 //   bool update(float elapsed)            one frame; false once dead
 //   void render(LightMap*)                its glyph on the root console, lit by the light map
 //   void takeDamage(float amount)         a hit (a negative amount heals)
@@ -33,6 +34,8 @@ class Behavior;
 class Creature;
 class Item;
 class LightMap;
+class Skill;
+class SkillType;
 
 // The eleven creature kinds, in their fixed order; the value indexes CreatureType::list and
 // Creature::creatureByType.
@@ -70,14 +73,14 @@ enum {
 class CreatureType {
 public:
     TCODColor col;
-    int ch = 0;            // glyph; 0 for creatures drawn into the sub-cell image (fish)
-    float life = 0.0f;     // starting and maximum life
-    float mana = 0.0f;     // starting and maximum mana
-    float speed = 0.0f;    // cells per second on terrain of walk cost 1
+    int ch = 0;               // glyph; 0 for creatures drawn into the sub-cell image (fish)
+    float life = 0.0f;        // starting and maximum life
+    float mana = 0.0f;        // starting and maximum mana
+    float speed = 0.0f;       // cells per second on terrain of walk cost 1
     float visibility = 0.0f;  // apparent size: over the distance to the player, whether it is drawn
-    float damage = 0.0f;   // melee damage per second; its whole part is dealt
+    float damage = 0.0f;      // melee damage per second; its whole part is dealt
     int flags = 0;
-    std::string name;      // at most NAME_LENGTH characters
+    std::string name;              // at most NAME_LENGTH characters
     const Light* light = nullptr;  // template each creature clones, or null; owned by the registry
 
     static constexpr size_t NAME_LENGTH = 31;
@@ -114,7 +117,7 @@ public:
     std::unique_ptr<TCODPath> path;
     Item* mainHand = nullptr;  // both also sit in the inventory; a two-handed item is in both
     Item* offHand = nullptr;
-    Item* asItem = nullptr;    // the item that stands for it when it is carried
+    Item* asItem = nullptr;  // the item that stands for it when it is carried
     std::vector<std::unique_ptr<Condition>> conditions;
     // Its own light; the level that holds the creature lists it too (Dungeon::addCreature).
     std::unique_ptr<Light> light;
@@ -130,6 +133,7 @@ public:
     Rect talkRect;           // speech bubble, on screen, in cells
     std::string talkText;    // at most TALK_LENGTH characters
     float talkDelay = 0.0f;  // > 0: seconds the bubble stays; < 0: cooldown after it
+    std::vector<std::unique_ptr<Skill>> skills;
 
     // Path costs of a cell on fire, and of one another creature or the player stands on.
     static constexpr float BURNING_COST = 100.0f;
@@ -191,8 +195,17 @@ public:
     static constexpr float NO_CONDITION_AMOUNT = 1e8f;
     bool isStunnedOrParalized() const;
 
+    // ---- skills ----
+    // The creature owns it from now on; a creature other than the player starts it somewhere in its
+    // reload, so that creatures do not all cast at once. Returns it.
+    virtual Skill* addSkill(std::unique_ptr<Skill> skill);
+    // A new skill of that kind, cast by this creature; a name no kind has adds nothing (null).
+    Skill* addSkillType(SkillType* type);
+    Skill* addSkillType(const std::string& name);
+
     // ---- inventory and hands ----
-    // The creature owns it from now on; returns the item that holds it in the inventory.
+    // The creature owns it from now on; returns the item that holds it in the inventory (merged into
+    // a pile already there, the item is deleted).
     Item* addToInventory(Item* item);
     // count units (0: all) leave the inventory, unwielded when held; the caller owns what is
     // returned.
@@ -204,6 +217,8 @@ public:
     void unequip(Item* item);
     void unwield(Item* item);
     virtual void initItem() {}
+    // Uses the item (Item::use); a carried unit used up leaves the inventory and is deleted.
+    void useItem(Item* item);
     // Before it turns into a corpse: one unit of a random carried item drops onto the level.
     void die();
 
@@ -220,20 +235,13 @@ public:
 protected:
     // Steps shared with the player's own frame.
     void updateConditions(float elapsed);
-    void ageInventory(float elapsed);
+    void updateSkills(float elapsed);
+    // Carried items age; what ran out or was used up (toDelete) leaves the hands and the inventory
+    // and is deleted.
+    void updateInventory(float elapsed);
     // The wield type of the item kind's attack feature (ItemFeatureAttack::WieldType); none for a
     // kind without one.
     int getWieldType(const Item* item) const;
-
-    // Skills: the list, their update, casting the ready ones in view and interrupting them on a
-    // hit come with the skills.
-    void updateSkills(float elapsed);
+    // Every ready skill is cast while the player sees the creature (at the player, for monsters).
     void castReadySkills();
-    void interruptSkills();
-    // Item ageing: false when the item has run out (it then leaves the inventory).
-    bool ageItem(Item* item, float elapsed);
 };
-
-// An item's name with its article ("a torch", "an apple", "3 arrows", a custom name with its own
-// article), for the log lines of creatures.
-std::string itemAName(const Item& item);

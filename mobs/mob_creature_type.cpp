@@ -7,8 +7,8 @@
 // carry, and the frost light of the ice shriekers.
 //
 // getCreature builds a ready creature of a kind: its class, its behaviours (each with a walk pattern
-// of its own) and what it carries (Zeepoh the amulet it stole), and lists it in creatureByType, which the herd and the village
-// read. A creature leaves that list when it dies or is deleted, so the list never outlives a level.
+// of its own), its skills and what it carries (Zeepoh the amulet it stole), and lists it in
+// creatureByType, which the herd and the village read. A creature leaves that list when it dies or is deleted, so the list never outlives a level.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,6 @@ std::unique_ptr<ExtendedLight> frostLight;
 std::string treasurePattern;
 
 const char* const FROST_PATTERN = "9865495649";
-const int ARTICLE_THE = 3;
 const float FROST_PATTERN_DELAY = 0.5f;
 const float FROST_RADIUS = 4.0f;  // sub-cells
 
@@ -54,15 +53,14 @@ std::unique_ptr<ExtendedLight> makeLight(const HDRColor& color, float radius, fl
 void giveAmulet(Creature* zeepoh) {
     Item* amulet = Item::getItem("amulet", 0.0f, 0.0f, false);
     if (!amulet) return;
-    free(amulet->name);
-    amulet->name = strdup("Amulet of Zeepoh");
-    amulet->article = ARTICLE_THE;
+    amulet->name = "Amulet of Zeepoh";
+    amulet->article = Item::ARTICLE_THE;
     zeepoh->addToInventory(amulet);
 }
 
-// Zeepoh's three skills ("summon minions", "summon ice shriekers", "shockfrost") come with the
-// skills.
-void giveZeepohSkills(Creature*) {}
+void giveZeepohSkills(Creature* zeepoh) {
+    for (const char* skill : {"summon minions", "summon ice shriekers", "shockfrost"}) zeepoh->addSkillType(skill);
+}
 
 }  // namespace
 

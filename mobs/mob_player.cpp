@@ -29,6 +29,7 @@
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
+#include "mob_skill.hpp"
 #include "platform.hpp"
 #include "util_clouds.hpp"
 #include "util_subcell.hpp"
@@ -146,26 +147,39 @@ bool Player::getMoveKey(TCOD_key_t key, bool* up, bool* down, bool* left, bool* 
 }
 
 int Player::getQuickSlot(const TCOD_key_t& key) {
-    static const int configured[10] = {
-        config.getCharProperty("config.creatures.player.quickslot1"),
-        config.getCharProperty("config.creatures.player.quickslot2"),
-        config.getCharProperty("config.creatures.player.quickslot3"),
-        config.getCharProperty("config.creatures.player.quickslot4"),
-        config.getCharProperty("config.creatures.player.quickslot5"),
-        config.getCharProperty("config.creatures.player.quickslot6"),
-        config.getCharProperty("config.creatures.player.quickslot7"),
-        config.getCharProperty("config.creatures.player.quickslot8"),
-        config.getCharProperty("config.creatures.player.quickslot9"),
-        config.getCharProperty("config.creatures.player.quickslot10")};
+    static const int configured[NB_QUICK_SLOTS] = {config.getCharProperty("config.creatures.player.quickslot1"),
+                                                   config.getCharProperty("config.creatures.player.quickslot2"),
+                                                   config.getCharProperty("config.creatures.player.quickslot3"),
+                                                   config.getCharProperty("config.creatures.player.quickslot4"),
+                                                   config.getCharProperty("config.creatures.player.quickslot5"),
+                                                   config.getCharProperty("config.creatures.player.quickslot6"),
+                                                   config.getCharProperty("config.creatures.player.quickslot7"),
+                                                   config.getCharProperty("config.creatures.player.quickslot8"),
+                                                   config.getCharProperty("config.creatures.player.quickslot9"),
+                                                   config.getCharProperty("config.creatures.player.quickslot10")};
     static const char digits[] = "1234567890";
     const int c = keyCode(key);
     if (c == 0) return -1;
-    for (int slot = 0; slot < 10; ++slot)
+    for (int slot = 0; slot < NB_QUICK_SLOTS; ++slot)
         if (c == digits[slot] || c == configured[slot]) return slot;
     return -1;
 }
 
-void Player::castQuickSlot(int) {}
+void Player::castQuickSlot(int slot) {
+    if (slot >= 0 && slot < NB_QUICK_SLOTS && quickSlots[slot]) quickSlots[slot]->cast();
+}
+
+Skill* Player::addSkill(std::unique_ptr<Skill> skill) {
+    if (!skill) return nullptr;
+    skills.push_back(std::move(skill));
+    Skill* added = skills.back().get();
+    for (Skill*& slot : quickSlots) {
+        if (slot) continue;
+        slot = added;
+        break;
+    }
+    return added;
+}
 
 // ---- the frame ----
 
@@ -196,7 +210,7 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     }
     updateConditions(elapsed);
     updateSkills(elapsed);
-    ageInventory(elapsed);
+    updateInventory(elapsed);
     crouch = ctrl;
     updateSprintDelay(elapsed, sprinting);
     computeAverageSpeed(elapsed);
@@ -229,7 +243,8 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
     float delay = 1.0f / getType().speed;
     if (sprinting && sprintTime > 0.0f && sprintTime < length)
         delay *= std::max(sprintDelayCoef, 1.0f - 4.0f * (length - sprintTime) / length);
-    if (hasCondition(ConditionType::CRIPPLED, nullptr)) delay /= getMinConditionAmount(ConditionType::CRIPPLED, nullptr);
+    if (hasCondition(ConditionType::CRIPPLED, nullptr))
+        delay /= getMinConditionAmount(ConditionType::CRIPPLED, nullptr);
     if (crouch) {
         delay *= 2.0f;
         computeStealth(elapsed);
@@ -327,20 +342,30 @@ bool Player::step() {
 void Player::arrive() {
     Dungeon* level = gameEngine->dungeon.get();
     const int cx = (int)x, cy = (int)y;
-    if (std::vector<Item*>* items = level->getItems(cx, cy)) {
-        // A copy: picking up changes the cell's list.
-        const std::vector<Item*> lying = *items;
-        for (Item* item : lying) {
-            const int flags = item->type->flags;
-            if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (flags & ITEM_AUTO_PICK)) {
-                Item* got = pickUp(item, "pick up");
-                if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) useItem(got);
-            } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
-                useItem(item);
+    takeAndBump(cx, cy, false);
+    if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
+}
+
+bool Player::takeAndBump(int cx, int cy, bool byClick) {
+    std::vector<Item*>* items = gameEngine->dungeon->getItems(cx, cy);
+    if (!items) return false;
+    bool used = false;
+    // A copy: taking changes the cell's list.
+    const std::vector<Item*> lying = *items;
+    for (Item* item : lying) {
+        const int flags = item->type->flags;
+        if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (byClick || (flags & ITEM_AUTO_PICK))) {
+            Item* got = item->putInInventory(this, 0, "pick up");
+            if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) {
+                useItem(got);
+                used = true;
             }
+        } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
+            useItem(item);
+            used = true;
         }
     }
-    if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
+    return used;
 }
 
 bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
@@ -349,20 +374,8 @@ bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     std::vector<Item*>* items = level->getItems(cx, cy);
     if (!items) return true;
     if (!items->empty()) {
-        const std::vector<Item*> lying = *items;
-        for (Item* item : lying) {
-            const int flags = item->type->flags;
-            if (!(flags & ITEM_NOT_PICKABLE) && item->speed == 0.0f && (byClick || (flags & ITEM_AUTO_PICK))) {
-                Item* got = pickUp(item, "pick up");
-                if (got && (got->type->flags & ITEM_ACTIVATE_ON_BUMP)) {
-                    useItem(got);
-                    if (acted) *acted = true;
-                }
-            } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
-                useItem(item);
-                if (acted) *acted = true;
-            }
-        }
+        const bool used = takeAndBump(cx, cy, byClick);
+        if (acted) *acted = used;
         return false;
     }
     Creature* there = level->getCreature(cx, cy);
@@ -371,22 +384,13 @@ bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
             level->removeCreature(there, false);
             there->initItem();
             // A creature without an item form cannot be carried: it stays where it was.
-            if (there->asItem) pickUp(there->asItem, "catch");
+            if (there->asItem) there->asItem->putInInventory(this, 0, "catch");
             else level->addCreature(there);
         }
         return false;
     }
     return true;
 }
-
-Item* Player::pickUp(Item* item, const char* verb) {
-    Item* taken = gameEngine->dungeon->removeItem(item, 0, false);
-    if (!taken) return nullptr;
-    if (verb) gameEngine->gui.log.info("You %s %s.", verb, itemAName(*taken).c_str());
-    return addToInventory(taken);
-}
-
-void Player::useItem(Item*) {}
 
 // ---- sprint, speed, stealth, sight ----
 
@@ -509,8 +513,8 @@ void Player::render(LightMap* lightMap) {
     if (crouch || stealth < 1.0f) {
         TCODImage gauge(2, 10);
         for (int i = 0; i < 10; ++i) {
-            const TCODColor pixel =
-                blendColor(TCODColor::white, TCODColor::darkViolet, std::clamp((i * 0.1f - stealth) * 5.0f, 0.0f, 1.0f));
+            const TCODColor pixel = blendColor(TCODColor::white, TCODColor::darkViolet,
+                                               std::clamp((i * 0.1f - stealth) * 5.0f, 0.0f, 1.0f));
             gauge.putPixel(0, i, pixel);
             gauge.putPixel(1, i, pixel);
         }

@@ -17,12 +17,14 @@ class Skill;
 
 class Player : public Creature {
 public:
-    float baseFovRange = 0.0f;  // sight at rest, in cells; each game mode sets it
-    float stealth = 1.0f;       // 0..3: how noticeable the player is (higher is easier to notice)
-    bool crouch = false;        // Ctrl held at the last update
-    ExtendedLight ownLight;     // used while the creature's own `light` is not set
-    Skill* quickSlots[10] = {}; // keys '1'..'9', '0'; not owned
-    float averageSpeed = 0.0f;  // cells per second over the last half second
+    static constexpr int NB_QUICK_SLOTS = 10;
+
+    float baseFovRange = 0.0f;               // sight at rest, in cells; each game mode sets it
+    float stealth = 1.0f;                    // 0..3: how noticeable the player is (higher is easier to notice)
+    bool crouch = false;                     // Ctrl held at the last update
+    ExtendedLight ownLight;                  // used while the creature's own `light` is not set
+    Skill* quickSlots[NB_QUICK_SLOTS] = {};  // keys '1'..'9', '0'; not owned
+    float averageSpeed = 0.0f;               // cells per second over the last half second
     float speedTimer = 0.0f;
     float speedAccumulator = 0.0f;  // cells walked in the current half second
     float sprintTime = 0.0f;        // sprint reserve, seconds
@@ -51,6 +53,8 @@ public:
     void render(LightMap* lightMap) override;
     // A hit that costs whole life points flashes the screen.
     void takeDamage(float amount) override;
+    // The player's skills start ready, and each takes the first free quick slot.
+    Skill* addSkill(std::unique_ptr<Skill> skill) override;
     // The "PLAY" chunk: the stealth, then the player's "CREA" chunk.
     void saveData(uint32_t chunkId, TCODZip* zip) override;
 
@@ -96,11 +100,8 @@ private:
     bool freeForSliding(int x, int y) const;
     void moveTo(int nx, int ny);
     void arrive();
-    // Taking an item: what exists of it until items take themselves (the level lets it go, the
-    // player owns it, the log tells).
-    Item* pickUp(Item* item, const char* verb);
-    // Using an item comes with the item features.
-    void useItem(Item* item);
-    // Casting a quick slot's skill comes with the skills.
+    // Picks up what the cell holds (clicked, or picked up on its own) and uses what reacts to a bump;
+    // true when an item was used.
+    bool takeAndBump(int x, int y, bool byClick);
     void castQuickSlot(int slot);
 };

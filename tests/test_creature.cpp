@@ -21,9 +21,9 @@
 
 namespace {
 
-const char* const KIND_NAMES[NB_CREATURE_TYPES] = {"Zozoz",         "fish",         "deer",     "minion",
-                                                   "Zeepoh",        "dark wanderer", "ice shrieker", "villager",
-                                                   "village head",  "archer",       "player"};
+const char* const KIND_NAMES[NB_CREATURE_TYPES] = {"Zozoz",        "fish",          "deer",         "minion",
+                                                   "Zeepoh",       "dark wanderer", "ice shrieker", "villager",
+                                                   "village head", "archer",        "player"};
 
 // Records how the creature looks when its behaviours get their turn.
 class Probe : public Behavior {
@@ -146,8 +146,8 @@ TEST_F(CreatureKindTest, FactoryBuildsTheKindsWhoseBehavioursExist) {
         }
         if (b.id == CREATURE_ZEEPOH) {
             ASSERT_EQ(c->inventory.size(), 1u);
-            EXPECT_STREQ(c->inventory[0]->name, "Amulet of Zeepoh");
-            EXPECT_EQ(itemAName(*c->inventory[0]), "the Amulet of Zeepoh");
+            EXPECT_EQ(c->inventory[0]->name, "Amulet of Zeepoh");
+            EXPECT_EQ(c->inventory[0]->aName(), "the Amulet of Zeepoh");
             EXPECT_EQ(c->inventory[0]->owner, c.get());
         } else {
             EXPECT_TRUE(c->inventory.empty());
@@ -240,7 +240,8 @@ TEST_F(CreatureKindTest, FrameRunsItsStepsInOrder) {
     } steps[] = {
         {"1 the cell it stood on is trampled now", level().getCell(5, 5)->trampleDate == 42.0f},
         {"2 its light followed it before the push", c->light->x == 10.0f && c->light->y == 10.0f},
-        {"4 the push moved it and its cell count", c->x == 6.25f && level().hasCreature(6, 5) && !level().hasCreature(5, 5)},
+        {"4 the push moved it and its cell count",
+         c->x == 6.25f && level().hasCreature(6, 5) && !level().hasCreature(5, 5)},
         {"5 the bubble's time runs", c->talkDelay == 2.0f - dt},
         {"6, 8 poison then fire hurt it", std::fabs(c->life - lifeAfter) < 1e-4f},
         {"10 behaviours come after the push", probe->calls == 1 && probe->x == 6.25f},
@@ -620,8 +621,8 @@ TEST_F(CreatureKindTest, HandsTakeAnItemByItsWieldType) {
         Item *main, *off, *item, *mainAfter, *offAfter;
     } cases[] = {
         {nullptr, nullptr, one, one, nullptr}, {one, nullptr, other, one, other}, {one, other, both, both, both},
-        {both, both, one, one, nullptr},      {both, both, main, main, nullptr},  {both, both, off, nullptr, off},
-        {one, other, main, main, other},      {one, other, off, one, off},        {one, other, rock, one, other},
+        {both, both, one, one, nullptr},       {both, both, main, main, nullptr}, {both, both, off, nullptr, off},
+        {one, other, main, main, other},       {one, other, off, one, off},       {one, other, rock, one, other},
     };
     for (const auto& k : cases) {
         h->mainHand = k.main;
@@ -689,7 +690,7 @@ TEST_F(CreatureKindTest, CreaChunkIsWrittenValueByValue) {
     in.getChar();
     in.getFloat();
     for (int i = 0; i < 2; ++i) EXPECT_EQ(in.getInt(), 0);  // ... no stack, no modifiers
-    EXPECT_EQ(in.getInt(), 2);  // conditions
+    EXPECT_EQ(in.getInt(), 2);                              // conditions
     EXPECT_EQ(in.getInt(), ConditionType::BLEED);
     EXPECT_STREQ(in.getString(), "burning");
     for (float v : {3.0f, 3.0f, 2.0f, 0.0f}) EXPECT_FLOAT_EQ(in.getFloat(), v);

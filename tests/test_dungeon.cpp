@@ -650,7 +650,7 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     dead->life = 0.0f;
     level->addCorpse(dead);
     Item* named = new Item(2.5f, 1.5f, boulder);
-    named->name = strdup("Bob");
+    named->name = "Bob";
     named->count = 3;
     level->addItem(named);
     level->addItem(new Item(0.25f, 0.75f, rock));

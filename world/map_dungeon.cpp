@@ -67,31 +67,6 @@ void showProgress(float p) {
     if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
 }
 
-// ---- drawing on the root console, over the ground image ----
-
-int clampByte(float v) { return std::clamp((int)v, 0, 255); }
-
-// The view cell of a level position; false outside the 80x50 view. Floored, so that a position
-// just left of or above the view is not drawn in its first column or row.
-bool viewCell(float x, float y, int* cx, int* cy) {
-    *cx = (int)std::floor(x - gameEngine->viewX);
-    *cy = (int)std::floor(y - gameEngine->viewY);
-    return *cx >= 0 && *cy >= 0 && *cx < VIEW_WIDTH && *cy < VIEW_HEIGHT;
-}
-
-// An item's glyph in its colour times the light of its cell: a stand-in until items draw themselves.
-void drawItem(const Item& item, const LightMap& lightMap) {
-    int cx, cy;
-    if (item.ch == 0 || !viewCell(item.x, item.y, &cx, &cy)) return;
-    const HDRColor l = lightMap.getCellColor(cx, cy);
-    const TCODColor fg(clampByte(item.col.r * (float)clampByte(l.r) / 255.0f),
-                       clampByte(item.col.g * (float)clampByte(l.g) / 255.0f),
-                       clampByte(item.col.b * (float)clampByte(l.b) / 255.0f));
-    TCODConsole& root = platform::rootConsole();
-    root.setChar(cx, cy, item.ch);
-    root.setCharForeground(cx, cy, fg);
-}
-
 }  // namespace
 
 Dungeon::Dungeon(int width, int height) : width(width), height(height) {
@@ -138,6 +113,9 @@ Dungeon::~Dungeon() {
     Player::forgetLevel(this);
     for (Item* item : items) delete item;
     for (Item* item : itemsToAdd) delete item;
+    // The creatures deleted next look for the shots they own among the items: none are left.
+    items.clear();
+    itemsToAdd.clear();
     for (Creature* c : creatures) delete c;
     for (Creature* c : creaturesToAdd) delete c;
     for (Creature* c : corpses) delete c;
@@ -411,31 +389,36 @@ void Dungeon::renderCorpses(LightMap* lightMap) {
 
 // ---- items ----
 
-void Dungeon::addItem(Item* item) {
-    if (!item) return;
+Item* Dungeon::addItem(Item* item) {
+    if (!item) return nullptr;
     flyingKnown = false;
     if (updatingItems) {
         itemsToAdd.push_back(item);
-        return;
+        return item;
     }
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     int cx = (int)item->x, cy = (int)item->y;
     Cell* cell = getCell(cx, cy);
     if (!isVolatile && cell) {
-        // Merging into a pile already there leaves nothing else to do.
-        if (item->addToList(&cell->items) != item) return;
+        // Merged into a pile already there: the pile holds its units now, nothing else changes.
+        Item* holder = item->addToList(&cell->items);
+        if (holder != item) {
+            if (item->toDelete) delete item;
+            return holder;
+        }
     }
     items.push_back(item);
     if (item->light) {
         item->light->x = 2 * item->x;
         item->light->y = 2 * item->y;
-        lights.push_back(item->light);
+        lights.push_back(item->light.get());
     }
     if (!isVolatile && cell) {
         bool walkable = map->isWalkable(cx, cy) && !(item->type->flags & ITEM_NOT_WALKABLE);
         bool transparent = map->isTransparent(cx, cy) && !(item->type->flags & ITEM_NOT_TRANSPARENT);
         setProperties(cx, cy, transparent, walkable);
     }
+    return item;
 }
 
 Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
@@ -443,7 +426,8 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     if (!isVolatile) {
         Item* taken = item;
-        if (item->owner) {
+        // A shot in flight has an owner too, but lies on the level.
+        if (item->isCarried()) {
             taken = item->owner->removeFromInventory(item, count);
         } else if (item->container) {
             taken = item->removeFromContainer(count);
@@ -452,7 +436,7 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
         }
         if (taken != item) return taken;
     }
-    if (item->light) swapRemove(lights, item->light);
+    if (item->light) swapRemove(lights, item->light.get());
     if (markDelete) {
         // A count of 0 means all units: still marked, or the item would never be deleted.
         item->toDelete = count > 0 ? count : std::max(1, item->count);
@@ -514,7 +498,8 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     }
     updatingItems = false;
     for (Item* item : gone) {
-        removeItem(item, item->count, true);
+        // All of it goes, the members of a soft stack with their holder.
+        removeItem(item, 0, true);
         swapRemove(items, item);
         // Off its cell by now: only the neighbours' tops are redrawn.
         if (gameEngine && item->type->isA("tree")) gameEngine->recomputeCanopy(item);
@@ -540,17 +525,17 @@ void Dungeon::renderItems(LightMap* lightMap, bool trail) {
             if (y < 0 || y >= height || !map->isInFov(x, y)) continue;
             const Cell& cell = cells[x + y * width];
             if (terrainTypes[cell.terrain].deep || cell.items.empty()) continue;
-            if (cell.items.front()->speed == 0.0f) drawItem(*cell.items.front(), *lightMap);
+            if (cell.items.front()->speed == 0.0f) cell.items.front()->render(lightMap, false);
         }
     }
     // Flying items. The sub-cell stage walks every item and keeps those in flight for the cell stage
     // that follows it in the same frame: nothing moves items between the two.
-    auto drawFlying = [&](const Item* item) {
+    auto drawFlying = [&](Item* item) {
         if (item->speed > 0.0f && getCell((int)item->x, (int)item->y) && map->isInFov((int)item->x, (int)item->y))
-            drawItem(*item, *lightMap);
+            item->render(lightMap, trail);
     };
     if (!trail && flyingKnown) {
-        for (const Item* item : flying) drawFlying(item);
+        for (Item* item : flying) drawFlying(item);
         flyingKnown = false;
         return;
     }
@@ -761,7 +746,7 @@ void Dungeon::saveData(uint32_t chunkId, TCODZip* zip) {
     zip->putInt(lying);
     for (int i = 0; i < width * height; ++i) {
         for (Item* item : cells[i].items) {
-            zip->putString(item->typeName);
+            zip->putString(item->typeName.c_str());
             item->saveData(makeChunkId("ITEM"), zip);
         }
     }

@@ -112,8 +112,9 @@ public:
 
     // ---- items ----
     // The level owns the item from now on (null is ignored). It joins its cell's list unless it is
-    // volatile; an item outside the map is listed but lies in no cell.
-    void addItem(Item* item);
+    // volatile; an item outside the map is listed but lies in no cell. Merged into a pile already on
+    // the cell, it is deleted and the pile returned; otherwise the item itself.
+    Item* addItem(Item* item);
     // Takes count units (0 = all) from the item's holder (inventory, container or cell) and returns
     // what left: a part split off a pile, or the item itself. markDelete: the item is marked for
     // deletion and updateItems removes it; otherwise it also leaves `items` for its new holder.
@@ -127,8 +128,9 @@ public:
     void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
     // On the root console, lit by the view's light map: the first resting item of every cell in view
     // within the player's sight (not in deep water), then every flying item in view. trail: the
-    // sub-cell stage (item kinds have no light trails yet, so it draws as the cell stage does); the
-    // cell stage right after it takes the flying items it found instead of walking every item again.
+    // sub-cell stage, where flying items with a trail add it to the light map instead of their
+    // glyph; the cell stage right after it takes the flying items it found instead of walking every
+    // item again.
     void renderItems(LightMap* lightMap, bool trail);
 
     // ---- spawn sources, walkable cells, ground ----

@@ -71,20 +71,8 @@ struct Scene {
 
     explicit Scene(uint32_t seed) {
         seedDefault(seed);
-        mode.player = std::make_unique<Player>();
-        mode.player->init();
-        mode.player->baseFovRange = mode.player->fovRange = 12.0f;
-        mode.player->isKeyDown = [](TCOD_keycode_t) { return false; };
-        const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
-        CaveGenerator gen(depth);
-        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
-        level = mode.dungeon.get();
-        int px = level->width / 2, py = level->height / 2;
-        level->getClosestWalkable(&px, &py, true, true, true);
-        mode.player->x = (float)px;
-        mode.player->y = (float)py;
-        for (int i = 0; i < level->width * level->height; ++i) level->cells[i].remembered = true;
-        mode.lightMap->clear(TCODColor(120, 110, 100));
+        level = deepestLevelWithPlayer(mode);
+        const int px = (int)mode.player->x, py = (int)mode.player->y;
         look();
 
         TCODRandom random(seed + 1, TCOD_RNG_CMWC);

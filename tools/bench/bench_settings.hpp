@@ -14,8 +14,12 @@
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "map_dungeon.hpp"
+#include "map_lightmap.hpp"
 #include "mob_condition.hpp"
+#include "mob_player.hpp"
 #include "platform.hpp"
+#include "util_cavegen.hpp"
 #include "util_random.hpp"
 
 // Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
@@ -53,6 +57,27 @@ public:
     }
     void render() override {}
 };
+
+// The deepest (largest) cave level, made the mode's, with a new player on the walkable cell nearest
+// its middle seeing 12 cells round, no key held, every cell remembered and the view under a dim
+// light. Needs the level settings.
+inline Dungeon* deepestLevelWithPlayer(BenchMode& mode) {
+    mode.player = std::make_unique<Player>();
+    mode.player->init();
+    mode.player->baseFovRange = mode.player->fovRange = 12.0f;
+    mode.player->isKeyDown = [](TCOD_keycode_t) { return false; };
+    const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
+    CaveGenerator gen(depth);
+    mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+    Dungeon* level = mode.dungeon.get();
+    int px = level->width / 2, py = level->height / 2;
+    level->getClosestWalkable(&px, &py, true, true, true);
+    mode.player->x = (float)px;
+    mode.player->y = (float)py;
+    for (int i = 0; i < level->width * level->height; ++i) level->cells[i].remembered = true;
+    mode.lightMap->clear(TCODColor(120, 110, 100));
+    return level;
+}
 
 // The settings and a seeded level generator, for the benchmarks that build levels.
 inline void useLevelSettings() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "bas_gameengine.hpp"
 #include "item.hpp"
@@ -182,9 +183,9 @@ void MapDebugger::listItems() {
     for (const Item* item : gameEngine->dungeon->items) {
         if (row >= root.getHeight()) break;
         if (!item->isOnScreen()) continue;
-        const char* name = item->name ? item->name : item->typeName;
+        const std::string& name = item->name.empty() ? item->typeName : item->name;
         platform::print(root, LIST_X, row++, "%2d %2d %5s speed %3.0f", (int)(item->x - gameEngine->viewX),
-                        (int)(item->y - gameEngine->viewY), name ? name : "", item->speed);
+                        (int)(item->y - gameEngine->viewY), name.c_str(), item->speed);
     }
 }
 

@@ -54,7 +54,7 @@ void Inventory::render() {
     con->setDefaultBackground(guiBackground);
     con->setDefaultForeground(guiText);
     std::string title = INVENTORY_TITLE;
-    if (container) title = container->name ? container->name : container->typeName;
+    if (container) title = container->name.empty() ? container->typeName : container->name;
     con->printFrame(0, 0, WIDTH, HEIGHT, true, TCOD_BKGND_SET, "%s", title.c_str());
     con->putChar(closeButton.x, closeButton.y, 'x', TCOD_BKGND_NONE);
     con->setCharForeground(closeButton.x, closeButton.y, closeButtonHover ? guiHighlightedText : guiText);

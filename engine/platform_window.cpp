@@ -13,8 +13,10 @@
 //   for by name (SDL_VIDEODRIVER), as the tests do.
 // - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
 //   change leaked the tileset with its atlas; the extra reference is released here.
+// - libtcod's root console gives no access to its tiles, so every cell is a call: the game draws on a
+//   console of its own instead, the size of the window's, which is presented in its place.
 // - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
-//   that follows every printable key is dropped.
+//   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 #include "platform.hpp"
@@ -35,16 +38,6 @@ namespace {
 const TCOD_ColorRGBA LETTERBOX_COLOUR = {0, 0, 0, 255};
 // Centre of the window, on both axes, for a letterboxed console.
 constexpr float CENTRED = 0.5f;
-
-// Drops the TCODK_TEXT presses that follow every printable key in 1.18.
-TCOD_event_t withoutTextEvents(TCOD_event_t ev, TCOD_key_t* key) {
-    if (key && key->vk == TCODK_TEXT) {
-        *key = TCOD_key_t{};
-        key->vk = TCODK_NONE;
-        return (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
-    }
-    return ev;
-}
 
 // The video driver the user (or a test) named, if any.
 std::string requestedVideoDriver() {
@@ -69,7 +62,9 @@ bool isUsableDriver(const char* driver, std::string& error) {
 class WindowBackend : public Backend {
 public:
     bool rootExists() const override { return windowExists; }
-    TCODConsole& root() override { return *TCODConsole::root; }
+    // The game draws on a console of its own, which flush presents: its tiles can be reached
+    // directly (libtcod's root keeps them out of reach), so the blending helpers need no call per cell.
+    TCODConsole& root() override { return canvas ? *canvas : *TCODConsole::root; }
 
     bool setFont(const char* file, int flags, int columns, int rows, std::string& error) override {
         TCOD_Error err = TCOD_console_set_custom_font(file, flags, columns, rows);
@@ -98,6 +93,7 @@ public:
         windowExists = true;
         consoleWidth = width;
         consoleHeight = height;
+        canvas = std::make_unique<TCODConsole>(width, height);
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
         std::string ignored;
@@ -124,7 +120,7 @@ public:
         viewport.clear_color = LETTERBOX_COLOUR;
         viewport.align_x = CENTRED;
         viewport.align_y = CENTRED;
-        if (TCOD_console_flush_ex(nullptr, &viewport) < 0) {
+        if (TCOD_console_flush_ex(canvas ? canvas->get_data() : nullptr, &viewport) < 0) {
             error = TCOD_get_error();
             return false;
         }
@@ -188,13 +184,13 @@ public:
     }
 
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
-        return withoutTextEvents(TCODSystem::checkForEvent(mask, key, mouse), key);
+        return TCODSystem::checkForEvent(mask, key, mouse);
     }
 
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
         for (;;) {
             TCOD_key_t k{};
-            TCOD_event_t ev = withoutTextEvents(TCODSystem::waitForEvent(mask, &k, mouse, flush), &k);
+            TCOD_event_t ev = TCODSystem::waitForEvent(mask, &k, mouse, flush);
             if (key) *key = k;
             if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
             flush = false;
@@ -251,6 +247,7 @@ private:
     bool windowExists = false;
     bool inFullscreen = false;
     int consoleWidth = 0, consoleHeight = 0;
+    std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
     SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
 };
 

@@ -153,6 +153,10 @@ void ModusEngine::activateModule(ModusInternalModuleID id) {
     activateModule(internalModules[id].get());
 }
 
+void ModusEngine::withdrawActivation(ModusModule* module) {
+    toActivate.erase(std::remove(toActivate.begin(), toActivate.end(), module), toActivate.end());
+}
+
 void ModusEngine::deactivateModule(ModusModule* module) {
     if (module && module->status == MODULE_ACTIVE) {
         toDeactivate.push_back(module);

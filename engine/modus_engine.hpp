@@ -66,6 +66,9 @@ public:
     void activateModule(ModusModule* module);
     void activateModule(const char* name);
     void activateModule(ModusInternalModuleID id);
+    // Takes a module off the activation queue: a window opened and closed again before the next frame
+    // does not open.
+    void withdrawActivation(ModusModule* module);
     void deactivateModule(ModusModule* module);
     void deactivateModule(ModusInternalModuleID id);
     void deactivateAll();

@@ -1,8 +1,12 @@
 // The adapter's front: every call goes to the back end chosen at start-up (the window unless a test
 // asked for the headless one). What both back ends share lives here: the fade blended into the root
-// console's cells before it is presented (both back ends draw on a console of their own, whose cells
-// are reached directly), the record of glyph mappings and the font-change listeners, and the
-// file and printing helpers.
+// console's cells before it is presented, the record of glyph mappings and the font-change listeners,
+// the typed text of keys, and the file and printing helpers.
+//
+// Typed text: libtcod 1.18 reports a printable key as its press (with the unshifted character), then
+// a TCODK_TEXT press holding what it typed ('?' for Shift and '/'), then its release. The text press
+// is no event of its own for the game: it is remembered for the key pressed last and given, in the
+// key's text, to that key's release, so that "the release of '?'" is the release whose text is "?".
 //
 // The window back end is built once and kept for the program's life, whatever is chosen later: libtcod's
 // window and font state outlive any choice, and its back end must keep knowing what it opened.
@@ -46,6 +50,43 @@ Backend& backend() {
     return windowBackend();
 }
 
+// What each key held down typed, by key code and character; given to its release.
+struct HeldKey {
+    TCOD_keycode_t vk;
+    char c;
+    std::string text;
+};
+std::vector<HeldKey> heldKeys;
+TCOD_key_t lastPress{};
+
+bool sameKey(const HeldKey& h, const TCOD_key_t& k) { return h.vk == k.vk && h.c == k.c; }
+
+// True for a text event, which is taken in and leaves no key event; a release gets its key's text.
+bool takeText(TCOD_event_t& ev, TCOD_key_t* key) {
+    if (!key || !(ev & TCOD_EVENT_KEY)) return false;
+    if (key->vk == TCODK_TEXT) {
+        if (lastPress.vk != TCODK_NONE) {
+            auto held =
+                std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, lastPress); });
+            if (held == heldKeys.end()) heldKeys.push_back({lastPress.vk, lastPress.c, key->text});
+            else held->text = key->text;
+        }
+        *key = TCOD_key_t{};
+        ev = (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
+        return true;
+    }
+    if (key->pressed) {
+        lastPress = *key;
+        return false;
+    }
+    auto held = std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, *key); });
+    if (held != heldKeys.end()) {
+        snprintf(key->text, sizeof(key->text), "%s", held->text.c_str());
+        heldKeys.erase(held);
+    }
+    return false;
+}
+
 }  // namespace
 
 void fontChanged() {
@@ -57,6 +98,8 @@ void fontChanged() {
 void setHeadless(bool on, int frameMs) {
     headless.reset();
     if (on) headless = std::make_unique<HeadlessBackend>(frameMs);
+    heldKeys.clear();
+    lastPress = TCOD_key_t{};
     fadeLevel = 255;
     fadeColour = TCODColor::black;
 }
@@ -161,13 +204,20 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour) {
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     if (key) *key = TCOD_key_t{};
     if (mouse) *mouse = TCOD_mouse_t{};
-    return backend().checkForEvent(mask, key, mouse);
+    TCOD_event_t ev = backend().checkForEvent(mask, key, mouse);
+    takeText(ev, key);
+    return ev;
 }
 
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) {
-    if (key) *key = TCOD_key_t{};
-    if (mouse) *mouse = TCOD_mouse_t{};
-    return backend().waitForEvent(mask, key, mouse, flush);
+    for (;;) {
+        if (key) *key = TCOD_key_t{};
+        if (mouse) *mouse = TCOD_mouse_t{};
+        TCOD_event_t ev = backend().waitForEvent(mask, key, mouse, flush);
+        // A text event is part of its key: wait on for a real one.
+        if (!takeText(ev, key) || isWindowClosed()) return ev;
+        flush = false;
+    }
 }
 
 bool isKeyPressed(TCOD_keycode_t key) { return backend().isKeyPressed(key); }

@@ -13,12 +13,12 @@
 //   for by name (SDL_VIDEODRIVER), as the tests do.
 // - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
 //   change leaked the tileset with its atlas; the extra reference is released here.
+// - libtcod's root console gives no access to its tiles, so every cell is a call: the game draws on a
+//   console of its own instead, the size of the window's, which is presented in its place.
 // - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
-//   that follows every printable key is dropped.
+//   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
 // - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
-//   once a frame, with the frame clock kept here too. The game draws on a console of the back end's
-//   own rather than libtcod's root, whose cells can only be reached one library call at a time: so
-//   the fade can work on the cells directly.
+//   once a frame, with the frame clock kept here too.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -37,16 +37,6 @@
 namespace platform {
 
 namespace {
-
-// Drops the TCODK_TEXT presses that follow every printable key in 1.18.
-TCOD_event_t withoutTextEvents(TCOD_event_t ev, TCOD_key_t* key) {
-    if (key && key->vk == TCODK_TEXT) {
-        *key = TCOD_key_t{};
-        key->vk = TCODK_NONE;
-        return (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
-    }
-    return ev;
-}
 
 // The video driver the user (or a test) named, if any.
 std::string requestedVideoDriver() {
@@ -71,8 +61,9 @@ bool isUsableDriver(const char* driver, std::string& error) {
 class WindowBackend : public Backend {
 public:
     bool rootExists() const override { return windowExists; }
-    // Before any window, libtcod's own stands in, as for the headless back end.
-    TCODConsole& root() override { return console ? *console : *TCODConsole::root; }
+    // The game draws on a console of its own, which flush presents: its tiles can be reached
+    // directly (libtcod's root keeps them out of reach), so the blending helpers need no call per cell.
+    TCODConsole& root() override { return canvas ? *canvas : *TCODConsole::root; }
 
     bool setFont(const char* file, int flags, int columns, int rows, std::string& error) override {
         TCOD_Error err = TCOD_console_set_custom_font(file, flags, columns, rows);
@@ -90,7 +81,7 @@ public:
         inFullscreen = false;
         // The old window's renderer goes with it: its textures are freed first.
         presenter.release();
-        console.reset();
+        canvas.reset();
         try {
             TCODConsole::initRoot(width, height, title, false, renderer);
         } catch (const std::exception& e) {
@@ -104,7 +95,7 @@ public:
         windowExists = true;
         consoleWidth = width;
         consoleHeight = height;
-        console = std::make_unique<TCODConsole>(width, height);
+        canvas = std::make_unique<TCODConsole>(width, height);
         clock.start();
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
@@ -187,13 +178,13 @@ public:
     }
 
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
-        return withoutTextEvents(TCODSystem::checkForEvent(mask, key, mouse), key);
+        return TCODSystem::checkForEvent(mask, key, mouse);
     }
 
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
         for (;;) {
             TCOD_key_t k{};
-            TCOD_event_t ev = withoutTextEvents(TCODSystem::waitForEvent(mask, &k, mouse, flush), &k);
+            TCOD_event_t ev = TCODSystem::waitForEvent(mask, &k, mouse, flush);
             if (key) *key = k;
             if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
             flush = false;
@@ -250,8 +241,8 @@ private:
     bool windowExists = false;
     bool inFullscreen = false;
     int consoleWidth = 0, consoleHeight = 0;
+    std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
     SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
-    std::unique_ptr<TCODConsole> console;  // what the game draws on, shown at each present
     WindowPresenter presenter;
     FrameClock clock;
 };

@@ -71,8 +71,41 @@ void blitTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODCon
     });
 }
 
+namespace {
+
+// blendColor on libtcod's tiles: the same arithmetic, an opaque result.
+inline int mixComponent(int a, int b, float t) { return (int)std::min(255.0f, std::max(0.0f, a + t * (b - a))); }
+
+inline TCOD_ColorRGBA blendTile(const TCOD_ColorRGBA& a, const TCOD_ColorRGBA& b, float t) {
+    return TCOD_ColorRGBA{(uint8_t)mixComponent(a.r, b.r, t), (uint8_t)mixComponent(a.g, b.g, t),
+                          (uint8_t)mixComponent(a.b, b.b, t), 255};
+}
+
+}  // namespace
+
 void blitSemiTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst,
                          int yDst, float alphaBack, float alphaFore) {
+    // Consoles whose tiles are at hand (every console the game draws on) are blended in place; the
+    // cell calls below give the same result, a few times slower.
+    const TCOD_Console* from = src->get_data();
+    TCOD_Console* to = dst->get_data();
+    if (from && to) {
+        forEachBlitCell(src, x, y, w, h, dst, xDst, yDst, [&](int sx, int sy, int dx, int dy) {
+            const TCOD_ConsoleTile& s = (*from)[{sx, sy}];
+            TCOD_ConsoleTile& d = (*to)[{dx, dy}];
+            const TCOD_ColorRGBA back = blendTile(d.bg, s.bg, alphaBack);
+            d.bg = back;
+            const bool dstBlank = isBlankGlyph(d.ch);
+            if (!isBlankGlyph(s.ch)) {
+                const TCOD_ColorRGBA base = dstBlank ? back : d.fg;
+                d.ch = s.ch;
+                d.fg = blendTile(base, s.fg, alphaFore);
+            } else if (!dstBlank) {
+                d.fg = blendTile(d.fg, s.bg, alphaBack);
+            }
+        });
+        return;
+    }
     forEachBlitCell(src, x, y, w, h, dst, xDst, yDst, [&](int sx, int sy, int dx, int dy) {
         const TCODColor srcBack = src->getCharBackground(sx, sy);
         const TCODColor back = blendColor(dst->getCharBackground(dx, dy), srcBack, alphaBack);

@@ -8,8 +8,8 @@
 // offset left over from larger content is read as the nearest valid one.
 //
 // Dialogs are modules. Their pause of the game is state, not a count of events: a dialog wants the
-// game paused while it is active and modal, or active and maximised, and syncPause takes one pause
-// when it starts wanting it and gives back exactly that one when it stops. Opening, closing,
+// game paused while it is active and modal, or active and maximised, and its PauseHold takes one
+// pause when it starts wanting it and gives back exactly that one when it stops. Opening, closing,
 // minimising, maximising and switching the modal flag only change that state and call syncPause,
 // so no sequence of them can leave the counter off. A dialog that finds the counter at 0 while it
 // holds a pause (someone resumed more than they paused) takes it again, and never gives one back
@@ -39,6 +39,19 @@ const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS] = {
     {0, 39, 68, 0}, {0, 0, 68, 0},   {12, 39, 68, 0}, {0, 39, 68, 15}, {0, 0, 68, 15}, {12, 0, 68, 15},
     {12, 39, 0, 0}, {12, 0, 0, 0},   {0, 39, 0, 0},   {12, 39, 0, 15}, {12, 0, 0, 15}, {0, 0, 0, 15},
 };
+
+std::vector<ModusRect> interfacePositions(int InterfaceLayout::*x, int InterfaceLayout::*y, int w, int h) {
+    std::vector<ModusRect> out;
+    for (const InterfaceLayout& l : interfaceLayouts) {
+        ModusRect r;
+        r.x = l.*x;
+        r.y = l.*y;
+        r.w = w;
+        r.h = h;
+        out.push_back(r);
+    }
+    return out;
+}
 
 namespace {
 
@@ -243,11 +256,28 @@ void Scroller::save(TCODZip* zip) const { zip->putInt(scrollOffset); }
 
 // ---- dialogs ----
 
+PauseHold::~PauseHold() {
+    // A hold that goes with its mode (which is no longer gameEngine by then) has nobody left to give
+    // its pause to.
+    if (game && game == gameEngine && game->pauseCount > 0) game->resumeGame();
+}
+
+void PauseHold::sync(bool want) {
+    want = want && gameEngine;
+    if (want && !game) {
+        game = gameEngine;
+        game->pauseGame();
+    } else if (!want && game) {
+        // After someone else's extra resume, giving ours back would leave the counter below 0.
+        if (game->pauseCount > 0) game->resumeGame();
+        game = nullptr;
+    } else if (want && game->pauseCount <= 0) {
+        game->pauseGame();
+    }
+}
+
 Dialog::~Dialog() {
     if (ModusEngine::engineInstance) ModusEngine::engineInstance->unregisterModule(this);
-    // A window that goes before its mode gives its pause back; one that goes with its mode (which
-    // is no longer gameEngine by then) has nobody left to give it to.
-    if (pausedGame && pausedGame == gameEngine && pausedGame->pauseCount > 0) pausedGame->resumeGame();
 }
 
 bool Dialog::update() {
@@ -287,20 +317,6 @@ void Dialog::internalUpdate() { syncPause(); }
 bool Dialog::wantsPause() const {
     if (status != MODULE_ACTIVE) return false;
     return (flags & DIALOG_MODAL) || ((flags & DIALOG_MINIMIZABLE) && !isMinimized);
-}
-
-void Dialog::syncPause() {
-    const bool want = wantsPause() && gameEngine;
-    if (want && !pausedGame) {
-        pausedGame = gameEngine;
-        pausedGame->pauseGame();
-    } else if (!want && pausedGame) {
-        // After someone else's extra resume, giving ours back would leave the counter below 0.
-        if (pausedGame->pauseCount > 0) pausedGame->resumeGame();
-        pausedGame = nullptr;
-    } else if (want && pausedGame->pauseCount <= 0) {
-        pausedGame->pauseGame();
-    }
 }
 
 void Dialog::setModal(bool modal) {

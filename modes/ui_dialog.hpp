@@ -126,6 +126,28 @@ public:
 
 // ---- dialogs ----
 
+// One pause of a game mode, held or not: its holder says whether it wants the game paused, and the
+// hold takes one pause when the want starts and gives back exactly that one when it ends. Every
+// window that pauses the game keeps its pause in one of these, so no sequence of opening and
+// closing can leave the counter off.
+class PauseHold {
+public:
+    PauseHold() = default;
+    PauseHold(const PauseHold&) = delete;
+    PauseHold& operator=(const PauseHold&) = delete;
+    // A hold that goes before its mode gives its pause back.
+    ~PauseHold();
+
+    // Takes a pause of gameEngine when wanted and none is held; gives it back when no longer wanted.
+    // While held, a counter that someone else's extra resume brought to 0 is raised again, and a
+    // give-back never takes the counter below 0.
+    void sync(bool want);
+    bool held() const { return game != nullptr; }
+
+private:
+    GameEngine* game = nullptr;  // the mode whose pause is held
+};
+
 enum DialogFlag {
     DIALOG_MINIMIZABLE = 1,  // a glyph toggles between the minimised and the maximised rectangle
     DIALOG_DRAGGABLE = 2,    // minimised, the title bar drags it
@@ -175,9 +197,9 @@ public:
 
 private:
     // The one place where a dialog takes or gives back its pause.
-    void syncPause();
+    void syncPause() { pause.sync(wantsPause()); }
     bool wantsPause() const;
-    GameEngine* pausedGame = nullptr;  // the mode whose pause this dialog holds
+    PauseHold pause;
 };
 
 // A dialog whose minimised rectangle is one of a fixed list of positions, with partners that move
@@ -208,3 +230,5 @@ struct InterfaceLayout {
 };
 constexpr int NB_INTERFACE_LAYOUTS = 12;
 extern const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS];
+// The allowed rectangles of one of the two, in layout order: w x h at each layout's (*x, *y).
+std::vector<ModusRect> interfacePositions(int InterfaceLayout::*x, int InterfaceLayout::*y, int w, int h);

@@ -53,14 +53,7 @@ Logger::Logger() {
     con->setDefaultBackground(guiBackground);
     con->clear();
     flags = DIALOG_MINIMIZABLE | DIALOG_DRAGGABLE | DIALOG_MULTIPOS;
-    for (const InterfaceLayout& l : interfaceLayouts) {
-        ModusRect r;
-        r.x = l.logX;
-        r.y = l.logY;
-        r.w = WIDTH;
-        r.h = MINIMIZED_HEIGHT;
-        possiblePos.push_back(r);
-    }
+    possiblePos = interfacePositions(&InterfaceLayout::logX, &InterfaceLayout::logY, WIDTH, MINIMIZED_HEIGHT);
     minimizedRect = possiblePos[0];
     minimizedRect.x = userPref.loggerX;
     minimizedRect.y = userPref.loggerY;

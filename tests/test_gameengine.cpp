@@ -331,6 +331,7 @@ TEST_F(GameEngineTest, LastInitialisedModeIsCurrentAndTakesEveryEvent) {
 }
 
 TEST_F(GameEngineTest, ShiftTabReleaseOpensTheMapDebuggerInDebug) {
+    mode.onInitialise();  // as the engine does: the interface registers the debugger
     TCOD_key_t k{};
     k.vk = TCODK_TAB;
     k.shift = true;

@@ -364,6 +364,6 @@ TEST_F(ObjectivesTest, ObjeChunkHoldsTheFourListsInOrder) {
     // The index gives the chunk its size: every byte after its header.
     const Bytes idx = readZip(SAVE_INDEX_FILE);
     const int chunks = intAt(idx, 0);
-    ASSERT_EQ(chunks, 3) << "GAME, HIST, OBJE";
+    ASSERT_EQ(chunks, 4) << "GAME, HIST, TUTO, OBJE";
     EXPECT_EQ(intAt(idx, 4 * chunks), (int)expected.size() - 8);
 }

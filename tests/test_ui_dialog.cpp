@@ -14,43 +14,13 @@
 #include "ui_messages.hpp"
 #include "ui_test_mode.hpp"
 
-namespace {
-
-// The status panel's part in the layouts: a 12 x 35 multi-position window.
-class PanelStandIn : public MultiPosDialog {
-public:
-    PanelStandIn() {
-        con = std::make_unique<TCODConsole>(12, 35);
-        flags = DIALOG_DRAGGABLE | DIALOG_MULTIPOS;
-        for (const InterfaceLayout& l : interfaceLayouts) {
-            ModusRect r;
-            r.x = l.panelX;
-            r.y = l.panelY;
-            r.w = 12;
-            r.h = 35;
-            possiblePos.push_back(r);
-        }
-        minimizedRect = possiblePos[0];
-        setMinimized();
-    }
-    using Dialog::update;
-    bool update(float, TCOD_key_t&, TCOD_mouse_t&) override { return true; }
-    void render() override { renderFrame(1.0f, "Panel"); }
-};
-
-}  // namespace
-
 class DialogTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         log().info("The log has a line, so that it can be maximised.");
         for (TestDialog* d : {&modalA, &modalB, &objectives}) engine->registerModule(d);
-        engine->registerModule(&panel);
-        log().partners.push_back(&panel);
-        panel.partners.push_back(&log());
         open(objectives);
-        open(panel);
         frames(2);
     }
     // Puts a minimised multi-position window at a place.
@@ -63,7 +33,8 @@ protected:
     TestDialog modalA{14, 12, 20, 8, DIALOG_MODAL | DIALOG_CLOSABLE};
     TestDialog modalB{44, 12, 20, 8, DIALOG_MODAL};
     TestDialog objectives{14, 22, 20, 5, DIALOG_CLOSE_BUTTON};
-    PanelStandIn panel;
+    // The Gui pairs the log with the status panel.
+    StatusPanel& panel() { return mode->gui.statusPanel; }
 };
 
 // ---- pause bookkeeping ----
@@ -230,8 +201,8 @@ class SnapTest : public DialogTest, public ::testing::WithParamInterface<SnapCas
 TEST_P(SnapTest, DroppedWindowSnapsAndItsPartnerTakesTheLayoutThatMovesItLeast) {
     const SnapCase& c = GetParam();
     place(log(), c.logX, c.logY);
-    place(panel, c.panelX, c.panelY);
-    MultiPosDialog& moved = c.dragLog ? static_cast<MultiPosDialog&>(log()) : panel;
+    place(panel(), c.panelX, c.panelY);
+    MultiPosDialog& moved = c.dragLog ? static_cast<MultiPosDialog&>(log()) : panel();
     const int gripX = moved.rect.x + 1, gripY = moved.rect.y;
 
     // Grab the title bar and carry the window to the drop point.
@@ -253,10 +224,10 @@ TEST_P(SnapTest, DroppedWindowSnapsAndItsPartnerTakesTheLayoutThatMovesItLeast) 
     EXPECT_FALSE(moved.isDragging);
     EXPECT_EQ(log().rect.x, c.endLogX);
     EXPECT_EQ(log().rect.y, c.endLogY);
-    EXPECT_EQ(panel.rect.x, c.endPanelX);
-    EXPECT_EQ(panel.rect.y, c.endPanelY);
+    EXPECT_EQ(panel().rect.x, c.endPanelX);
+    EXPECT_EQ(panel().rect.y, c.endPanelY);
     EXPECT_EQ(log().minimizedRect.x, c.endLogX);
-    EXPECT_EQ(panel.minimizedRect.y, c.endPanelY);
+    EXPECT_EQ(panel().minimizedRect.y, c.endPanelY);
     // The log's place is kept for the next run, and its maximised column follows it.
     EXPECT_EQ(userPref.loggerX, c.endLogX);
     EXPECT_EQ(userPref.loggerY, c.endLogY);
@@ -264,7 +235,7 @@ TEST_P(SnapTest, DroppedWindowSnapsAndItsPartnerTakesTheLayoutThatMovesItLeast) 
     // Only the drop moved anything: later frames change nothing.
     frames(2);
     EXPECT_EQ(log().rect.x, c.endLogX);
-    EXPECT_EQ(panel.rect.y, c.endPanelY);
+    EXPECT_EQ(panel().rect.y, c.endPanelY);
 }
 
 INSTANTIATE_TEST_SUITE_P(

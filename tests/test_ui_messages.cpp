@@ -257,10 +257,10 @@ TEST_F(LoggerTest, HistChunkHoldsTheStateAndEveryLineInOrder) {
         at += 4;
     }
     ASSERT_LT(at, b.size());
-    EXPECT_EQ((uint32_t)intAt(b, at), makeChunkId("OBJE")) << "the objectives' chunk follows the log's";
+    EXPECT_EQ((uint32_t)intAt(b, at), makeChunkId("TUTO")) << "the tutorial's chunk follows the log's";
 
     // The index gives the chunk its size: up to the next header.
     const Bytes idx = readZip(SAVE_INDEX_FILE);
-    ASSERT_EQ(intAt(idx, 0), 3);
+    ASSERT_EQ(intAt(idx, 0), 4);
     EXPECT_EQ(intAt(idx, 8), (int)(at - (4 + 16 + 8)));
 }

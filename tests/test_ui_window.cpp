@@ -1,10 +1,11 @@
 // The message log in a real window (SDL's dummy video driver under ctest): real SDL mouse events
 // drag it by its title bar from the bottom of the screen to the top, where it snaps; the objectives
-// window follows the mouse and closes on Escape. What the window shows is read back from the root
-// console and a screenshot.
+// window follows the mouse and closes on Escape; '?' opens the help menu and Escape closes it. What
+// the window shows is read back from the root console and a screenshot.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
+#include "ui_tuto.hpp"
 
 namespace {
 
@@ -76,9 +78,11 @@ protected:
         engine.reset();
         ModusConfig::reset();
     }
-    // Runs frames until the condition holds, at most a hundred of them.
+    // Runs frames until the condition holds: at least a hundred frames, and for at least five
+    // seconds, since animations count game time and a window's frames can be much shorter.
     bool frameUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 100; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
             if (!engine->runFrame()) return false;
             if (done()) return true;
         }
@@ -180,5 +184,34 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
+    EXPECT_EQ(mode->pauseCount, 0);
+}
+
+// '?' typed as a keyboard sends it (Shift, '/', the text "?") opens the help menu over the game,
+// paused; Escape closes it and the game runs again.
+TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
+    Tutorial& tutorial = mode->gui.tutorial;
+    ASSERT_TRUE(frameUntil([&] { return tutorial.isActive(); }));
+    pushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    strcpy(text.text.text, "?");
+    SDL_PushEvent(&text);
+    pushKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    ASSERT_TRUE(frameUntil([&] { return row(2).find("Help menu") != std::string::npos; }));
+    EXPECT_NE(row(2).find("Basic controls"), std::string::npos) << "the menu's first page beside it";
+    EXPECT_NE(row(4).find("Basic controls"), std::string::npos) << "listed first";
+    EXPECT_NE(row(5).find("Run and sprint"), std::string::npos);
+    EXPECT_EQ(mode->gui.mode, GUI_TUTORIAL);
+    EXPECT_EQ(mode->pauseCount, 1);
+
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(frameUntil([&] { return tutorial.currentPage == TUTO_NONE; }));
+    EXPECT_EQ(row(2), "");
+    EXPECT_EQ(row(4), "");
+    EXPECT_EQ(mode->gui.mode, GUI_NONE);
     EXPECT_EQ(mode->pauseCount, 0);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,8 @@
 #include "ui_dialog.hpp"
 
 // The game's settings with the values the interface tests count on.
-inline std::string uiSettings(const std::string& messageLife = "4.0") {
-    return gameSettings({{"config.debug", "false"},
+inline std::string uiSettings(const std::string& messageLife = "4.0", bool debug = false) {
+    return gameSettings({{"config.debug", debug ? "true" : "false"},
                          {"config.gameplay.timeScale", "1.0"},
                          {"config.display.messageLife", messageLife},
                          {"config.display.infoColor", "\"230,230,220\""},
@@ -64,7 +65,7 @@ class UiTest : public HeadlessEngineTest {
 protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        writeFile(dir.file("config.txt"), uiSettings());
+        writeFile(dir.file("config.txt"), settings());
         std::string err;
         config.clear();
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
@@ -81,6 +82,9 @@ protected:
         mode.reset();
         HeadlessEngineTest::TearDown();
     }
+
+    // The game's settings for the test; the fixture reads them before the mode starts.
+    virtual std::string settings() const { return uiSettings(); }
 
     Logger& log() { return mode->gui.log; }
     void frame() { engine->runFrame(); }
@@ -126,6 +130,31 @@ protected:
         keyFrame(TCOD_EVENT_KEY_PRESS, vk, c);
         keyFrame(TCOD_EVENT_KEY_RELEASE, vk, c);
     }
+    // A key typed as SDL2 reports it: its press (the unshifted character), the text it typed, its
+    // release; one frame each.
+    void typeKey(TCOD_keycode_t vk, char c, const char* text, bool shift) {
+        TCOD_mouse_t m{};
+        m.cx = PARK_X;
+        m.cy = PARK_Y;
+        TCOD_key_t k{};
+        k.vk = vk;
+        k.c = c;
+        k.shift = shift;
+        k.pressed = true;
+        platform::pushEvent(TCOD_EVENT_KEY_PRESS, k, m);
+        frame();
+        TCOD_key_t typed{};
+        typed.vk = TCODK_TEXT;
+        typed.pressed = true;
+        snprintf(typed.text, sizeof(typed.text), "%s", text);
+        platform::pushEvent(TCOD_EVENT_KEY_PRESS, typed, m);
+        frame();
+        k.pressed = false;
+        platform::pushEvent(TCOD_EVENT_KEY_RELEASE, k, m);
+        frame();
+    }
+    // '?' on a keyboard where it is Shift and '/'.
+    void typeHelpKey() { typeKey(TCODK_CHAR, '/', "?", true); }
 
     // The characters of a row of the root console from x0 to x1 (excluded), trailing blanks removed.
     static std::string rootRow(int y, int x0 = 0, int x1 = 80) {

@@ -1,9 +1,16 @@
 // Cost of the interface's share of a frame: the engine's frame of a game mode that draws nothing
-// itself, with a full message log (256 lines of 66 characters). Two scenes, the densest the game
-// shows: the inventory and loot windows open (tabs, buttons and a scrolled list each) under the
-// log's band with its framed view faded in over the history; and the log maximised over the whole
-// screen height, which closes every other window. Each frame's time is measured; the counters give
-// its median and 95th percentile in microseconds.
+// itself, with a full message log (256 lines of 66 characters) and the windows that live with the
+// mode (status panel, tutorial, objectives). The scenes, the densest the game shows:
+// - the inventory and loot windows open (tabs, buttons and a scrolled list each) under the log's
+//   band with its framed view faded in over the history;
+// - the log maximised over the whole screen height, which closes every other window;
+// - every window of the interface open at once, which no window mode allows: inventory and loot as
+//   above, the craft window and the power-up tree, the objectives window over ten objectives, the
+//   help menu with its page, the log's band (the paused game shows it without its frame) and the
+//   status panel;
+// - the map debugger drawing the light map over a level, with the windows that stay with the mode
+//   and the tutorial's first page.
+// Each frame's time is measured; the counters give its median and 95th percentile in microseconds.
 //
 // Reads the settings from data/cfg/config.txt. Run from the project's root: build/tools/bench/bench_ui
 #include <benchmark/benchmark.h>
@@ -16,8 +23,10 @@
 
 #include "bench_settings.hpp"
 #include "globals.hpp"
+#include "map_dungeon.hpp"
 #include "platform.hpp"
 #include "ui_dialog.hpp"
+#include "ui_gui.hpp"
 #include "ui_messages.hpp"
 #include "util_subcell.hpp"
 
@@ -74,22 +83,31 @@ public:
     Scroller scroller;
 };
 
-// The mode, its full log and two windows, running in the engine.
+enum SceneKind { INVENTORY_AND_LOOT, LOG_MAXIMISED, EVERY_WINDOW, MAP_DEBUGGER };
+
+const char* const sceneNames[] = {"inventory and loot, log band framed", "log maximised", "every window",
+                                  "map debugger, live page, log band framed"};
+
+// The mode, its full log and the windows of the scene, running in the engine.
 struct Scene {
     BenchMode mode;
     BenchWindow inventory{5, 5}, loot{41, 5};
 
-    explicit Scene(bool maximised) {
+    explicit Scene(SceneKind kind) {
         userPref.setDefault();
+        const bool maximised = kind == LOG_MAXIMISED;
         ModusEngine& e = *ModusEngine::engineInstance;
         e.registerModule(&mode, "uiBench");
         e.activateModule(&mode);
-        if (!maximised) {
+        e.runFrame();  // the mode starts and registers its windows
+        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) {
             e.registerModule(&inventory);
             e.registerModule(&loot);
             e.activateModule(&inventory);
             e.activateModule(&loot);
         }
+        if (kind == EVERY_WINDOW) openEveryWindow();
+        if (kind == MAP_DEBUGGER) openMapDebugger();
         std::string line;
         for (int i = 0; i < 66; ++i) line += (char)('a' + i % 26);
         for (int i = 0; i < Logger::MAX_HISTORY; ++i) mode.gui.log.info("%s", line.c_str());
@@ -106,14 +124,53 @@ struct Scene {
         ModusEngine& e = *ModusEngine::engineInstance;
         e.unregisterModule(&mode);
     }
+
+    // Straight to the engine, past the window mode, which shows one optional window at a time.
+    void openEveryWindow() {
+        ModusEngine& e = *ModusEngine::engineInstance;
+        Gui& gui = mode.gui;
+        e.activateModule(&gui.craft);
+        e.activateModule(&gui.powerupGraph);
+        for (int i = 0; i < 10; ++i) {
+            const std::string title = "Objective " + std::to_string(i);
+            gui.objectives.addObjective(new Objective(title.c_str(),
+                                                      "Find what the village hides, then go back "
+                                                      "to the hunting hide before nightfall.",
+                                                      nullptr, ""));
+        }
+        TCOD_key_t key{};
+        TCOD_mouse_t mouse{};
+        gui.objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: every objective is active
+        gui.objectives.shown = true;
+        gui.tutorial.openMenu();
+    }
+
+    // Over a level as wide as the view, with the tutorial's first page showing. The shipped settings
+    // have no "config.debug", so the debugger goes to the engine straight.
+    void openMapDebugger() {
+        ModusEngine& e = *ModusEngine::engineInstance;
+        Gui& gui = mode.gui;
+        mode.dungeon = std::make_unique<Dungeon>(80, 50);
+        if (gui.mapDebugger.id < 0) e.registerModule(&gui.mapDebugger);
+        e.activateModule(&gui.mapDebugger);
+        gui.tutorial.startLiveTuto(TUTO_FOOD);
+    }
 };
 
 void BM_InterfaceFrame(benchmark::State& state) {
     useHeadlessRoot();
-    const bool maximised = state.range(0) != 0;
-    Scene scene(maximised);
-    Logger& log = scene.mode.gui.log;
-    if (log.isMinimized == maximised || (!maximised && log.fadeLevel < 1.0f)) {
+    const SceneKind kind = (SceneKind)state.range(0);
+    const bool maximised = kind == LOG_MAXIMISED;
+    Scene scene(kind);
+    Gui& gui = scene.mode.gui;
+    Logger& log = gui.log;
+    bool ready = log.isMinimized != maximised && (kind != INVENTORY_AND_LOOT || log.fadeLevel >= 1.0f);
+    // Modal windows pause the game, and the log's framed view shows only while it runs.
+    if (kind == EVERY_WINDOW)
+        ready = ready && gui.craft.isActive() && gui.powerupGraph.isActive() && gui.tutorial.menuOpen &&
+                gui.objectives.shown && gui.statusPanel.isActive();
+    if (kind == MAP_DEBUGGER) ready = ready && gui.mapDebugger.isActive() && gui.tutorial.currentPage == TUTO_FOOD;
+    if (!ready) {
         state.SkipWithError("the scene is not the one measured");
         return;
     }
@@ -126,9 +183,9 @@ void BM_InterfaceFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(platform::rootConsole().getChar(34, 5));
     reportMedianAndP95(state, us);
-    state.SetLabel(maximised ? "log maximised" : "inventory and loot, log band framed");
+    state.SetLabel(sceneNames[kind]);
 }
-BENCHMARK(BM_InterfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceFrame)->DenseRange(INVENTORY_AND_LOOT, MAP_DEBUGGER)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         Screen::resetRunState();
         userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
+        mode = makeMode();
         engine->registerModule(mode.get(), "uiTest");
         engine->activateModule(mode.get());
         frame();  // the mode starts and asks for its log
@@ -85,6 +85,8 @@ protected:
 
     // The game's settings for the test; the fixture reads them before the mode starts.
     virtual std::string settings() const { return uiSettings(); }
+    // The mode the test runs.
+    virtual std::unique_ptr<UiTestMode> makeMode() const { return std::make_unique<UiTestMode>(); }
 
     Logger& log() { return mode->gui.log; }
     void frame() { engine->runFrame(); }

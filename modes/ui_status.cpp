@@ -176,7 +176,7 @@ void StatusPanel::render() {
         if (r >= ROW_ACTIONS_TITLE) break;
         const int y = screenRow(r++);
         drawBar(x, y, ratio(c->duration, c->initialDuration), TCODColor::azure, TCODColor::black, BAR_WIDTH);
-        const std::string& name = c->alias ? *c->alias : c->type ? c->type->name : std::string();
+        const std::string name = c->alias ? *c->alias : c->type ? c->type->name : std::string();
         platform::printEx(root, rect.x + CENTRE, y, TCOD_BKGND_NONE, TCOD_CENTER, "%s", name.c_str());
     }
 

@@ -114,7 +114,7 @@ TEST_F(DescriptorTest, MouseCellNamesWhatThePlayerSeesAndDetailsAddTheTerrainOrT
     lay(PX, PY);  // under the player
     lay(PX + 3, PY);
     putMinion(PX, PY + 2);
-    lay(PX, PY + 2);  // under the minion
+    lay(PX, PY + 2);                          // under the minion
     const int hidden = PX - 3, far = PX + 9;  // out of view, out of sight
     lay(hidden, PY);
     level().map->setInFov(hidden, PY, false);
@@ -169,7 +169,7 @@ TEST_F(DescriptorTest, TrampledTerrainReadsTrampledThenLightlyThenItsName) {
         std::string text;
     };
     const Case cases[] = {
-        {TERRAIN_GRASS, 30.0f, "trampled grass"},            // 60 s to recover
+        {TERRAIN_GRASS, 30.0f, "trampled grass"},  // 60 s to recover
         {TERRAIN_GRASS, 47.0f, "trampled grass"},
         {TERRAIN_GRASS, 49.0f, "lightly trampled grass"},
         {TERRAIN_GRASS, 54.0f, "lightly trampled grass"},

@@ -178,8 +178,8 @@ struct Scene {
     void fillStatusPanel() {
         Player& player = *mode.player;
         using T = ConditionType;
-        for (T::Type t : {T::STUNNED, T::BLEED, T::HEAL, T::POISONED, T::IMMUNE, T::PARALIZED, T::CRIPPLED,
-                          T::WOUNDED, T::REGEN_MANA})
+        for (T::Type t : {T::STUNNED, T::BLEED, T::HEAL, T::POISONED, T::IMMUNE, T::PARALIZED, T::CRIPPLED, T::WOUNDED,
+                          T::REGEN_MANA})
             player.addCondition(std::make_unique<Condition>(t, 10.0f, 0.01f));
         player.addCondition(std::make_unique<Condition>(T::BLEED, 6.0f, 1.0f, "burning"));
         player.addCondition(std::make_unique<Condition>(T::BLEED, 8.0f, 1.0f, "burning"));

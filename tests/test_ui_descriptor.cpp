@@ -81,15 +81,7 @@ protected:
     }
     // One frame with Alt pressed or released, the mouse on a cell.
     void altFrame(bool pressed, int cx, int cy) {
-        TCOD_key_t k{};
-        k.vk = TCODK_ALT;
-        k.lalt = pressed;
-        k.pressed = pressed;
-        TCOD_mouse_t m{};
-        m.cx = cx;
-        m.cy = cy;
-        platform::pushEvent(pressed ? TCOD_EVENT_KEY_PRESS : TCOD_EVENT_KEY_RELEASE, k, m);
-        frame();
+        keyFrame(pressed ? TCOD_EVENT_KEY_PRESS : TCOD_EVENT_KEY_RELEASE, TCODK_ALT, 0, pressed, cx, cy);
     }
     // The name at the right edge of the screen, ending on its last column.
     std::string nameShown() {

@@ -238,24 +238,14 @@ TEST_F(StatusPanelTest, HoveringFadesInTheFiguresAndTitlesUnlessAltIsHeld) {
     EXPECT_EQ(panelRow(24), " 1 fireball");
 
     // Alt held over the panel: the background fades out, the bars and lines stay.
-    TCOD_key_t alt{};
-    alt.vk = TCODK_ALT;
-    alt.lalt = true;
-    alt.pressed = true;
-    TCOD_mouse_t m{};
-    m.cx = mx;
-    m.cy = my;
-    platform::pushEvent(TCOD_EVENT_KEY_PRESS, alt, m);
-    frame();
+    keyFrame(TCOD_EVENT_KEY_PRESS, TCODK_ALT, 0, true, mx, my);
     for (int i = 0; i < 30 && panel().fadeLevel > 0.0f; ++i) mouseFrame(mx, my, false);
     EXPECT_EQ(panel().fadeLevel, 0.0f);
     EXPECT_EQ(panelRow(1), "");
     EXPECT_EQ(panelRow(23), "");
     EXPECT_EQ(panelRow(24), " 1 fireball");
     EXPECT_EQ(barCells(2, TCODColor::red), "FFFFFFFFFF");
-    alt.pressed = false;
-    platform::pushEvent(TCOD_EVENT_KEY_RELEASE, alt, m);
-    frame();
+    keyFrame(TCOD_EVENT_KEY_RELEASE, TCODK_ALT, 0, false, mx, my);
     mouseFrame(mx, my, false);
     EXPECT_GT(panel().fadeLevel, 0.0f) << "Alt let go, it fades in again";
 }

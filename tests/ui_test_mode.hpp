@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         Screen::resetRunState();
         userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
+        mode = makeMode();
         engine->registerModule(mode.get(), "uiTest");
         engine->activateModule(mode.get());
         frame();  // the mode starts and asks for its log
@@ -85,6 +85,8 @@ protected:
 
     // The game's settings for the test; the fixture reads them before the mode starts.
     virtual std::string settings() const { return uiSettings(); }
+    // The mode the test runs.
+    virtual std::unique_ptr<UiTestMode> makeMode() const { return std::make_unique<UiTestMode>(); }
 
     Logger& log() { return mode->gui.log; }
     void frame() { engine->runFrame(); }
@@ -113,16 +115,17 @@ protected:
         for (int i = 1; i <= steps; ++i) mouseFrame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
         mouseFrame(x1, y1, false, true);
     }
-    // One frame with a key press or release, the mouse parked.
-    void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false) {
+    // One frame with a key press or release, the mouse parked (or on a cell).
+    void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false, int cx = PARK_X,
+                  int cy = PARK_Y) {
         TCOD_key_t k{};
         k.vk = vk;
         k.c = c;
         k.pressed = type == TCOD_EVENT_KEY_PRESS;
         k.lalt = lalt;
         TCOD_mouse_t m{};
-        m.cx = PARK_X;
-        m.cy = PARK_Y;
+        m.cx = cx;
+        m.cy = cy;
         platform::pushEvent(type, k, m);
         frame();
     }

@@ -6,8 +6,9 @@
 // - the log maximised over the whole screen height, which closes every other window;
 // - every window of the interface open at once, which no window mode allows: inventory and loot as
 //   above, the craft window and the power-up tree, the objectives window over ten objectives, the
-//   help menu with its page, the log's band (the paused game shows it without its frame) and the
-//   status panel;
+//   help menu with its page, the log's band (the paused game shows it without its frame), the
+//   status panel with a condition of each kind and all ten quick slots casting, reloading or ready,
+//   and the descriptor naming a weapon under the mouse with its description (focused every frame);
 // - the map debugger drawing the light map over a level, with the windows that stay with the mode
 //   and the tutorial's first page.
 // Each frame's time is measured; the counters give its median and 95th percentile in microseconds.
@@ -23,7 +24,11 @@
 
 #include "bench_settings.hpp"
 #include "globals.hpp"
+#include "item.hpp"
 #include "map_dungeon.hpp"
+#include "mob_condition.hpp"
+#include "mob_player.hpp"
+#include "mob_skill.hpp"
 #include "platform.hpp"
 #include "ui_dialog.hpp"
 #include "ui_gui.hpp"
@@ -83,6 +88,19 @@ public:
     Scroller scroller;
 };
 
+// The interface's part of every mode's frame: the descriptor focused at the end of the update and
+// drawn with the level's cells (the level itself is not drawn). The mouse cell is the scene's.
+class UiBenchMode : public BenchMode {
+public:
+    using GameEngine::update;
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
+        GameEngine::update(dt, key, mouse);
+        focusDescriptor();
+        return true;
+    }
+    void render() override { gui.descriptor.render(); }
+};
+
 enum SceneKind { INVENTORY_AND_LOOT, LOG_MAXIMISED, EVERY_WINDOW, MAP_DEBUGGER };
 
 const char* const sceneNames[] = {"inventory and loot, log band framed", "log maximised", "every window",
@@ -90,7 +108,8 @@ const char* const sceneNames[] = {"inventory and loot, log band framed", "log ma
 
 // The mode, its full log and the windows of the scene, running in the engine.
 struct Scene {
-    BenchMode mode;
+    std::vector<std::unique_ptr<SkillType>> skillKinds;  // outlive the player's skills
+    UiBenchMode mode;
     BenchWindow inventory{5, 5}, loot{41, 5};
 
     explicit Scene(SceneKind kind) {
@@ -106,7 +125,11 @@ struct Scene {
             e.activateModule(&inventory);
             e.activateModule(&loot);
         }
-        if (kind == EVERY_WINDOW) openEveryWindow();
+        if (kind == EVERY_WINDOW) {
+            openEveryWindow();
+            fillStatusPanel();
+            focusOnAWeapon();
+        }
         if (kind == MAP_DEBUGGER) openMapDebugger();
         std::string line;
         for (int i = 0; i < 66; ++i) line += (char)('a' + i % 26);
@@ -114,6 +137,11 @@ struct Scene {
         // At the top of the screen the log is under the idle mouse (0, 0): its framed view shows.
         mode.gui.log.minimizedRect.y = 0;
         mode.gui.log.setPos(0, 0);
+        // The status panel beside it (the mode was built before the preferences were reset).
+        StatusPanel& panel = mode.gui.statusPanel;
+        panel.minimizedRect.x = 68;
+        panel.minimizedRect.y = 0;
+        panel.setPos(68, 0);
         for (int i = 0; i < 40; ++i) e.runFrame();
         if (maximised) {
             mode.gui.log.setMaximized();
@@ -145,6 +173,48 @@ struct Scene {
         gui.tutorial.openMenu();
     }
 
+    // Every kind of condition, two fires of which one shows, and the ten quick slots in turn casting,
+    // reloading and ready.
+    void fillStatusPanel() {
+        Player& player = *mode.player;
+        using T = ConditionType;
+        for (T::Type t : {T::STUNNED, T::BLEED, T::HEAL, T::POISONED, T::IMMUNE, T::PARALIZED, T::CRIPPLED, T::WOUNDED,
+                          T::REGEN_MANA})
+            player.addCondition(std::make_unique<Condition>(t, 10.0f, 0.01f));
+        player.addCondition(std::make_unique<Condition>(T::BLEED, 6.0f, 1.0f, "burning"));
+        player.addCondition(std::make_unique<Condition>(T::BLEED, 8.0f, 1.0f, "burning"));
+        for (int i = 0; i < Player::NB_QUICK_SLOTS; ++i) {
+            skillKinds.push_back(std::make_unique<SkillType>("spell " + std::to_string(i)));
+            skillKinds.back()->castTime = 1.0f;
+            skillKinds.back()->reloadTime = 4.0f;
+            player.skills.push_back(std::make_unique<Skill>(skillKinds.back().get()));
+            player.quickSlots[i] = player.skills.back().get();
+            player.quickSlots[i]->timer = i % 3 == 0 ? 0.4f : i % 3 == 1 ? -1.5f : 0.0f;
+        }
+    }
+
+    // A weapon lying in view under the mouse, with the details asked for: its name and its framed
+    // description. The game's item kinds, read from the project's data folder.
+    void focusOnAWeapon() {
+        mode.dungeon = std::make_unique<Dungeon>(80, 50);
+        Dungeon& level = *mode.dungeon;
+        for (int y = 0; y < level.height; ++y) {
+            for (int x = 0; x < level.width; ++x) {
+                level.setProperties(x, y, true, true);
+                level.map->setInFov(x, y, true);
+            }
+        }
+        mode.player->x = 40.0f;
+        mode.player->y = 25.0f;
+        mode.player->fovRange = 12.0f;
+        Item* weapon = Item::getItem("short bronze blade", 46.0f, 25.0f, true);
+        if (!weapon) std::abort();
+        level.addItem(weapon);
+        mode.mouseX = 46;
+        mode.mouseY = 25;
+        mode.altHeld = true;
+    }
+
     // Over a level as wide as the view, with the tutorial's first page showing. The shipped settings
     // have no "config.debug", so the debugger goes to the engine straight.
     void openMapDebugger() {
@@ -168,7 +238,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     // Modal windows pause the game, and the log's framed view shows only while it runs.
     if (kind == EVERY_WINDOW)
         ready = ready && gui.craft.isActive() && gui.powerupGraph.isActive() && gui.tutorial.menuOpen &&
-                gui.objectives.shown && gui.statusPanel.isActive();
+                gui.objectives.shown && gui.statusPanel.isActive() && gui.descriptor.item && gui.descriptor.detailed;
     if (kind == MAP_DEBUGGER) ready = ready && gui.mapDebugger.isActive() && gui.tutorial.currentPage == TUTO_FOOD;
     if (!ready) {
         state.SkipWithError("the scene is not the one measured");

@@ -201,9 +201,9 @@ void Craft::create() {
 }
 
 void Craft::clear() {
-    if (tool) {
-        unplace(tool);
-        items.push_back(tool);
+    if (Item* placed = tool) {
+        unplace(placed);
+        items.push_back(placed);
     }
     // The tool's liquid has left the ingredients with it.
     for (Item* ingredient : ingredients) items.push_back(ingredient);

@@ -15,6 +15,8 @@
 #include "headless_fixture.hpp"
 #include "mob_player.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
+#include "ui_window_fixture.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
@@ -22,24 +24,9 @@
 
 namespace {
 
-const int CELL = 12;  // pixels of the window's font
-
-void pushMouse(Uint32 type, int cx, int cy, bool held) {
-    SDL_Event e{};
-    e.type = type;
-    const int px = cx * CELL + CELL / 2, py = cy * CELL + CELL / 2;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = px;
-        e.motion.y = py;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = px;
-        e.button.y = py;
-    }
-    SDL_PushEvent(&e);
-}
+using sdl_events::CELL;
+using sdl_events::pushKey;
+using sdl_events::pushMouse;
 
 // The characters of a root console row within the log's columns, trailing blanks removed.
 std::string row(int y) {
@@ -55,44 +42,7 @@ std::string row(int y) {
 
 }  // namespace
 
-class LogWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ModusConfig::reset();
-        writeFile(dir.file("modus.txt"),
-                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n debug = false\n}\n");
-        engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
-        std::string err;
-        // Lines stay fresh for the whole test, however slowly the machine draws its frames.
-        ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
-        ASSERT_TRUE(openWorldWindow(err)) << err;
-        Screen::resetRunState();
-        userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
-        engine->registerModule(mode.get(), "uiTest");
-        engine->activateModule(mode.get());
-        ASSERT_TRUE(frameUntil([&] { return mode->gui.log.isActive(); }));
-    }
-    void TearDown() override {
-        mode.reset();
-        engine.reset();
-        ModusConfig::reset();
-    }
-    // Runs frames until the condition holds: at least a hundred frames, and for at least five
-    // seconds, since animations count game time and a window's frames can be much shorter.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    TempDir dir;
-    std::unique_ptr<ModusEngine> engine;
-    std::unique_ptr<UiTestMode> mode;
-};
+using LogWindowTest = UiWindowTest;
 
 TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheTopRow) {
     Logger& log = mode->gui.log;
@@ -139,19 +89,6 @@ TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheT
     EXPECT_GT(pixelsOf(0, TCODColor(255, 190, 60)), 50);
     for (int y = 39; y < 50; ++y) EXPECT_EQ(pixelsOf(y, TCODColor::black), Logger::WIDTH * CELL * CELL) << "row " << y;
 }
-
-namespace {
-
-void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-}  // namespace
 
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     Objectives& objectives = mode->gui.objectives;

@@ -311,10 +311,10 @@ bool Craft::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     if (!pressed) {
         // The scroll bar's thumb is not an item.
         const bool onThumb = scroller->scrollbarFocus || scroller->scrollbarDrag;
-        Item* item = itemHover >= 0          ? items[itemHover]
-                     : ingredientHover >= 0  ? ingredients[ingredientHover]
-                     : toolHover             ? tool
-                                             : nullptr;
+        Item* item = itemHover >= 0         ? items[itemHover]
+                     : ingredientHover >= 0 ? ingredients[ingredientHover]
+                     : toolHover            ? tool
+                                            : nullptr;
         if (mouse.lbutton && !onThumb && item) {
             pressed = true;
             draggedItem = item;

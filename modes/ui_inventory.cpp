@@ -498,8 +498,8 @@ bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     // The action menu, while the right button is held; it belongs to the row selected before.
     if (menuOpen && mouse.rbutton) {
         layoutMenu();
-        const bool inMenu = mouse.cx >= menuX && mouse.cx < menuX + menuWidth && mouse.cy >= menuY &&
-                            mouse.cy < menuY + menuCount;
+        const bool inMenu =
+            mouse.cx >= menuX && mouse.cx < menuX + menuWidth && mouse.cy >= menuY && mouse.cy < menuY + menuCount;
         menuHover = inMenu ? mouse.cy - menuY : -1;
     } else if (menuOpen) {
         menuOpen = false;

@@ -26,11 +26,11 @@ public:
     static constexpr int WIDTH = 35, HEIGHT = 40;  // on screen
     static constexpr int CONSOLE_WIDTH = 70;
     static constexpr int INVENTORY_X = 5, LOOT_X = 41, Y = 5;
-    static constexpr int NB_TABS = 5;        // "All", then one per InventoryTab
-    static constexpr int FIRST_ROW = 3;      // window row of the first item
-    static constexpr int LAST_ROW = 37;      // window row of the last item shown
-    static constexpr int ROW_COLUMN = 2;     // window column where the item rows start
-    static constexpr float THROW_SPEED = 1.5f;       // cells a second
+    static constexpr int NB_TABS = 5;               // "All", then one per InventoryTab
+    static constexpr int FIRST_ROW = 3;             // window row of the first item
+    static constexpr int LAST_ROW = 37;             // window row of the last item shown
+    static constexpr int ROW_COLUMN = 2;            // window column where the item rows start
+    static constexpr float THROW_SPEED = 1.5f;      // cells a second
     static constexpr float MAX_THROW_TIME = 12.0f;  // seconds
 
     Inventory();

@@ -97,7 +97,9 @@ protected:
         return player().addToInventory(item);
     }
     // A container of the kind lying at (x, y).
-    Item* layContainer(const ItemType& kind, int x, int y) { return level().addItem(new Item((float)x, (float)y, kind)); }
+    Item* layContainer(const ItemType& kind, int x, int y) {
+        return level().addItem(new Item((float)x, (float)y, kind));
+    }
     // A new item of the kind put into the container; what holds it there.
     Item* stash(Item* container, const ItemType& kind, int count = 1) {
         Item* item = new Item(0, 0, kind);

@@ -61,7 +61,8 @@ protected:
     // Moves the mouse from one cell to another in steps, the left button held.
     bool dragTo(int x0, int y0, int x1, int y1, const std::function<bool()>& done) {
         const int steps = 3;
-        for (int i = 1; i <= steps; ++i) pushMouse(SDL_MOUSEMOTION, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
+        for (int i = 1; i <= steps; ++i)
+            pushMouse(SDL_MOUSEMOTION, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
         return frameUntil(done);
     }
     std::unique_ptr<TCODImage> shot(const char* name) { return takeScreenshot(dir.path, name); }

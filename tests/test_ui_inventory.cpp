@@ -66,13 +66,13 @@ TEST_F(InventoryTest, ActionsFollowTheWindowsFlagsAndFillOnlyOnWater) {
     loot.initialize(box);
     const struct {
         ItemActionId id;
-        bool inInventory, inLoot;      // on dry ground
+        bool inInventory, inLoot;        // on dry ground
         bool inInventoryWet, inLootWet;  // on water
     } cases[] = {
-        {ITEM_ACTION_TAKE, false, true, false, true},          {ITEM_ACTION_TAKE_ALL, false, true, false, true},
-        {ITEM_ACTION_USE, true, true, true, true},             {ITEM_ACTION_DROP, true, false, true, false},
-        {ITEM_ACTION_DROP_ALL, true, false, true, false},      {ITEM_ACTION_THROW, true, true, true, true},
-        {ITEM_ACTION_DISASSEMBLE, true, true, true, true},     {ITEM_ACTION_FILL, false, false, true, true},
+        {ITEM_ACTION_TAKE, false, true, false, true},      {ITEM_ACTION_TAKE_ALL, false, true, false, true},
+        {ITEM_ACTION_USE, true, true, true, true},         {ITEM_ACTION_DROP, true, false, true, false},
+        {ITEM_ACTION_DROP_ALL, true, false, true, false},  {ITEM_ACTION_THROW, true, true, true, true},
+        {ITEM_ACTION_DISASSEMBLE, true, true, true, true}, {ITEM_ACTION_FILL, false, false, true, true},
     };
     for (bool wet : {false, true}) {
         level().getCell(PLAYER_X, PLAYER_Y)->terrain = wet ? TERRAIN_SHALLOW_WATER : TERRAIN_GRANITE_FLOOR;
@@ -97,8 +97,8 @@ TEST_F(InventoryTest, MenuEntriesAndTheDefaultActionFirst) {
     const struct {
         const char* name;
         Item* item;
-        bool inLoot;     // the item is shown by the loot window
-        bool lootOpen;   // the loot window is open
+        bool inLoot;    // the item is shown by the loot window
+        bool lootOpen;  // the loot window is open
         bool onWater;
         V entries;
     } cases[] = {

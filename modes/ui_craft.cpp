@@ -97,20 +97,19 @@ void Craft::initialize(Creature* c, bool keep) {
 
 // ---- recipes ----
 
+bool Craft::ingredientsFit(const ItemCombination& recipe, bool* filled) const {
+    for (const Item* ingredient : ingredients) {
+        const ItemIngredient* slot = recipe.getIngredient(ingredient);
+        if (!slot || !enoughFor(*slot, ingredient)) return false;
+        if (filled) filled[slot - recipe.slots.data()] = true;
+    }
+    return true;
+}
+
 void Craft::computeRecipes() {
     recipes.clear();
-    for (const auto& recipe : Item::combinations) {
-        if (tool && !recipe->isTool(tool)) continue;
-        bool fits = true;
-        for (const Item* ingredient : ingredients) {
-            const ItemIngredient* slot = recipe->getIngredient(ingredient);
-            if (!slot || !enoughFor(*slot, ingredient)) {
-                fits = false;
-                break;
-            }
-        }
-        if (fits) recipes.push_back(recipe.get());
-    }
+    for (const auto& recipe : Item::combinations)
+        if ((!tool || recipe->isTool(tool)) && ingredientsFit(*recipe, nullptr)) recipes.push_back(recipe.get());
 }
 
 void Craft::computeResult() {
@@ -120,15 +119,7 @@ void Craft::computeResult() {
         if (!recipe->result) continue;
         if (recipe->tool ? !recipe->isTool(tool) : tool != nullptr) continue;
         bool filled[ItemCombination::MAX_SLOTS] = {};
-        bool fits = true;
-        for (const Item* ingredient : ingredients) {
-            const ItemIngredient* slot = recipe->getIngredient(ingredient);
-            if (!slot || !enoughFor(*slot, ingredient)) {
-                fits = false;
-                break;
-            }
-            filled[slot - recipe->slots.data()] = true;
-        }
+        bool fits = ingredientsFit(*recipe, filled);
         // An optional slot waives the quantity, not the item.
         for (int k = 0; fits && k < recipe->slotCount; ++k) fits = filled[k];
         if (fits) {

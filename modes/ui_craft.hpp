@@ -91,6 +91,9 @@ private:
     // count units (0: all) of a placed item out of the crafter's inventory, or out of the tool
     // that holds it; the caller owns them.
     Item* takeUnits(Item* item, int count);
+    // Whether every placed ingredient has a slot of the recipe with enough units (an optional slot
+    // takes any); the slots they go to are marked in filled, when given.
+    bool ingredientsFit(const ItemCombination& recipe, bool* filled) const;
     // The item the recipe made: the result, or what its bottle holds.
     Item* madeItem() const;
 };

@@ -17,19 +17,7 @@ namespace {
 using sdl_events::CELL;
 using sdl_events::pushMouse;
 
-// The root console row from x0 to x1 (excluded), trailing blanks removed.
-std::string row(int y, int x0 = 0, int x1 = 80) {
-    TCODConsole& root = platform::rootConsole();
-    std::string s;
-    for (int x = x0; x < x1; ++x) {
-        const int c = root.getChar(x, y);
-        s += (c > 0 && c < 128) ? (char)c : ' ';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
-
-bool shows(int y, const std::string& text) { return row(y).find(text) != std::string::npos; }
+bool shows(int y, const std::string& text) { return rootConsoleRow(y).find(text) != std::string::npos; }
 
 }  // namespace
 

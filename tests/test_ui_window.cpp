@@ -16,11 +16,11 @@
 #include "mob_player.hpp"
 #include "render_window.hpp"
 #include "sdl_events.hpp"
-#include "ui_window_fixture.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
 #include "ui_tuto.hpp"
+#include "ui_window_fixture.hpp"
 
 namespace {
 
@@ -29,16 +29,7 @@ using sdl_events::pushKey;
 using sdl_events::pushMouse;
 
 // The characters of a root console row within the log's columns, trailing blanks removed.
-std::string row(int y) {
-    TCODConsole& root = platform::rootConsole();
-    std::string s;
-    for (int x = 0; x < Logger::WIDTH; ++x) {
-        const int c = root.getChar(x, y);
-        s += (c > 0 && c < 128) ? (char)c : ' ';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+std::string row(int y) { return rootConsoleRow(y, 0, Logger::WIDTH); }
 
 }  // namespace
 
@@ -120,7 +111,8 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
+    ASSERT_TRUE(
+        frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
     EXPECT_EQ(mode->pauseCount, 0);
 }
 

@@ -18,88 +18,29 @@
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
 #include "ui_status.hpp"
 #include "ui_tuto.hpp"
+#include "ui_window_fixture.hpp"
 
 namespace {
 
-const int CELL = 12;  // pixels of the window's font
-
-void pushMouse(Uint32 type, int cx, int cy, bool held) {
-    SDL_Event e{};
-    e.type = type;
-    const int px = cx * CELL + CELL / 2, py = cy * CELL + CELL / 2;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = px;
-        e.motion.y = py;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = px;
-        e.button.y = py;
-    }
-    SDL_PushEvent(&e);
-}
+using sdl_events::CELL;
+using sdl_events::pushKey;
+using sdl_events::pushMouse;
 
 // The characters of a root console row from x0 to x1 (excluded), trailing blanks removed.
-std::string text(int y, int x0, int x1) {
-    TCODConsole& root = platform::rootConsole();
-    std::string s;
-    for (int x = x0; x < x1; ++x) {
-        const int c = root.getChar(x, y);
-        s += (c > 0 && c < 128) ? (char)c : ' ';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+std::string text(int y, int x0, int x1) { return rootConsoleRow(y, x0, x1); }
 
 // Within the log's first place.
 std::string row(int y) { return text(y, 0, Logger::WIDTH); }
 
 }  // namespace
 
-class LogWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ModusConfig::reset();
-        writeFile(dir.file("modus.txt"),
-                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n debug = false\n}\n");
-        engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
-        std::string err;
-        // Lines stay fresh for the whole test, however slowly the machine draws its frames.
-        ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
-        ASSERT_TRUE(openWorldWindow(err)) << err;
-        Screen::resetRunState();
-        userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
-        engine->registerModule(mode.get(), "uiTest");
-        engine->activateModule(mode.get());
-        ASSERT_TRUE(frameUntil([&] { return mode->gui.log.isActive(); }));
-    }
-    void TearDown() override {
-        mode.reset();
-        engine.reset();
-        ModusConfig::reset();
-    }
-    // Runs frames until the condition holds: at least a hundred frames, and for at least five
-    // seconds, since animations count game time and a window's frames can be much shorter.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    TempDir dir;
-    std::unique_ptr<ModusEngine> engine;
-    std::unique_ptr<UiTestMode> mode;
-};
+using LogWindowTest = UiWindowTest;
 
 TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheTopRow) {
     Logger& log = mode->gui.log;
@@ -208,19 +149,6 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
     EXPECT_EQ(text(49, 12, 80).find(line), (size_t)(34 - (int)line.size() / 2));
 }
 
-namespace {
-
-void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-}  // namespace
-
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     Objectives& objectives = mode->gui.objectives;
     objectives.addObjective(new Objective("Find the village", "They hide in this forest.", nullptr, ""));
@@ -251,7 +179,8 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
+    ASSERT_TRUE(
+        frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
     EXPECT_EQ(mode->pauseCount, 0);
 }
 

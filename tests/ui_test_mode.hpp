@@ -13,9 +13,9 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
-#include "test_files.hpp"
 #include "platform.hpp"
 #include "screen.hpp"
+#include "test_files.hpp"
 #include "ui_dialog.hpp"
 
 // The game's settings with the values the interface tests count on.
@@ -26,6 +26,18 @@ inline std::string uiSettings(const std::string& messageLife = "4.0", bool debug
                          {"config.display.infoColor", "\"230,230,220\""},
                          {"config.display.warnColor", "\"255,190,60\""},
                          {"config.display.criticalColor", "\"255,80,60\""}});
+}
+
+// The characters of a row of the root console from x0 to x1 (excluded), trailing blanks removed.
+inline std::string rootConsoleRow(int y, int x0 = 0, int x1 = 80) {
+    TCODConsole& root = platform::rootConsole();
+    std::string s;
+    for (int x = x0; x < x1; ++x) {
+        const int c = root.getChar(x, y);
+        s += (c > 0 && c < 128) ? (char)c : ' ';
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
 }
 
 class UiTestMode : public GameEngine {
@@ -105,7 +117,9 @@ protected:
         m.cy = cy;
         m.lbutton = held;
         m.lbutton_pressed = clicked;
-        const TCOD_event_t type = held ? TCOD_EVENT_MOUSE_PRESS : clicked ? TCOD_EVENT_MOUSE_RELEASE : TCOD_EVENT_MOUSE_MOVE;
+        const TCOD_event_t type = held      ? TCOD_EVENT_MOUSE_PRESS
+                                  : clicked ? TCOD_EVENT_MOUSE_RELEASE
+                                            : TCOD_EVENT_MOUSE_MOVE;
         platform::pushEvent(type, TCOD_key_t{}, m);
         frame();
     }
@@ -159,17 +173,7 @@ protected:
     // '?' on a keyboard where it is Shift and '/'.
     void typeHelpKey() { typeKey(TCODK_CHAR, '/', "?", true); }
 
-    // The characters of a row of the root console from x0 to x1 (excluded), trailing blanks removed.
-    static std::string rootRow(int y, int x0 = 0, int x1 = 80) {
-        TCODConsole& root = platform::rootConsole();
-        std::string s;
-        for (int x = x0; x < x1; ++x) {
-            const int c = root.getChar(x, y);
-            s += (c > 0 && c < 128) ? (char)c : ' ';
-        }
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    }
+    static std::string rootRow(int y, int x0 = 0, int x1 = 80) { return rootConsoleRow(y, x0, x1); }
 
     static constexpr int PARK_X = 40, PARK_Y = 30;
     std::unique_ptr<UiTestMode> mode;

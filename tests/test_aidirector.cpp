@@ -116,19 +116,18 @@ TEST_P(SpawnDecisionTest, SpawnsAsThePressureTheLevelAndTheWindowAsk) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AiDirector, SpawnDecisionTest,
-    ::testing::Values(Decision{"CalmTrough", 0.2f, 0.0f, 0, false, 0, false},
-                      Decision{"CalmEvenWithAHordeDue", 0.2f, 1.0f, 0, true, 0, false},
-                      Decision{"MediumSendsOne", 0.5f, 0.0f, 0, false, 1, false},
-                      Decision{"MediumQuotaMet", 0.5f, 0.0f, 6, false, 0, false},
-                      Decision{"LastLevelDoublesTheQuota", 0.5f, 1.0f, 6, false, 1, false},
-                      Decision{"HighHasALargerQuota", 0.9f, 0.0f, 6, false, 1, false},
-                      Decision{"HighQuotaMet", 0.9f, 0.0f, 10, false, 0, false},
-                      Decision{"HordeOnTheLastLevel", 0.9f, 1.0f, 4, true, 16, true},
-                      Decision{"HordeOnTheFirstLevel", 0.9f, 0.0f, 3, true, 7, true},
-                      Decision{"NoHordeAtMediumPressure", 0.5f, 1.0f, 0, true, 1, false}),
-    [](const ::testing::TestParamInfo<Decision>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AiDirector, SpawnDecisionTest,
+                         ::testing::Values(Decision{"CalmTrough", 0.2f, 0.0f, 0, false, 0, false},
+                                           Decision{"CalmEvenWithAHordeDue", 0.2f, 1.0f, 0, true, 0, false},
+                                           Decision{"MediumSendsOne", 0.5f, 0.0f, 0, false, 1, false},
+                                           Decision{"MediumQuotaMet", 0.5f, 0.0f, 6, false, 0, false},
+                                           Decision{"LastLevelDoublesTheQuota", 0.5f, 1.0f, 6, false, 1, false},
+                                           Decision{"HighHasALargerQuota", 0.9f, 0.0f, 6, false, 1, false},
+                                           Decision{"HighQuotaMet", 0.9f, 0.0f, 10, false, 0, false},
+                                           Decision{"HordeOnTheLastLevel", 0.9f, 1.0f, 4, true, 16, true},
+                                           Decision{"HordeOnTheFirstLevel", 0.9f, 0.0f, 3, true, 7, true},
+                                           Decision{"NoHordeAtMediumPressure", 0.5f, 1.0f, 0, true, 1, false}),
+                         [](const ::testing::TestParamInfo<Decision>& info) { return std::string(info.param.name); });
 
 TEST_F(AiDirectorTest, ANewDirectorIsCalmAndTheWaveIsTwiceAsFastOnTheLastLevel) {
     AiDirector fresh;
@@ -272,7 +271,7 @@ struct DropCase {
     float life, mana;  // fractions of the maximum
     int scrollsOnLevel;
     bool allAcquired;
-    const char* kind;  // the item's kind
+    const char* kind;     // the item's kind
     const char* content;  // a bottle's content, or null
 };
 
@@ -301,15 +300,14 @@ TEST_P(DropKindTest, ADropIsWhatThePlayerLacks) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AiDirector, DropKindTest,
-                         ::testing::Values(DropCase{"WellGetsAScroll", 1.0f, 1.0f, 0, false, "scroll", nullptr},
-                                           DropCase{"NoLifeLeftGetsHealth", 0.0f, 1.0f, 0, false, "bottle", "health"},
-                                           DropCase{"NoManaLeftGetsMana", 1.0f, 0.0f, 0, false, "bottle", "mana"},
-                                           DropCase{"ScrollsForEveryPowerupLyingAroundGetsAPotion", 1.0f, 1.0f, 6,
-                                                    false, "bottle", "mana"},
-                                           DropCase{"NothingLeftToLearnGetsAPotion", 1.0f, 1.0f, 0, true, "bottle",
-                                                    "mana"}),
-                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AiDirector, DropKindTest,
+    ::testing::Values(DropCase{"WellGetsAScroll", 1.0f, 1.0f, 0, false, "scroll", nullptr},
+                      DropCase{"NoLifeLeftGetsHealth", 0.0f, 1.0f, 0, false, "bottle", "health"},
+                      DropCase{"NoManaLeftGetsMana", 1.0f, 0.0f, 0, false, "bottle", "mana"},
+                      DropCase{"ScrollsForEveryPowerupLyingAroundGetsAPotion", 1.0f, 1.0f, 6, false, "bottle", "mana"},
+                      DropCase{"NothingLeftToLearnGetsAPotion", 1.0f, 1.0f, 0, true, "bottle", "mana"}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 // ---- faults ----
 

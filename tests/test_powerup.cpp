@@ -96,8 +96,8 @@ TEST_F(PowerupTest, ThirtyInTenLinesOnlyFireballAcquiredAndASecondInitKeepsThem)
 }
 
 TEST_F(PowerupTest, AvailableAreThoseWhoseRequirementIsAcquired) {
-    EXPECT_EQ(availableNames(), (std::vector<std::string>{"Fireball 2", "Live embers", "Incandescence", "Firefly",
-                                                          "Mana", "Life"}));
+    EXPECT_EQ(availableNames(),
+              (std::vector<std::string>{"Fireball 2", "Live embers", "Incandescence", "Firefly", "Mana", "Life"}));
     find("Live embers")->apply();
     find("Live embers 2")->apply();
     const std::vector<std::string> now = availableNames();
@@ -109,7 +109,8 @@ TEST_F(PowerupTest, AvailableAreThoseWhoseRequirementIsAcquired) {
     Powerup::acquireAll();
     EXPECT_TRUE(availableNames().empty());
     for (const auto& p : Powerup::list) EXPECT_TRUE(p->acquired) << p->name;
-    for (const char* skill : {"embers", "blast", "incan", "firefly", "beacon"}) EXPECT_EQ(skillsNamed(skill), 1) << skill;
+    for (const char* skill : {"embers", "blast", "incan", "firefly", "beacon"})
+        EXPECT_EQ(skillsNamed(skill), 1) << skill;
 }
 
 namespace {
@@ -134,8 +135,9 @@ const LineEffect EFFECTS[] = {
      [](Player&) {
          auto& attack = feature<ItemFeatureAttack>("fireball");
          auto& e = explosion("fireball");
-         return std::vector<float>{attack.damageCoefMin, attack.damageCoefMax, feature<ItemFeatureLight>("fireball").range,
-                                   e.startRange, e.endRange, feature<ItemFeatureHeat>("fireball").radius};
+         return std::vector<float>{
+             attack.damageCoefMin, attack.damageCoefMax, feature<ItemFeatureLight>("fireball").range,
+             e.startRange,         e.endRange,           feature<ItemFeatureHeat>("fireball").radius};
      },
      {3, 3, 0.7f, 0.7f, 0.7f, 0.7f}},
     {"Live embers", [](Player& p) { return std::vector<float>{(float)skills(p, "embers")}; }, {1}},

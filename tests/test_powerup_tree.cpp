@@ -46,7 +46,9 @@ protected:
         mouseFrame(iconX(line, 1), iconY(line, 1), false, true);
     }
     // A row of the window's texts (window coordinates).
-    std::string textRow(int y) { return rootRow(PowerupGraph::Y + y, PowerupGraph::X, PowerupGraph::X + PowerupGraph::WIDTH); }
+    std::string textRow(int y) {
+        return rootRow(PowerupGraph::Y + y, PowerupGraph::X, PowerupGraph::X + PowerupGraph::WIDTH);
+    }
     Powerup* find(const char* name) {
         for (const auto& p : Powerup::list)
             if (p->name == name) return p.get();
@@ -106,8 +108,9 @@ TEST_F(PowerupTreeTest, TheOneUnderTheMouseShowsItsTextsAndWhatItRequires) {
     EXPECT_NE(textRow(d).find("Fast embers"), std::string::npos);
     EXPECT_EQ(textRow(d + 2).substr(PowerupGraph::TEXT_X), "Spell powerup");
     EXPECT_EQ(textRow(d + 3).substr(PowerupGraph::TEXT_X), "Requires Live embers 2");
-    EXPECT_EQ(platform::rootConsole().getCharForeground(PowerupGraph::X + PowerupGraph::TEXT_X, PowerupGraph::Y + d + 3),
-              TCODColor::red);
+    EXPECT_EQ(
+        platform::rootConsole().getCharForeground(PowerupGraph::X + PowerupGraph::TEXT_X, PowerupGraph::Y + d + 3),
+        TCODColor::red);
     EXPECT_EQ(textRow(d + 5).substr(PowerupGraph::TEXT_X), "Live embers go through creatures");
 
     hover(PWUP_FIREBALL);

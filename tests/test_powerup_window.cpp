@@ -33,8 +33,9 @@ protected:
         ModusError::logFile() = dir.file("errorlog.txt");
         ModusConfig::reset();
         // The 12x12 font among the game's four.
-        writeFile(dir.file("modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n fullScreen = false\n"
-                                         " debug = false\n fontDir = \"" KESH_TEST_ROOT "/data/img\"\n}\n");
+        writeFile(dir.file("modus.txt"),
+                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n fullScreen = false\n"
+                  " debug = false\n fontDir = \"" KESH_TEST_ROOT "/data/img\"\n}\n");
         std::string err;
         ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
         platform::setHeadless(false);
@@ -122,7 +123,7 @@ protected:
         ASSERT_TRUE(shot);
         for (int line = 0; line < NB_POWERUP_LINES; ++line) {
             const Powerup* shown = tree().pw[line].powerup;
-            const TCODColor tint = shown->acquired ? TCODColor::lighterBlue
+            const TCODColor tint = shown->acquired        ? TCODColor::lighterBlue
                                    : shown->isAvailable() ? TCODColor::lightBlue
                                                           : TCODColor::grey;
             EXPECT_GT(pictureMatch(*shot, line, tint), 0.97) << shotName << ": line " << line;

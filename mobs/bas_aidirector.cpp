@@ -28,6 +28,7 @@
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
+#include "mob_world.hpp"
 #include "util_powerup.hpp"
 #include "util_random.hpp"
 
@@ -49,14 +50,11 @@ const int MINI_BOSS_ODDS = 11;
 // The most kinds of mini-boss groups a level may draw from.
 const int MINI_BOSS_GROUPS = 3;
 
-Dungeon* level() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
-Player* player() { return gameEngine ? gameEngine->player.get() : nullptr; }
-
 // The spawn source closest to the player, moved to the nearest walkable free cell; false when the
 // level has none the player cannot see.
 bool spawnPosition(int* x, int* y) {
-    Dungeon* d = level();
-    Player* p = player();
+    Dungeon* d = currentLevel();
+    Player* p = currentPlayer();
     if (!d || !p) return false;
     if (!d->getClosestSpawnSource((int)p->x, (int)p->y, x, y)) return false;
     return d->getClosestWalkable(x, y, true, false, true);
@@ -90,7 +88,7 @@ AiDirector::~AiDirector() {
 }
 
 int AiDirector::levelNumber() {
-    const Dungeon* d = level();
+    const Dungeon* d = currentLevel();
     return d ? d->level : 0;
 }
 
@@ -130,7 +128,7 @@ void AiDirector::update(float elapsed) {
     }
     const float left = MINUTE - minuteTimer;
 
-    Dungeon* d = level();
+    Dungeon* d = currentLevel();
     if (high && hordeTimer <= 0.0f) {
         int n = (int)((c + 1.0f) * settings.highRate - minionCount);
         if (settings.debug && gameEngine) gameEngine->gui.log.debug("Horde! %d", n);
@@ -162,7 +160,7 @@ void AiDirector::update(float elapsed) {
 
 void AiDirector::spawnMinion(bool aware, int x, int y) {
     ++minionCount;
-    Dungeon* d = level();
+    Dungeon* d = currentLevel();
     if (!d) return;
     if (x == -1 || y == -1) {
         if (!spawnPosition(&x, &y)) return;
@@ -187,7 +185,7 @@ bool AiDirector::spawnCreature(Creature* creature) {
     }
     creature->x = (float)x;
     creature->y = (float)y;
-    level()->addCreature(creature);
+    currentLevel()->addCreature(creature);
     return true;
 }
 
@@ -227,11 +225,11 @@ Item* AiDirector::getDropItem() {
     std::vector<Powerup*> available;
     Powerup::getAvailable(&available);
     int scrolls = 0;
-    if (const Dungeon* d = level())
+    if (const Dungeon* d = currentLevel())
         for (const Item* item : d->items) scrolls += item->type->isA("scroll");
     const int n = (int)available.size() - scrolls;
 
-    const Player* p = player();
+    const Player* p = currentPlayer();
     const float l = p ? ratio(p->life, p->maxLife) : 1.0f;
     const float m = p ? ratio(p->mana, p->maxMana) : 1.0f;
     const float r1 = defaultRandom()->getFloat(0.0f, 1.0f);
@@ -265,7 +263,7 @@ Item* AiDirector::getDropItem() {
 }
 
 void AiDirector::dropItem(int x, int y) {
-    Dungeon* d = level();
+    Dungeon* d = currentLevel();
     if (!d) return;
     Item* item = getDropItem();
     if (!item) return;
@@ -283,7 +281,7 @@ void AiDirector::killCreature(Creature* creature) {
         creature->flags &= ~CREATURE_MINI_BOSS;
         miniBossCount = std::max(0, miniBossCount - 1);
     }
-    const Player* p = player();
+    const Player* p = currentPlayer();
     const bool hurt = p && (p->life < p->maxLife / 2.0f || p->mana < p->maxMana / 2.0f);
     bool drop;
     if (hurt) drop = --killsBeforeDrop <= 0;

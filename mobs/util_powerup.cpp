@@ -14,6 +14,7 @@
 #include "mob_condition.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
+#include "mob_world.hpp"
 
 std::vector<std::unique_ptr<Powerup>> Powerup::list;
 
@@ -123,6 +124,14 @@ Condition* permanentRate(Player* player, ConditionType::Type type) {
     return c;
 }
 
+// A character step: a higher maximum, which the player's kind takes too, and a faster permanent rate.
+void raiseCharacter(Player* player, float& maximum, float& kindMaximum, ConditionType::Type rate, float step,
+                    float rateStep) {
+    maximum += step;
+    kindMaximum = maximum;
+    permanentRate(player, rate)->amount += rateStep;
+}
+
 void learn(Player* player, const char* skill) {
     if (player) player->addSkillType(skill);
 }
@@ -230,7 +239,7 @@ void Powerup::acquireAll() {
 
 void Powerup::apply() {
     acquired = true;
-    Player* player = gameEngine ? gameEngine->player.get() : nullptr;
+    Player* player = currentPlayer();
     switch (id) {
         case PWUP_FIREBALL: strengthenFireball(); break;
         case PWUP_BURST:
@@ -260,16 +269,14 @@ void Powerup::apply() {
             else strengthenBeacon(level);
             break;
         case PWUP_MANA:
-            if (!player) break;
-            player->maxMana += MAX_MANA_STEP;
-            CreatureType::list[player->type]->mana = player->maxMana;
-            permanentRate(player, ConditionType::REGEN_MANA)->amount += MANA_REGEN_STEP;
+            if (player)
+                raiseCharacter(player, player->maxMana, CreatureType::list[player->type]->mana,
+                               ConditionType::REGEN_MANA, MAX_MANA_STEP, MANA_REGEN_STEP);
             break;
         case PWUP_LIFE:
-            if (!player) break;
-            player->maxLife += MAX_LIFE_STEP;
-            CreatureType::list[player->type]->life = player->maxLife;
-            permanentRate(player, ConditionType::HEAL)->amount += HEAL_STEP;
+            if (player)
+                raiseCharacter(player, player->maxLife, CreatureType::list[player->type]->life, ConditionType::HEAL,
+                               MAX_LIFE_STEP, HEAL_STEP);
             break;
         case NB_POWERUP_LINES: break;
     }

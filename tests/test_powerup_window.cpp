@@ -6,7 +6,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
 #include "ui_test_mode.hpp"
 #include "util_powerup.hpp"
 
@@ -58,41 +58,11 @@ protected:
         ModusError::logFile() = "errorlog.txt";
         Powerup::clear();
     }
-    // Frames until the condition holds: at least a hundred, and for at least five seconds.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
     static int cellSize() {
         int w = 0, h = 0;
         platform::getCharSize(&w, &h);
         return h;
-    }
-    static void pushMouse(Uint32 type, int px, int py) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = px;
-            e.motion.y = py;
-        } else {
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.x = px;
-            e.button.y = py;
-        }
-        SDL_PushEvent(&e);
-    }
-    static void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = scancode;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&e);
     }
     PowerupGraph& tree() { return mode->gui.powerupGraph; }
     // Top-left pixel of line i's icon on the screen.
@@ -147,18 +117,18 @@ TEST_F(PowerupWindowTest, IconsAreDrawnFromTheirGlyphsBeforeAndAfterAFontChangeA
     expectIconsShown("tree12.png");
 
     // Page Down: the 10x10 font, on which the 30-pixel pictures take 3 x 3 cells.
-    pushKey(SDL_KEYDOWN, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN);
-    pushKey(SDL_KEYUP, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN);
+    pushSdlKey(SDL_KEYDOWN, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN);
+    pushSdlKey(SDL_KEYUP, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN);
     ASSERT_TRUE(frameUntil([&] { return cellSize() == 10 && tree().iconWidth == 3 && !tree().layoutStale; }));
     ASSERT_TRUE(frameUntil([] { return true; }));  // drawn at the new size
     expectIconsShown("tree10.png");
 
     // Hover the fire cloud's icon, then click it.
     const int cx = iconPixelX(PWUP_INCANDESCENCE) + 15, cy = iconPixelY(PWUP_INCANDESCENCE) + 15;
-    pushMouse(SDL_MOUSEMOTION, cx, cy);
+    pushSdlMouse(SDL_MOUSEMOTION, cx, cy);
     ASSERT_TRUE(frameUntil([&] { return tree().hovered && tree().hovered->name == "Incandescence"; }));
-    pushMouse(SDL_MOUSEBUTTONDOWN, cx, cy);
-    pushMouse(SDL_MOUSEBUTTONUP, cx, cy);
+    pushSdlMouse(SDL_MOUSEBUTTONDOWN, cx, cy);
+    pushSdlMouse(SDL_MOUSEBUTTONUP, cx, cy);
     ASSERT_TRUE(frameUntil([&] { return !tree().isActive(); }));
     EXPECT_TRUE(tree().pw[PWUP_INCANDESCENCE].powerup->acquired);
     EXPECT_EQ(mode->gui.mode, GUI_NONE);

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "headless_fixture.hpp"
 #include "mob_player.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
@@ -25,20 +25,7 @@ namespace {
 const int CELL = 12;  // pixels of the window's font
 
 void pushMouse(Uint32 type, int cx, int cy, bool held) {
-    SDL_Event e{};
-    e.type = type;
-    const int px = cx * CELL + CELL / 2, py = cy * CELL + CELL / 2;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = px;
-        e.motion.y = py;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = px;
-        e.button.y = py;
-    }
-    SDL_PushEvent(&e);
+    pushSdlMouse(type, cx * CELL + CELL / 2, cy * CELL + CELL / 2, held);
 }
 
 // The characters of a root console row within the log's columns, trailing blanks removed.
@@ -78,16 +65,7 @@ protected:
         engine.reset();
         ModusConfig::reset();
     }
-    // Runs frames until the condition holds: at least a hundred frames, and for at least five
-    // seconds, since animations count game time and a window's frames can be much shorter.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
 
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;
@@ -140,19 +118,6 @@ TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheT
     for (int y = 39; y < 50; ++y) EXPECT_EQ(pixelsOf(y, TCODColor::black), Logger::WIDTH * CELL * CELL) << "row " << y;
 }
 
-namespace {
-
-void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
-
-}  // namespace
-
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     Objectives& objectives = mode->gui.objectives;
     objectives.addObjective(new Objective("Find the village", "They hide in this forest.", nullptr, ""));
@@ -181,8 +146,8 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     EXPECT_GT(pixelsOf(8, guiHighlightedText), 20) << "the hovered title";
     EXPECT_EQ(pixelsOf(7, guiHighlightedText), 0) << "the other title";
 
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
     EXPECT_EQ(mode->pauseCount, 0);
 }
@@ -192,14 +157,14 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     Tutorial& tutorial = mode->gui.tutorial;
     ASSERT_TRUE(frameUntil([&] { return tutorial.isActive(); }));
-    pushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
-    pushKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     strcpy(text.text.text, "?");
     SDL_PushEvent(&text);
-    pushKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
-    pushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
     ASSERT_TRUE(frameUntil([&] { return row(2).find("Help menu") != std::string::npos; }));
     EXPECT_NE(row(2).find("Basic controls"), std::string::npos) << "the menu's first page beside it";
     EXPECT_NE(row(4).find("Basic controls"), std::string::npos) << "listed first";
@@ -207,8 +172,8 @@ TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     EXPECT_EQ(mode->gui.mode, GUI_TUTORIAL);
     EXPECT_EQ(mode->pauseCount, 1);
 
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(frameUntil([&] { return tutorial.currentPage == TUTO_NONE; }));
     EXPECT_EQ(row(2), "");
     EXPECT_EQ(row(4), "");

@@ -145,8 +145,8 @@ void AiDirector::update(float elapsed) {
     }
 
     const float target = (c + 1.0f) * (high ? settings.highRate : settings.medRate);
-    // Compared with the count per second so far, as the game always did: it only holds back a window
-    // that started with many spawns at once.
+    // The minions so far per second against a target per minute: this holds back only a window that
+    // began with a burst; the count still due below does the rest.
     if (minionCount > 0 && (minuteTimer <= 0.0f || target <= minionCount / minuteTimer)) return;
     const int n = (int)(target - minionCount);
     if (n <= 0) return;

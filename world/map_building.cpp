@@ -83,6 +83,25 @@ void addArcher(Dungeon* level, int cx, int cy) {
     level->addCreature(archer);
 }
 
+// Visits every cell of the building once, in reading order from a random one (drawn column first),
+// wrapping to the next row and from the last row to the first, until found says it is done; false
+// when no cell was.
+template <typename Found>
+bool visitFromRandomCell(const Building& b, TCODRandom* random, Found&& found) {
+    random = orDefault(random);
+    if (b.cells.empty()) return false;
+    int cx = random->getInt(0, b.w - 1);
+    int cy = random->getInt(0, b.h - 1);
+    for (int k = 0; k < b.w * b.h; ++k) {
+        if (found(cx, cy)) return true;
+        if (++cx == b.w) {
+            cx = 0;
+            if (++cy == b.h) cy = 0;
+        }
+    }
+    return false;
+}
+
 // Into the chest, or deleted when it does not fit.
 void stock(Item* chest, Item* item) {
     if (item && !item->putInContainer(chest)) delete item;
@@ -192,47 +211,25 @@ void Building::buildExternalWalls() {
 }
 
 bool Building::placeRandomDoor(TCODRandom* random) {
-    random = orDefault(random);
-    if (cells.empty()) return false;
-    int cx = random->getInt(0, w - 1);
-    int cy = random->getInt(0, h - 1);
-    // Every cell once, in reading order from the one drawn, wrapping round.
-    for (int k = 0; k < w * h; ++k) {
-        if (isStraightWall(getCode(cx, cy))) {
-            setCode(cx, cy, DOOR);
-            doorX = cx;
-            doorY = cy;
-            return true;
-        }
-        if (++cx == w) {
-            cx = 0;
-            if (++cy == h) cy = 0;
-        }
-    }
-    return false;
+    return visitFromRandomCell(*this, random, [this](int cx, int cy) {
+        if (!isStraightWall(getCode(cx, cy))) return false;
+        setCode(cx, cy, DOOR);
+        doorX = cx;
+        doorY = cy;
+        return true;
+    });
 }
 
 bool Building::placeRandomWindow(TCODRandom* random) {
-    random = orDefault(random);
-    if (cells.empty()) return false;
-    int cx = random->getInt(0, w - 1);
-    int cy = random->getInt(0, h - 1);
-    for (int k = 0; k < w * h; ++k) {
+    return visitFromRandomCell(*this, random, [this](int cx, int cy) {
         const int code = getCode(cx, cy);
-        if (isStraightWall(code)) {
-            const bool horizontal = code == WALL_NORTH || code == WALL_SOUTH;
-            const int ax = horizontal ? 1 : 0, ay = horizontal ? 0 : 1;
-            if (isStraightWall(getCode(cx - ax, cy - ay)) && isStraightWall(getCode(cx + ax, cy + ay))) {
-                setCode(cx, cy, horizontal ? WINDOW_HORIZONTAL : WINDOW_VERTICAL);
-                return true;
-            }
-        }
-        if (++cx == w) {
-            cx = 0;
-            if (++cy == h) cy = 0;
-        }
-    }
-    return false;
+        if (!isStraightWall(code)) return false;
+        const bool horizontal = code == WALL_NORTH || code == WALL_SOUTH;
+        const int ax = horizontal ? 1 : 0, ay = horizontal ? 0 : 1;
+        if (!isStraightWall(getCode(cx - ax, cy - ay)) || !isStraightWall(getCode(cx + ax, cy + ay))) return false;
+        setCode(cx, cy, horizontal ? WINDOW_HORIZONTAL : WINDOW_VERTICAL);
+        return true;
+    });
 }
 
 bool Building::getFreeFloor(int* fx, int* fy) const {

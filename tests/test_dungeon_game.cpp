@@ -331,6 +331,18 @@ TEST_F(DungeonGameTest, FadeExplosionAndDeathStateMachine) {
     }
 }
 
+TEST_F(DungeonGameTest, WalkingOntoTheStairsFadesOutAndTheNextLevelFadesIn) {
+    altTap('s');  // the player walks the path to the stairs
+    ASSERT_TRUE(waitFor([&] { return game->fade == FADE_OUT; }, 2000)) << "the stairs were never reached";
+    EXPECT_EQ(game->player->x, (float)game->dungeon->stairsX);
+    EXPECT_EQ(game->player->y, (float)game->dungeon->stairsY);
+    EXPECT_GT(game->stats.distance, 0);
+    ASSERT_TRUE(waitFor([&] { return game->level == 1; }, 100));
+    EXPECT_EQ(game->fade, FADE_IN);
+    EXPECT_TRUE(game->isActive());
+    EXPECT_TRUE(waitFor([&] { return game->fade == FADE_NONE; }, 100));
+}
+
 TEST_F(DungeonGameTest, StairsOfTheRememberedCellAreDrawnButNotOnTheLastLevel) {
     Dungeon& level = *game->dungeon;
     level.getCell(level.stairsX, level.stairsY)->remembered = true;

@@ -85,7 +85,7 @@ struct CaveScene {
         CaveGenerator gen(depth);
         mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
         level = mode.dungeon.get();
-        standInTheOpen();
+        standInTheOpen(mode);
         for (int i = 0; i < NB_MOVING_LIGHTS; ++i) {
             auto l = std::make_unique<ExtendedLight>();
             l->radius = 8.0f + (i % 5) * 2.0f;
@@ -98,30 +98,6 @@ struct CaveScene {
         moveLights();
     }
     ~CaveScene() { level->lights.clear(); }
-
-    // The walkable cell from which the player sees the most of the level.
-    void standInTheOpen() {
-        int bestX = (int)mode.player->x, bestY = (int)mode.player->y, best = -1;
-        for (int x = 2; x < level->width - 2; x += 4) {
-            for (int y = 2; y < level->height - 2; y += 4) {
-                if (!level->map->isWalkable(x, y)) continue;
-                level->map2x->computeFov(2 * x, 2 * y, 80, true, FOV_RESTRICTIVE);
-                int seen = 0;
-                for (int sx = std::max(0, 2 * x - 80); sx < std::min(2 * level->width, 2 * x + 80); ++sx)
-                    for (int sy = std::max(0, 2 * y - 50); sy < std::min(2 * level->height, 2 * y + 50); ++sy)
-                        seen += level->map2x->isInFov(sx, sy);
-                if (seen > best) {
-                    best = seen;
-                    bestX = x;
-                    bestY = y;
-                }
-            }
-        }
-        mode.player->x = bestX + 0.5f;
-        mode.player->y = bestY + 0.5f;
-        mode.centreView();
-        mode.computeFov();
-    }
 
     // Lights circling round the player, all of them in view: creatures carrying torches.
     void moveLights() {

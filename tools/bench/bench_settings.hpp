@@ -103,3 +103,29 @@ inline void reportMedianAndP95(benchmark::State& state, std::vector<double>& us)
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p95_us"] = us[std::min(us.size() - 1, us.size() * 95 / 100)];
 }
+
+// Puts the mode's player on the walkable cell of its level from which it sees the most, the view on
+// it and its field of view computed.
+inline void standInTheOpen(GameEngine& mode) {
+    Dungeon* level = mode.dungeon.get();
+    int bestX = (int)mode.player->x, bestY = (int)mode.player->y, best = -1;
+    for (int x = 2; x < level->width - 2; x += 4) {
+        for (int y = 2; y < level->height - 2; y += 4) {
+            if (!level->map->isWalkable(x, y)) continue;
+            level->map2x->computeFov(2 * x, 2 * y, 80, true, FOV_RESTRICTIVE);
+            int seen = 0;
+            for (int sx = std::max(0, 2 * x - 80); sx < std::min(2 * level->width, 2 * x + 80); ++sx)
+                for (int sy = std::max(0, 2 * y - 50); sy < std::min(2 * level->height, 2 * y + 50); ++sy)
+                    seen += level->map2x->isInFov(sx, sy);
+            if (seen > best) {
+                best = seen;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    }
+    mode.player->x = bestX + 0.5f;
+    mode.player->y = bestY + 0.5f;
+    mode.centreView();
+    mode.computeFov();
+}

@@ -264,6 +264,8 @@ void GameEngine::updateClouds(float dt) {
     if (dungeon && dungeon->cloudBox) dungeon->cloudBox->update(dt);
 }
 
+void GameEngine::focusDescriptor() { gui.descriptor.setFocus(mouseX, mouseY, viewX + mouseX, viewY + mouseY, altHeld); }
+
 void GameEngine::renderSubcells() {
     if (renderer) renderer->renderSubcells();
 }

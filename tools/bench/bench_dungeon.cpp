@@ -7,8 +7,9 @@
 // - BM_DungeonFrame_Deepest_40Monsters_30Lights_Playing: the game running, with the windows that stay
 //   while it runs (the log's band, the status panel, the objectives' scripts, the tutorial).
 // - BM_DungeonFrame_Deepest_40Monsters_30Lights_EveryWindow: every window of the interface open at
-//   once (inventory, loot, craft, power-up tree, objectives, help menu, log, status panel), which no
-//   window mode allows; the modal ones pause the game, so the frame is the paused one, tinted sepia.
+//   once (inventory with a full list, loot with a full chest, craft with a recipe placed, power-up
+//   tree, objectives over ten, help menu, log, status panel), which no window mode allows; the
+//   modal ones pause the game, so the frame is the paused one, tinted sepia.
 // - BM_DungeonFrame_Deepest_40Monsters_30Lights_EveryWindowRunning: the same with the game forced to
 //   run beneath them (its pause given back before every frame, the mode updated first): a bound on
 //   any frame the game can show.
@@ -26,6 +27,7 @@
 
 #include "bench_settings.hpp"
 #include "bench_timing.hpp"
+#include "bench_windows.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
@@ -49,7 +51,7 @@ enum Windows { PLAYING, EVERY_WINDOW, EVERY_WINDOW_RUNNING };
 struct DungeonScene {
     Game game;
     std::vector<std::unique_ptr<ExtendedLight>> lights;
-    std::unique_ptr<Item> chest;  // what the loot window shows
+    Item* chest = nullptr;  // what the loot window shows, lying on the level
     float t = 0.0f;
     bool forceRunning = false;
 
@@ -113,16 +115,20 @@ struct DungeonScene {
         }
     }
 
-    // Straight to the engine, past the window mode, which shows one optional window at a time.
+    // Straight to the engine, past the window mode, which shows one optional window at a time: the
+    // player carrying a full list, a full chest beside him, the craft window with a recipe placed.
     void openEveryWindow() {
         ModusEngine& e = *ModusEngine::engineInstance;
         Gui& gui = game.gui;
-        chest.reset(Item::getItem("bottle", 0.0f, 0.0f, true));
+        chest = fillInventoryAndChest(game);
         gui.inventory.initialize(game.player.get());
-        gui.loot.initialize(chest.get());
-        for (ModusModule* m :
-             std::initializer_list<ModusModule*>{&gui.inventory, &gui.loot, &gui.craft, &gui.powerupGraph})
-            e.activateModule(m);
+        gui.loot.initialize(chest);
+        e.activateModule(&gui.inventory);
+        e.activateModule(&gui.loot);
+        gui.craft.initialize(game.player.get(), false);
+        placeToolAndIngredient(gui.craft);
+        e.activateModule(&gui.craft);
+        e.activateModule(&gui.powerupGraph);
         for (int i = 0; i < 10; ++i) {
             const std::string title = "Objective " + std::to_string(i);
             gui.objectives.addObjective(new Objective(title.c_str(),
@@ -157,6 +163,14 @@ void dungeonFrames(benchmark::State& state, Windows windows) {
     DungeonScene scene(windows);
     if (!scene.game.isActive() || !scene.game.isLastLevel() || scene.game.dungeon->creatures.size() < NB_MONSTERS) {
         state.SkipWithError("the scene is not the one measured");
+        return;
+    }
+    Gui& gui = scene.game.gui;
+    if (windows != PLAYING &&
+        !(gui.inventory.isActive() && gui.loot.isActive() && gui.craft.isActive() && gui.craft.result &&
+          gui.powerupGraph.isActive() && gui.tutorial.menuOpen && gui.objectives.shown &&
+          (int)gui.inventory.tabItems[0].size() >= BENCH_CARRIED && !gui.loot.tabItems[0].empty())) {
+        state.SkipWithError("not every window is open and full");
         return;
     }
     std::vector<double> us;

@@ -12,6 +12,7 @@
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_lightmap.hpp"
+#include "mob_fish.hpp"
 #include "render_window.hpp"
 
 namespace {
@@ -131,6 +132,16 @@ TEST_F(ForestWindowTest, CanopyOpensRoundThePlayer) {
 TEST_F(ForestWindowTest, LakeRipplesOnceARippleStarts) {
     // Still clouds, so that the sky they reflect stays put.
     mode->cloudsMove = false;
+    frame(0.04f);
+    // Without its fish, whose pixels shimmer as they swim: only the waves change the water.
+    for (WaterZone* zone : mode->rippleManager->getZones()) {
+        if (!zone->shoal) continue;
+        const std::vector<Fish*> fish = zone->shoal->fish;
+        for (Fish* f : fish) {
+            mode->dungeon->removeCreature(f, false);
+            delete f;
+        }
+    }
     frame(0.04f);
     const std::vector<TCODColor> still = groundImage();
     // Lake sub-cells that differed from the still water by more than its shimmer (7 at most) in

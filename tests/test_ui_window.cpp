@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -189,14 +188,14 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     Tutorial& tutorial = mode->gui.tutorial;
     ASSERT_TRUE(frameUntil([&] { return tutorial.isActive(); }));
-    pushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
-    pushKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     strcpy(text.text.text, "?");
     SDL_PushEvent(&text);
-    pushKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
-    pushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
     ASSERT_TRUE(frameUntil([&] { return row(2).find("Help menu") != std::string::npos; }));
     EXPECT_NE(row(2).find("Basic controls"), std::string::npos) << "the menu's first page beside it";
     EXPECT_NE(row(4).find("Basic controls"), std::string::npos) << "listed first";
@@ -204,8 +203,8 @@ TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     EXPECT_EQ(mode->gui.mode, GUI_TUTORIAL);
     EXPECT_EQ(mode->pauseCount, 1);
 
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(frameUntil([&] { return tutorial.currentPage == TUTO_NONE; }));
     EXPECT_EQ(row(2), "");
     EXPECT_EQ(row(4), "");

@@ -15,6 +15,7 @@
 #include "modus_config.hpp"
 #include "modus_engine.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
 #include "test_files.hpp"
 #include "ui_test_mode.hpp"
 
@@ -43,14 +44,7 @@ protected:
     }
     // Runs frames until the condition holds: at least a hundred frames, and for at least five
     // seconds, since animations count game time and a window's frames can be much shorter.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
 
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;

@@ -80,6 +80,9 @@ float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y
 
 void GameEngine::init() {
     gameEngine = this;
+    // The active mode's director receives the kills; a mode with a director of its own makes it
+    // current after this.
+    aiDirector.makeCurrent();
     if (ModusEngine::engineInstance) ModusEngine::engineInstance->keyboardMode = MODUS_KEYBOARD_ALL;
 }
 

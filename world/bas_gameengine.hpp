@@ -65,7 +65,8 @@ public:
     // The shared start of a mode's frame (dt in game seconds); always true.
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
 
-    // Makes this the current mode and asks the engine for every kind of event without waiting.
+    // Makes this the current mode, its director the one that receives kills, and asks the engine
+    // for every kind of event without waiting.
     void init();
     // Character width / height of the current font; the power-up tree gets the height.
     void computeAspectRatio();

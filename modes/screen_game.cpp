@@ -19,7 +19,7 @@
 //
 // The boss is owned by its level, which may delete it when it dies (on a cell already holding a
 // corpse) or delete the whole level (the debug keys that change level): the mode only watches it
-// (CreatureWatch) and never reads a creature that has left the living.
+// (CreatureWatch) and never reads a creature that has been deleted.
 //
 // Item kinds are shared by the whole program: the bottle's and the amulet's extra light and flags
 // are given once, not at every run.
@@ -30,6 +30,7 @@
 #include <cstring>
 #include <string>
 
+#include "bas_aidirector.hpp"
 #include "effects.hpp"
 #include "globals.hpp"
 #include "item.hpp"
@@ -46,9 +47,11 @@
 #include "platform.hpp"
 #include "ren_indoor.hpp"
 #include "ui_objectives.hpp"
+#include "ui_status.hpp"
 #include "ui_tuto.hpp"
 #include "util_atomicfile.hpp"
 #include "util_cavegen.hpp"
+#include "util_powerup.hpp"
 #include "util_view.hpp"
 
 namespace {
@@ -114,8 +117,8 @@ void prepareItemKinds() {
         ItemType::addFeature("bottle", makeLight(4.0f, HDRColor(255.0f, 50.0f, 0.0f), 1.0f, BOTTLE_PATTERN, nullptr));
     }
     if (ItemType* amulet = ItemType::getType("amulet"); amulet && !hasLightPattern(amulet, AMULET_PATTERN))
-        ItemType::addFeature("amulet", makeLight(10.0f, HDRColor(330.0f, 280.0f, 20.0f), 3.0f, AMULET_PATTERN,
-                                                 AMULET_COLOR_PATTERN));
+        ItemType::addFeature(
+            "amulet", makeLight(10.0f, HDRColor(330.0f, 280.0f, 20.0f), 3.0f, AMULET_PATTERN, AMULET_COLOR_PATTERN));
 }
 
 // A permanent condition: its rate is that of one second, and it never runs out.
@@ -123,72 +126,7 @@ void addPermanentCondition(Player& player, ConditionType::Type type, float perSe
     if (Condition* c = player.addCondition(std::make_unique<Condition>(type, 1.0f, perSecond, ""))) c->duration = 0.0f;
 }
 
-// A bar of width sub-cells at cell (x, y): the filled part in full, the rest in empty, the cell
-// where they meet blended.
-void drawBar(int x, int y, float ratio, const TCODColor& full, const TCODColor& empty, int width) {
-    TCODConsole& root = platform::rootConsole();
-    const int cells = width / 2;
-    const float filled = std::clamp(ratio, 0.0f, 1.0f) * cells;
-    for (int i = 0; i < cells; ++i) {
-        const float f = std::clamp(filled - i, 0.0f, 1.0f);
-        root.setCharBackground(x + i, y, TCODColor::lerp(empty, full, f), TCOD_BKGND_SET);
-    }
-}
-
-// The monster director's pace and drops, and the power-ups, are still to come: the mode's calls wait
-// here for them.
-void setDirectorLevelCoef(AiDirector&, float) {}
-void updateDirector(AiDirector&, float) {}
-void dropDirectorItem(AiDirector&, int, int) {}
-void applyAllPowerups() {}
-
 }  // namespace
-
-// ---- the watched creature ----
-
-void CreatureWatch::watch(Creature* c) {
-    creature = c;
-    set = c != nullptr;
-    kind = c ? c->type : 0;
-    lastLife = c ? c->life : 0.0f;
-    lastMaxLife = c ? c->maxLife : 0.0f;
-}
-
-void CreatureWatch::clear() {
-    creature = nullptr;
-    set = false;
-    lastLife = lastMaxLife = 0.0f;
-}
-
-Creature* CreatureWatch::get() {
-    if (!creature) return nullptr;
-    const std::vector<Creature*>& living = Creature::creatureByType[kind];
-    if (std::find(living.begin(), living.end(), creature) == living.end()) {
-        // Gone from the living: dead, and perhaps deleted already.
-        creature = nullptr;
-        lastLife = std::min(lastLife, 0.0f);
-        return nullptr;
-    }
-    lastLife = creature->life;
-    lastMaxLife = creature->maxLife;
-    return creature;
-}
-
-bool CreatureWatch::isDead() {
-    if (!set) return false;
-    get();
-    return lastLife <= 0.0f;
-}
-
-float CreatureWatch::life() {
-    get();
-    return lastLife;
-}
-
-float CreatureWatch::maxLife() {
-    get();
-    return lastMaxLife;
-}
 
 // ---- the mode ----
 
@@ -197,7 +135,7 @@ Game::Game() = default;
 Game::~Game() {
     // The level's lights may list the test lights: the level goes first.
     for (auto& list : Creature::creatureByType) list.clear();
-    boss.clear();
+    boss = CreatureWatch();
     dungeon.reset();
 }
 
@@ -238,7 +176,7 @@ void Game::onActivate() {
     level = 0;
     mainObjectiveDone = false;
     explosionTimer = EXPLOSION_IDLE;
-    boss.clear();
+    boss = CreatureWatch();
     altPressed = 0;
     initLevel();
 
@@ -272,7 +210,7 @@ void Game::initLevel() {
         CaveGenerator generator(level);
         dungeon = std::make_unique<Dungeon>(level, &generator);
     }
-    setDirectorLevelCoef(aiDirector, levelCoef(level, nbLevels));
+    if (AiDirector::instance) AiDirector::instance->setLevelCoef(levelCoef(level, nbLevels));
     if (isLastLevel()) {
         if (Creature* zeepoh = Creature::getCreature(CREATURE_ZEEPOH)) {
             int x = dungeon->stairsX, y = dungeon->stairsY;
@@ -280,7 +218,7 @@ void Game::initLevel() {
             zeepoh->x = (float)x;
             zeepoh->y = (float)y;
             dungeon->addCreature(zeepoh);
-            boss.watch(zeepoh);
+            boss = CreatureWatch(zeepoh);
         }
     }
     player->initLevel();
@@ -288,7 +226,7 @@ void Game::initLevel() {
 
 void Game::termLevel() {
     for (auto& list : Creature::creatureByType) list.clear();
-    boss.clear();
+    boss = CreatureWatch();
     if (player) player->termLevel();
     for (Particle* p : particles) delete p;
     for (Particle* p : particlesToAdd) delete p;
@@ -318,13 +256,6 @@ void Game::saveConsoleDump() {
         removeFileQuietly(beside);
         gui.log.warn("Could not write %s", CONSOLE_DUMP_FILE);
     }
-}
-
-void Game::focusDescriptor() {
-    gui.descriptor.screenX = mouseX;
-    gui.descriptor.screenY = mouseY;
-    gui.descriptor.mapX = viewX + mouseX;
-    gui.descriptor.mapY = viewY + mouseY;
 }
 
 bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
@@ -392,7 +323,7 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
             const int r = explosionRadius(explosionTimer);
             if (r > 0) dungeon->killCreaturesAtRange(r);
         }
-        updateDirector(aiDirector, elapsed);
+        aiDirector.update(elapsed);
         updateCreatures(elapsed);
     }
     if (debug) handleDebugKeys(k);
@@ -410,9 +341,9 @@ void Game::handleDebugKeys(TCOD_key_t& k) {
     } else if (altRelease(k, 'b')) {
         for (Creature* c : dungeon->creatures) c->flags |= CREATURE_BURNING;
     } else if (altRelease(k, 'i')) {
-        dropDirectorItem(aiDirector, (int)player->x, (int)player->y - 1);
+        aiDirector.dropItem((int)player->x, (int)player->y - 1);
     } else if (altRelease(k, 'm')) {
-        applyAllPowerups();
+        Powerup::acquireAll();
         k.c = 0;
     } else if (altRelease(k, 's')) {
         player->setPath(dungeon->stairsX, dungeon->stairsY, false);
@@ -450,13 +381,14 @@ void Game::handleDebugKeys(TCOD_key_t& k) {
 void Game::renderBoss() {
     Creature* b = boss.get();
     if (!b || !(b->flags & CREATURE_AWARE) || b->life <= 0.0f) return;
-    drawBar(BOSS_BAR_X, BOSS_BAR_Y, b->life / b->maxLife, TCODColor::red, TCODColor::darkerRed, BOSS_BAR_WIDTH);
+    StatusPanel::drawBar(BOSS_BAR_X, BOSS_BAR_Y, b->life / b->maxLife, TCODColor::red, TCODColor::darkerRed,
+                         BOSS_BAR_WIDTH);
     int row = BOSS_BAR_Y + 1;
     for (const auto& skill : b->skills) {
         if (skill->timer <= 0.0f) continue;
         const float castTime = skill->type->castTime;
         const float ratio = castTime > 0.0f ? (castTime - skill->timer) / castTime : 1.0f;
-        drawBar(CAST_BAR_X, row++, ratio, TCODColor::blue, TCODColor::darkerBlue, CAST_BAR_WIDTH);
+        StatusPanel::drawBar(CAST_BAR_X, row++, ratio, TCODColor::blue, TCODColor::darkerBlue, CAST_BAR_WIDTH);
     }
 }
 

@@ -13,35 +13,7 @@
 
 #include "bas_gameengine.hpp"
 #include "map_light.hpp"
-
-class Creature;
-
-// A creature the level owns, watched without keeping a pointer past its death: the creature is
-// handed out only while it is still listed among the living of its kind (a creature leaves that list
-// when it dies or is deleted), and once it is gone only its death and its last life and maximum
-// life are known.
-class CreatureWatch {
-public:
-    // Starts watching a creature that is listed in Creature::creatureByType.
-    void watch(Creature* creature);
-    // Nothing is watched any more (the level goes).
-    void clear();
-    // A creature is watched on this level, alive or dead.
-    bool isSet() const { return set; }
-    // The creature while it lives, else null; the first call that finds it gone records its death.
-    Creature* get();
-    // Watched, and dead or about to die (life 0 or less).
-    bool isDead();
-    // As last seen.
-    float life();
-    float maxLife();
-
-private:
-    Creature* creature = nullptr;  // null once gone
-    int kind = 0;
-    bool set = false;
-    float lastLife = 0.0f, lastMaxLife = 0.0f;
-};
+#include "mob_creature.hpp"
 
 class Game : public GameEngine {
 public:
@@ -82,8 +54,8 @@ public:
     // The final explosion's kill radius in cells at a timer value in 0..1; 0 or less kills nothing.
     static int explosionRadius(float explosionTimer);
 
-    int level = 0;          // index of the current level, 0 for the first
-    CreatureWatch boss;     // Zeepoh on the last level
+    int level = 0;       // index of the current level, 0 for the first
+    CreatureWatch boss;  // Zeepoh on the last level
     float explosionTimer = EXPLOSION_IDLE;
     float levelStartDate = 0.0f;  // game date at which the current level was set up
     // Lights added by the debug key 'l', listed in the current level's lights.
@@ -101,9 +73,8 @@ private:
     void handleDebugKeys(TCOD_key_t& key);
     void startFadeOut(const TCODColor* colour);
     void saveConsoleDump();
-    void focusDescriptor();
     void renderBoss();
 
-    char altPressed = 0;  // the key last pressed with left Alt held, until its release
+    char altPressed = 0;          // the key last pressed with left Alt held, until its release
     bool leftButtonSeen = false;  // the left button was seen held since its last release
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bare_mode.hpp"
+#include "bas_aidirector.hpp"
 #include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
@@ -20,6 +21,7 @@
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
 #include "screen_game.hpp"
+#include "util_powerup.hpp"
 
 namespace {
 
@@ -72,7 +74,8 @@ TEST(DungeonFormulas, LevelCoefficientIsZeroOnTheFirstLevelAndOneOnTheLast) {
         int level, nbLevels;
         float coef;
     } table[] = {{0, 8, 0.0f}, {7, 8, 1.0f}, {1, 3, 0.5f}, {2, 5, 0.5f}, {0, 2, 0.0f}, {1, 2, 1.0f}};
-    for (const auto& t : table) EXPECT_FLOAT_EQ(Game::levelCoef(t.level, t.nbLevels), t.coef) << t.level << "/" << t.nbLevels;
+    for (const auto& t : table)
+        EXPECT_FLOAT_EQ(Game::levelCoef(t.level, t.nbLevels), t.coef) << t.level << "/" << t.nbLevels;
 }
 
 TEST(DungeonFormulas, SingleLevelGameHasCoefficientOneNotZeroOverZero) {
@@ -189,9 +192,7 @@ protected:
         c->x = x;
         c->y = y;
         game->dungeon->addCreature(c);
-        CreatureWatch w;
-        w.watch(c);
-        return w;
+        return CreatureWatch(c);
     }
     // The player next to the boss, so that the boss is on screen and updated.
     void standByTheBoss() {
@@ -219,7 +220,7 @@ TEST_F(DungeonGameTest, RunStartsOnTheFirstLevelWithWandLightSkillAndTheMainObje
     EXPECT_EQ(player.baseFovRange, 40.0f);
     EXPECT_TRUE(player.hasCondition(ConditionType::REGEN_MANA, ""));
     EXPECT_TRUE(player.hasCondition(ConditionType::HEAL, ""));
-    EXPECT_FALSE(game->boss.isSet());
+    EXPECT_FALSE(game->boss.isWatching());
     // The objective is announced at the next script cycle.
     ASSERT_TRUE(waitFor([&] { return game->gui.objectives.active.size() == 1; }, 200));
     EXPECT_EQ(game->gui.objectives.active[0]->title, "Find the amulet of Zeepoh");
@@ -260,16 +261,16 @@ TEST_F(DungeonGameTest, FadeExplosionAndDeathStateMachine) {
          FADE_OUT, TCODColor::darkRed, 2, false},
         {"last level at the end of a fade", true, false, FADE_OUT, 0, TCODColor::white, -0.1f, true, START, false,
          "victory", FADE_OUT, TCODColor::white, -1, false},
-        {"dead during the white fade", true, true, FADE_OUT, 0, TCODColor::white, -0.1f, true, START, false,
-         "gameOver", FADE_OUT, TCODColor::white, -1, false},
+        {"dead during the white fade", true, true, FADE_OUT, 0, TCODColor::white, -0.1f, true, START, false, "gameOver",
+         FADE_OUT, TCODColor::white, -1, false},
         {"stairs fade ended", false, false, FADE_OUT, 0, TCODColor::black, 2, false, START, true, "", FADE_IN,
          TCODColor::black, 2, true},
         {"death starts a dark red fade", false, true, FADE_NONE, 1, TCODColor::black, 2, false, START, true, "",
          FADE_OUT, TCODColor::darkRed, 2, false},
         {"death keeps the running white fade", true, true, FADE_OUT, 0.5f, TCODColor::white, -0.1f, true, START, true,
          "", FADE_OUT, TCODColor::white, -1, false},
-        {"explosion over starts the white fade", true, false, FADE_NONE, 1, TCODColor::black, 0.01f, true, START,
-         true, "", FADE_OUT, TCODColor::white, -1, false},
+        {"explosion over starts the white fade", true, false, FADE_NONE, 1, TCODColor::black, 0.01f, true, START, true,
+         "", FADE_OUT, TCODColor::white, -1, false},
         {"objective done starts the explosion", true, false, FADE_NONE, 1, TCODColor::black, 2, true, START, true, "",
          FADE_NONE, TCODColor::black, 1, false},
         {"no objective, no explosion", true, false, FADE_NONE, 1, TCODColor::black, 2, false, START, true, "",
@@ -369,6 +370,28 @@ TEST_F(DungeonGameTest, ZeepohWaitsNextToTheLastLevelsStairs) {
     EXPECT_LE(std::abs(zeepoh->x - level.stairsX) + std::abs(zeepoh->y - level.stairsY), 4.0f);
 }
 
+// Once Zeepoh has seen the player: his name at the top and his life bar under it, red for the life he
+// has and dark red for what he lost; nothing of him before, nor once he is dead.
+TEST_F(DungeonGameTest, AwareBossShowsItsNameAndLifeBarUntilItDies) {
+    goToLastLevel();
+    standByTheBoss();
+    Creature* zeepoh = game->boss.get();
+    ASSERT_NE(zeepoh, nullptr);
+    auto barCell = [](int i) { return platform::rootConsole().getCharBackground(35 + i, 2); };
+    zeepoh->flags &= ~CREATURE_AWARE;
+    game->render();
+    EXPECT_EQ(rowText(1).find("Zeepoh"), std::string::npos);
+    zeepoh->flags |= CREATURE_AWARE;
+    zeepoh->life = zeepoh->maxLife / 2;
+    game->render();
+    EXPECT_NE(rowText(1).find("Zeepoh"), std::string::npos) << rowText(1);
+    EXPECT_EQ(barCell(0), TCODColor::red);
+    EXPECT_EQ(barCell(9), TCODColor::darkerRed);
+    zeepoh->life = 0.0f;
+    game->render();
+    EXPECT_EQ(rowText(1).find("Zeepoh"), std::string::npos);
+}
+
 TEST_F(DungeonGameTest, ExplosionKillsWithinItsRadiusOnceTheBossIsDead) {
     goToLastLevel();
     standByTheBoss();
@@ -413,9 +436,9 @@ TEST_F(DungeonGameTest, BossDeletedOnACorpseIsNotReadAgain) {
     frame();  // deleted: its cell has a corpse already
     EXPECT_EQ(game->dungeon->corpses.size(), corpses);
     EXPECT_EQ(game->boss.get(), nullptr);
-    EXPECT_TRUE(game->boss.isSet());
+    EXPECT_TRUE(game->boss.isWatching());
     EXPECT_TRUE(game->boss.isDead());
-    EXPECT_GT(game->boss.maxLife(), 0.0f);
+    EXPECT_GT(game->boss.getMaxLife(), 0.0f);
     // The explosion still knows the boss is dead; drawing and updating read nothing of it.
     CreatureWatch near = minionAt(game->player->x + 1, game->player->y);
     game->explosionTimer = 0.5f;
@@ -425,10 +448,10 @@ TEST_F(DungeonGameTest, BossDeletedOnACorpseIsNotReadAgain) {
 
 TEST_F(DungeonGameTest, SkippingALevelWithTheDebugKeyForgetsTheBoss) {
     goToLastLevel();
-    ASSERT_TRUE(game->boss.isSet());
+    ASSERT_TRUE(game->boss.isWatching());
     game->boss.get()->flags |= CREATURE_AWARE;
     tap(TCODK_KPSUB);  // the level and its boss are deleted
-    EXPECT_FALSE(game->boss.isSet());
+    EXPECT_FALSE(game->boss.isWatching());
     EXPECT_EQ(game->boss.get(), nullptr);
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(game->level, NB_LEVELS - 2);
@@ -447,7 +470,7 @@ TEST_F(DungeonGameTest, ReactivationStartsANewRunAndChangesTheSharedKindsOnce) {
     EXPECT_EQ(game->level, 0);
     EXPECT_FALSE(game->mainObjectiveDone);
     EXPECT_EQ(game->explosionTimer, Game::EXPLOSION_IDLE);
-    EXPECT_FALSE(game->boss.isSet());
+    EXPECT_FALSE(game->boss.isWatching());
     // The last level went with its boss.
     EXPECT_TRUE(Creature::creatureByType[CREATURE_ZEEPOH].empty());
     EXPECT_EQ(lightFeatures("bottle"), bottleLights);
@@ -527,6 +550,42 @@ TEST_F(DungeonGameTest, WandFiresOnAClickHeldOrQuickerThanAFrame) {
     }
 }
 
+// The mode's monster director paces every level by its depth and spawns minions while the game runs;
+// the debug keys reach its drops and the power-ups.
+TEST_F(DungeonGameTest, DirectorPacesEachLevelByDepthAndTheDebugKeysReachItsDropsAndThePowerups) {
+    ASSERT_EQ(AiDirector::instance, &game->aiDirector);
+    EXPECT_EQ(game->aiDirector.levelCoef, 0.0f);
+    tap(TCODK_KPADD);
+    EXPECT_FLOAT_EQ(game->aiDirector.levelCoef, 0.5f);
+    tap(TCODK_KPADD);
+    EXPECT_EQ(game->aiDirector.levelCoef, 1.0f);
+
+    // At the crest of its wave it sends minions.
+    const size_t minions = Creature::creatureByType[CREATURE_MINION].size();
+    game->aiDirector.wavePhase = (float)M_PI / 2;
+    game->aiDirector.spawnCooldown = 0.0f;
+    EXPECT_TRUE(waitFor([&] { return Creature::creatureByType[CREATURE_MINION].size() > minions; }, 50));
+
+    // Left Alt + 'i': a drop beside the player.
+    const size_t items = game->dungeon->items.size();
+    altTap('i');
+    frame();
+    EXPECT_GT(game->dungeon->items.size(), items);
+    EXPECT_NE(game->gui.mode, GUI_INVENTORY);
+
+    // Left Alt + 'm': every power-up.
+    Powerup::init();
+    std::vector<Powerup*> available;
+    Powerup::getAvailable(&available);
+    ASSERT_FALSE(available.empty());
+    altTap('m');
+    available.clear();
+    Powerup::getAvailable(&available);
+    EXPECT_TRUE(available.empty());
+    EXPECT_TRUE(std::all_of(Powerup::list.begin(), Powerup::list.end(), [](const auto& p) { return p->acquired; }));
+    Powerup::clear();
+}
+
 class DungeonGameWithoutDebugTest : public DungeonGameTest {
 protected:
     std::vector<std::pair<std::string, std::string>> settings() const override {
@@ -558,7 +617,7 @@ protected:
 
 TEST_F(SingleLevelDungeonTest, TheFirstLevelIsTheLastWithZeepohAndNoWayDown) {
     EXPECT_TRUE(game->isLastLevel());
-    EXPECT_TRUE(game->boss.isSet());
+    EXPECT_TRUE(game->boss.isWatching());
     Dungeon& level = *game->dungeon;
     game->player->x = (float)level.stairsX;
     game->player->y = (float)level.stairsY;

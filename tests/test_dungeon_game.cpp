@@ -151,17 +151,9 @@ protected:
         }
         return holds();
     }
+    // The mouse rests away from the player and the windows.
     void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c, bool lalt = false) {
-        TCOD_key_t k{};
-        k.vk = vk;
-        k.c = c;
-        k.pressed = type == TCOD_EVENT_KEY_PRESS;
-        k.lalt = lalt;
-        TCOD_mouse_t m{};
-        m.cx = 70;
-        m.cy = 40;
-        platform::pushEvent(type, k, m);
-        frame();
+        keyEventFrame(type, vk, c, lalt, 70, 40);
     }
     void tap(TCOD_keycode_t vk, char c = 0) {
         keyFrame(TCOD_EVENT_KEY_PRESS, vk, c);

@@ -50,9 +50,8 @@ enum Windows { PLAYING, EVERY_WINDOW, EVERY_WINDOW_RUNNING };
 
 struct DungeonScene {
     Game game;
-    std::vector<std::unique_ptr<ExtendedLight>> lights;
+    CirclingLights lights;
     Item* chest = nullptr;  // what the loot window shows, lying on the level
-    float t = 0.0f;
     bool forceRunning = false;
 
     explicit DungeonScene(Windows windows) {
@@ -104,51 +103,22 @@ struct DungeonScene {
             level->addCreature(c);
             ++n;
         }
-        for (int i = 0; i < NB_LIGHTS; ++i) {
-            auto l = std::make_unique<ExtendedLight>();
-            l->radius = 8.0f + (i % 5) * 2.0f;
-            l->color = HDRColor(120.0f + (i * 37) % 135, 90.0f + (i * 53) % 165, 60.0f + (i * 71) % 195);
-            l->setup(HDRColor(255, 40, 0), 1.0f + (i % 4) * 0.5f, i % 3 == 0 ? "noise" : "5979",
-                     i % 2 ? "09" : nullptr);
-            level->lights.push_back(l.get());
-            lights.push_back(std::move(l));
-        }
+        lights.add(*level, NB_LIGHTS);
     }
 
     // Straight to the engine, past the window mode, which shows one optional window at a time: the
     // player carrying a full list, a full chest beside him, the craft window with a recipe placed.
     void openEveryWindow() {
-        ModusEngine& e = *ModusEngine::engineInstance;
-        Gui& gui = game.gui;
         chest = fillInventoryAndChest(game);
-        gui.inventory.initialize(game.player.get());
-        gui.loot.initialize(chest);
-        e.activateModule(&gui.inventory);
-        e.activateModule(&gui.loot);
-        gui.craft.initialize(game.player.get(), false);
-        placeToolAndIngredient(gui.craft);
-        e.activateModule(&gui.craft);
-        e.activateModule(&gui.powerupGraph);
-        for (int i = 0; i < 10; ++i) {
-            const std::string title = "Objective " + std::to_string(i);
-            gui.objectives.addObjective(new Objective(title.c_str(),
-                                                      "Find what the cave hides, then go back to the stairs "
-                                                      "before the minions find you.",
-                                                      nullptr, ""));
-        }
+        openItemWindowsAndObjectives(game, chest,
+                                     "Find what the cave hides, then go back to the stairs "
+                                     "before the minions find you.");
+        Gui& gui = game.gui;
         gui.objectives.shown = true;
         gui.tutorial.openMenu();
     }
 
-    // Lights circling round the player, all of them in view.
-    void moveLights() {
-        t += FRAME_SECONDS;
-        for (size_t i = 0; i < lights.size(); ++i) {
-            const float r = 6.0f + (i * 7) % 40, a = t * (0.5f + (i % 3) * 0.3f) + i;
-            lights[i]->x = 2 * game.player->x + r * std::cos(a);
-            lights[i]->y = 2 * game.player->y + 0.6f * r * std::sin(a);
-        }
-    }
+    void moveLights() { lights.move(game.player->x, game.player->y, FRAME_SECONDS); }
 
     // The player stands its ground: the monsters' blows never end the run.
     void frame() {
@@ -206,7 +176,7 @@ BENCHMARK(BM_DungeonFrame_Deepest_40Monsters_30Lights_EveryWindowRunning)
 void BM_DungeonLevelTransition_Deepest(benchmark::State& state) {
     DungeonScene scene(PLAYING);
     scene.game.dungeon->lights.clear();
-    scene.lights.clear();
+    scene.lights.lights.clear();
     timeFrames(state, [&] {
         scene.game.termLevel();
         scene.game.level = scene.game.nbLevels - 1;

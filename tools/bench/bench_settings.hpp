@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
+#include "map_light.hpp"
 #include "map_lightmap.hpp"
 #include "mob_condition.hpp"
 #include "mob_player.hpp"
@@ -129,3 +131,32 @@ inline void standInTheOpen(GameEngine& mode) {
     mode.centreView();
     mode.computeFov();
 }
+
+// Lights circling round the player, all of them in view: creatures carrying torches. The level lists
+// them without owning them.
+struct CirclingLights {
+    std::vector<std::unique_ptr<ExtendedLight>> lights;
+    float t = 0.0f;
+
+    // n lights of varied radius, colour and flicker, listed in the level's lights.
+    void add(Dungeon& level, int n) {
+        for (int i = 0; i < n; ++i) {
+            auto l = std::make_unique<ExtendedLight>();
+            l->radius = 8.0f + (i % 5) * 2.0f;
+            l->color = HDRColor(120.0f + (i * 37) % 135, 90.0f + (i * 53) % 165, 60.0f + (i * 71) % 195);
+            l->setup(HDRColor(255, 40, 0), 1.0f + (i % 4) * 0.5f, i % 3 == 0 ? "noise" : "5979",
+                     i % 2 ? "09" : nullptr);
+            level.lights.push_back(l.get());
+            lights.push_back(std::move(l));
+        }
+    }
+    // Time moves on by dt; each light goes round the player's cell (px, py) on a circle of its own.
+    void move(float px, float py, float dt) {
+        t += dt;
+        for (size_t i = 0; i < lights.size(); ++i) {
+            const float r = 6.0f + (i * 7) % 40, a = t * (0.5f + (i % 3) * 0.3f) + i;
+            lights[i]->x = 2 * px + r * std::cos(a);
+            lights[i]->y = 2 * py + 0.6f * r * std::sin(a);
+        }
+    }
+};

@@ -121,23 +121,10 @@ struct Scene {
 
     // Straight to the engine, past the window mode, which shows one optional window at a time.
     void openEveryWindow() {
-        ModusEngine& e = *ModusEngine::engineInstance;
+        openItemWindowsAndObjectives(mode, chest,
+                                     "Find what the village hides, then go back "
+                                     "to the hunting hide before nightfall.");
         Gui& gui = mode.gui;
-        gui.inventory.initialize(mode.player.get());
-        gui.loot.initialize(chest);
-        e.activateModule(&gui.inventory);
-        e.activateModule(&gui.loot);
-        gui.craft.initialize(mode.player.get(), false);
-        placeToolAndIngredient(gui.craft);
-        e.activateModule(&gui.craft);
-        e.activateModule(&gui.powerupGraph);
-        for (int i = 0; i < 10; ++i) {
-            const std::string title = "Objective " + std::to_string(i);
-            gui.objectives.addObjective(new Objective(title.c_str(),
-                                                      "Find what the village hides, then go back "
-                                                      "to the hunting hide before nightfall.",
-                                                      nullptr, ""));
-        }
         TCOD_key_t key{};
         TCOD_mouse_t mouse{};
         gui.objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: every objective is active

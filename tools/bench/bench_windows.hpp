@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "bas_gameengine.hpp"
@@ -9,7 +10,10 @@
 #include "item_recipe.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
+#include "modus_engine.hpp"
 #include "ui_craft.hpp"
+#include "ui_gui.hpp"
+#include "ui_objectives.hpp"
 
 // The inventory's rows.
 constexpr int BENCH_CARRIED = 34;
@@ -58,5 +62,25 @@ inline void placeToolAndIngredient(Craft& craft) {
         craft.initialize(craft.crafter, true);
         craft.computeResult();
         if (craft.result) return;
+    }
+}
+
+// Straight to the engine, past the window mode, which shows one optional window at a time: the
+// player's inventory, the chest's loot, the craft window with a recipe placed, the power-up tree,
+// and ten objectives with that description.
+inline void openItemWindowsAndObjectives(GameEngine& mode, Item* chest, const char* objectiveText) {
+    ModusEngine& e = *ModusEngine::engineInstance;
+    Gui& gui = mode.gui;
+    gui.inventory.initialize(mode.player.get());
+    gui.loot.initialize(chest);
+    e.activateModule(&gui.inventory);
+    e.activateModule(&gui.loot);
+    gui.craft.initialize(mode.player.get(), false);
+    placeToolAndIngredient(gui.craft);
+    e.activateModule(&gui.craft);
+    e.activateModule(&gui.powerupGraph);
+    for (int i = 0; i < 10; ++i) {
+        const std::string title = "Objective " + std::to_string(i);
+        gui.objectives.addObjective(new Objective(title.c_str(), objectiveText, nullptr, ""));
     }
 }

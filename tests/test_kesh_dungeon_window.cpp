@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kesh_process.hpp"
+#include "window_pictures.hpp"
 #include "xvfb_session.hpp"
 #include "zip_bytes.hpp"
 
@@ -83,14 +84,6 @@ bool consoleShows(const TCODConsole& con, const std::string& text) {
     return false;
 }
 
-template <typename Test>
-int countPixels(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += test(img.getPixel(x, y));
-    return n;
-}
-
 // The chunks of the save file as its index gives them, checked against the data file: the magic
 // number first, each chunk's header and bytes where the index says, nothing left over.
 std::vector<std::string> savedChunks(const std::string& folder) {
@@ -137,35 +130,31 @@ protected:
         fs::remove(file, ec);
         x.altKey("p");
         std::unique_ptr<TCODConsole> con;
-        const bool read = waitUntil([&] {
-            if (!fs::exists(file)) return false;
-            con = std::make_unique<TCODConsole>(COLS, ROWS);
-            return con->loadApf(file.c_str());
-        }, 2.0);
+        const bool read = waitUntil(
+            [&] {
+                if (!fs::exists(file)) return false;
+                con = std::make_unique<TCODConsole>(COLS, ROWS);
+                return con->loadApf(file.c_str());
+            },
+            2.0);
         return read ? std::move(con) : nullptr;
     }
     // Dumps until the console shows the text (or, with shown false, no longer shows it).
     bool waitForText(const std::string& text, bool shown = true, double seconds = 20.0) {
-        return waitUntil([&] {
-            auto con = dump();
-            return con && consoleShows(*con, text) == shown;
-        }, seconds);
+        return waitUntil(
+            [&] {
+                auto con = dump();
+                return con && consoleShows(*con, text) == shown;
+            },
+            seconds);
     }
     // The game's screenshot of its console; null when none came.
     std::unique_ptr<TCODImage> shoot() {
         char name[32];
         snprintf(name, sizeof(name), "screenshot%03d.png", shots);
         const std::string file = game.path(name);
-        x.key("Print");
-        std::unique_ptr<TCODImage> img;
-        const bool whole = waitUntil([&] {
-            if (!fs::exists(file)) return false;
-            img = std::make_unique<TCODImage>(file.c_str());
-            int w = 0, h = 0;
-            img->getSize(&w, &h);
-            return w == COLS * CELL && h == ROWS * CELL;
-        }, 20.0);
-        if (!whole) return nullptr;
+        auto img = gameScreenshot(x, file, COLS * CELL, ROWS * CELL);
+        if (!img) return nullptr;
         ++shots;
         keep(file, name);
         return img;
@@ -177,19 +166,7 @@ protected:
         return waitUntil([&] { return (shot = shoot()) && test(*shot); }, seconds) ? std::move(shot) : nullptr;
     }
     // What the window shows on the screen now.
-    std::unique_ptr<TCODImage> capture() {
-        ScreenPicture screen;
-        WindowGeometry g;
-        if (!x.geometry(window, g) || !x.grab(game.path("screen.ppm"), screen)) return nullptr;
-        if (g.x < 0 || g.y < 0 || g.x + g.width > screen.width || g.y + g.height > screen.height) return nullptr;
-        auto img = std::make_unique<TCODImage>(g.width, g.height);
-        for (int y = 0; y < g.height; ++y)
-            for (int xx = 0; xx < g.width; ++xx) {
-                const unsigned char* p = &screen.rgb[((size_t)(g.y + y) * screen.width + g.x + xx) * 3];
-                img->putPixel(xx, y, TCODColor(p[0], p[1], p[2]));
-            }
-        return img;
-    }
+    std::unique_ptr<TCODImage> capture() { return windowOnScreen(x, window, game.path("screen.ppm")); }
     // With KESH_SHOT_DIR set, a copy of each screenshot is kept there to be looked at.
     void keep(const std::string& file, const std::string& name) {
         if (const char* dir = std::getenv("KESH_SHOT_DIR")) {

@@ -144,12 +144,23 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
     ASSERT_TRUE(waitUntil([&] { return (shot = shoot()) && titleShown(*shot) && entriesShown(*shot); }, 40.0))
         << "the menu never showed its title and entries";
 
-    // Return chooses "New game": the story page, the picture over the parchment.
+    // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240, in the screenshot as in
+    // the window, with the parchment around it.
+    TCODImage picture(game.path("data/img/g32.png").c_str());
+    scramblePicture(picture);
+    const Mean pictureMean = mean(picture, 33, 33, 334, 134);
+    auto pictureShown = [&](const TCODImage& s) {
+        return distance(mean(s, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80), pictureMean) < 20;
+    };
+
+    // Return chooses "New game": the story page, the picture over the parchment. A loaded machine may
+    // shoot the last frames of the fade-in, nearly still: the page is taken once its picture is whole.
     x.key("Return");
     std::unique_ptr<TCODImage> shown;
     ASSERT_TRUE(waitUntil(
         [&] {
-            if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot)) return false;
+            if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot) || !pictureShown(*shot))
+                return false;
             shown = capture();
             // Once faded in the page stands still, so the window can be compared with the screenshot.
             return shown &&
@@ -157,11 +168,6 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
         },
         30.0))
         << "the story page never showed";
-    // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240, in the screenshot as in
-    // the window, with the parchment around it.
-    TCODImage picture(game.path("data/img/g32.png").c_str());
-    scramblePicture(picture);
-    const Mean pictureMean = mean(picture, 33, 33, 334, 134);
     const Mean inShot = mean(*shot, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
     EXPECT_LT(distance(inShot, pictureMean), 20) << "no picture over the parchment";
     EXPECT_LT(distance(mean(*shown, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80), inShot), 3);

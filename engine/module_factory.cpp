@@ -6,6 +6,7 @@
 
 #include "end_texts.hpp"
 #include "screen_end.hpp"
+#include "screen_game.hpp"
 #include "screen_mainmenu.hpp"
 #include "util_random.hpp"
 
@@ -23,6 +24,7 @@ std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (strcmp(name, "chapter1Story") == 0)
         return std::make_unique<PaperScreen>("data/cfg/chapter1.txg", "title", "text", 1);
     if (strcmp(name, "keshTitle") == 0) return std::make_unique<EndScreen>(KESH_TITLE_TEXT, 1.0f, false);
+    if (strcmp(name, "keshGame") == 0) return std::make_unique<Game>();
     if (strcmp(name, "keshVictory") == 0) return std::make_unique<EndScreen>(KESH_VICTORY_TEXT, 1.0f, true);
     if (strcmp(name, "keshGameOver") == 0) return std::make_unique<EndScreen>(KESH_GAME_OVER_TEXT, 1.0f, true);
     if (strcmp(name, "brandwickTitle") == 0)
@@ -32,6 +34,6 @@ std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (strcmp(name, "brandwickGameOver") == 0)
         return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickCredits") == 0) return std::make_unique<EndScreen>(BRANDWICK_CREDITS_TEXT, 1.0f, true);
-    // "chapter1", "keshGame" and "brandwickGame" come with their game modes.
+    // "chapter1" and "brandwickGame" come with their game modes.
     return nullptr;
 }

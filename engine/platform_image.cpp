@@ -118,4 +118,20 @@ void blit2x(TCODImage& image, TCODConsole& console, int x, int y) {
     }
 }
 
+void recolourCells(TCODConsole& console, int w, int h, TCODColor (*recolour)(const TCODColor&, float), float arg) {
+    TCOD_Console* con = console.get_data();
+    if (!con) return;
+    w = std::min(w, con->w);
+    h = std::min(h, con->h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            TCOD_ConsoleTile& tile = con->tiles[x + y * con->w];
+            const TCODColor bg = recolour(TCODColor(tile.bg.r, tile.bg.g, tile.bg.b), arg);
+            const TCODColor fg = recolour(TCODColor(tile.fg.r, tile.fg.g, tile.fg.b), arg);
+            tile.bg = TCOD_ColorRGBA{bg.r, bg.g, bg.b, tile.bg.a};
+            tile.fg = TCOD_ColorRGBA{fg.r, fg.g, fg.b, tile.fg.a};
+        }
+    }
+}
+
 }  // namespace platform

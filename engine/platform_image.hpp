@@ -34,4 +34,8 @@ private:
 // TCODImage::blit2x does, in one pass over the console's cells.
 void blit2x(TCODImage& image, TCODConsole& console, int x, int y);
 
+// Every cell of the console's top-left w x h area (clipped to it) gets its background and foreground
+// colours passed through recolour(colour, arg), in one pass over the console's own cells.
+void recolourCells(TCODConsole& console, int w, int h, TCODColor (*recolour)(const TCODColor&, float), float arg);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 // End pages. The large font uses two console cells per letter, one above the other; its glyphs are
-// mapped onto font rows 5 to 8 after every font change.
+// mapped onto font rows 5 to 8 after every font change. The statistics shown are those of the game
+// mode activated last (gameEngine), the one the page follows.
 //
 // The glow is fractal noise drifting up through the picture and slowly changing: smooth, so it is
 // sampled on a lattice fixed in the noise (every GLOW_STEP sub-cells across and down, and every
@@ -15,7 +16,10 @@
 #include <deque>
 #include <vector>
 
+#include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "mob_creature.hpp"
+#include "mob_skill.hpp"
 #include "modus_engine.hpp"
 #include "platform.hpp"
 #include "platform_image.hpp"
@@ -29,6 +33,9 @@ const int PAGE_HEIGHT = VIEW_HEIGHT;
 const int GLOW_WIDTH = VIEW_SUB_WIDTH;
 const int GLOW_HEIGHT = VIEW_SUB_HEIGHT;
 const int GLOW_OCTAVES = 5;
+// The statistics block at the bottom left, the hunting table at the bottom right.
+const int STATS_X = 2;
+const int HUNTING_X = 78, HUNTING_Y = 43;
 // The noise runs one unit across this many sub-cells, and scrolls up by 2 units per unit of time.
 const float GLOW_SPAN_X = 80.0f;
 const float GLOW_SPAN_Y = 100.0f;
@@ -261,5 +268,37 @@ void EndScreen::render() {
         case 0: renderText(5, 2, 70, text.c_str()); break;
         case 1: root.printRectEx(75, 25, 70, 0, TCOD_BKGND_NONE, TCOD_RIGHT, "%s", text.c_str()); break;
         default: root.printRectEx(40, 25, 70, 0, TCOD_BKGND_NONE, TCOD_CENTER, "%s", text.c_str()); break;
+    }
+    if (showStats) renderStats(root, gameEngine ? gameEngine->stats : GameStats{});
+}
+
+void EndScreen::renderStats(TCODConsole& root, const GameStats& stats) {
+    root.setDefaultForeground(TCODColor::red);
+    int used = 0, casts = 0;
+    for (const auto& skill : SkillType::list) {
+        if (skill->useCount <= 0) continue;
+        ++used;
+        casts += skill->useCount;
+    }
+    // The block grows upwards from the bottom row, one row per skill used.
+    platform::printEx(root, STATS_X, PAGE_HEIGHT - 3 - used, TCOD_BKGND_NONE, TCOD_LEFT, "   creatures killed :%5d",
+                      stats.kills);
+    platform::printEx(root, STATS_X, PAGE_HEIGHT - 2 - used, TCOD_BKGND_NONE, TCOD_LEFT, "      spells casted :%5d",
+                      casts);
+    int row = PAGE_HEIGHT - 1 - used;
+    for (const auto& skill : SkillType::list)
+        if (skill->useCount > 0)
+            platform::printEx(root, STATS_X, row++, TCOD_BKGND_NONE, TCOD_LEFT, "%19s :%5d", skill->name.c_str(),
+                              skill->useCount);
+    platform::printEx(root, STATS_X, PAGE_HEIGHT - 1, TCOD_BKGND_NONE, TCOD_LEFT, "  distance traveled :%5d",
+                      stats.distance);
+
+    platform::printEx(root, HUNTING_X, HUNTING_Y, TCOD_BKGND_NONE, TCOD_RIGHT, "Hunting table");
+    row = HUNTING_Y + 1;
+    for (int kind = 0; kind < NB_CREATURE_TYPES; ++kind) {
+        const CreatureType* type = kind < (int)CreatureType::list.size() ? CreatureType::list[kind].get() : nullptr;
+        if (!type || stats.killsByType[kind] <= 0) continue;
+        platform::printEx(root, HUNTING_X, row++, TCOD_BKGND_NONE, TCOD_RIGHT, "%s : %4d", type->name.c_str(),
+                          stats.killsByType[kind]);
     }
 }

@@ -14,6 +14,7 @@
 #include "util_textgen.hpp"
 
 class GlowLattice;
+struct GameStats;
 
 class EndScreen : public Screen {
 public:
@@ -32,6 +33,9 @@ public:
     static void renderText(int x, int y, int width, const char* text);
     // The two glyph codes of a character in the large font; lower is 0 when it has none.
     static void largeFontCodes(char c, int* upper, int* lower);
+    // The run's statistics at the bottom of the page: kills, spells cast in all and per skill the
+    // player used, distance walked; and the kills of each creature kind.
+    static void renderStats(TCODConsole& root, const GameStats& stats);
 
     std::string text;
     int alignment = 2;

@@ -1,53 +1,58 @@
-// A bare game mode on one generated cave level, for the tests that draw caves: the level is built
-// here, and the frame is the game engine's own steps in the dungeon game's order (view on the
-// player, field of view, fog and lights, particles, pause tint), without creatures, items or
-// interface. It lives in the tests only.
+// The dungeon game on a cave level of a chosen depth, for the tests that draw caves: the real mode's
+// run and frame (player, items, creatures, fog and lights, particles, pause tint), started without a
+// fade and without the level title, with a view that a test may hold still while the player moves.
 #pragma once
 
 #include <memory>
 
 #include "bare_mode.hpp"
-#include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
+#include "item_type.hpp"
 #include "mob_player.hpp"
-#include "ren_indoor.hpp"
+#include "mob_skill.hpp"
 #include "render_window.hpp"
-#include "util_cavegen.hpp"
+#include "screen_game.hpp"
 
-class CaveTestMode : public GameEngine {
+class CaveTestMode : public Game {
 public:
     explicit CaveTestMode(int depth) : depth(depth) { givePlayerSpeed(*this); }
 
-    // A new player on a new level of the chosen depth, the view on the player.
+    // A new run, moved to the chosen depth, already faded in, its title long gone.
     void onActivate() override {
-        GameEngine::onActivate();
-        init();
+        Game::onActivate();
+        if (level != depth) {
+            termLevel();
+            level = depth;
+            initLevel();
+        }
         fade = FADE_NONE;
-        renderer = std::make_unique<IndoorRenderer>();
-        lightMap->fogRange = 15.0f;
-        dungeon.reset();
-        CaveGenerator generator(depth);
-        dungeon = std::make_unique<Dungeon>(depth, &generator);  // places the player
+        fadeLevel = 1.0f;
+        levelStartDate -= TITLE_TIME;
         look();
     }
 
+    // The game's frame; a held view stays where it was, the field of view still the player's.
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
-        GameEngine::update(dt, key, mouse);
-        if (pauseCount > 0) return true;
-        look();
-        updateCaveLight(dt);
-        updateParticles(dt);
-        return true;
+        const int vx = viewX, vy = viewY;
+        const bool stays = Game::update(dt, key, mouse);
+        if (!followPlayer) {
+            viewX = vx;
+            viewY = vy;
+            computeFov();
+        }
+        return stays;
     }
 
-    void render() override { renderLevelView(*this); }
-
-    // The view follows the player unless frozen; the field of view is the player's.
+    // The view follows the player unless held; the field of view is the player's.
     void look() {
         if (followPlayer) centreView();
         computeFov();
     }
+
+    // The game's item kinds and skills the run needs, read from the data folder of the working
+    // folder; a test reads them before it moves to a folder of its own.
+    static bool loadGameData() { return ItemType::getType("wand") && SkillType::find("light"); }
 
     int depth;
     bool followPlayer = true;

@@ -78,6 +78,19 @@ protected:
     void release(TCOD_keycode_t vk, char c = 0, bool alt = false) {
         platform::pushKey(TCOD_EVENT_KEY_RELEASE, vk, c, alt);
     }
+    // One frame of the engine whose event is a key press or release, the mouse on cell (cx, cy).
+    void keyEventFrame(TCOD_event_t type, TCOD_keycode_t vk, char c, bool lalt, int cx, int cy) {
+        TCOD_key_t k{};
+        k.vk = vk;
+        k.c = c;
+        k.pressed = type == TCOD_EVENT_KEY_PRESS;
+        k.lalt = lalt;
+        TCOD_mouse_t m{};
+        m.cx = cx;
+        m.cy = cy;
+        platform::pushEvent(type, k, m);
+        engine->runFrame();
+    }
 
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;

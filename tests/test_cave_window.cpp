@@ -13,6 +13,7 @@
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_particle.hpp"
+#include "mob_behavior.hpp"
 #include "mob_creature.hpp"
 #include "render_window.hpp"
 
@@ -39,6 +40,7 @@ protected:
         std::string err;
         ASSERT_TRUE(parseWorldConfig(err)) << err;
         ASSERT_TRUE(openWorldWindow(err)) << err;
+        ASSERT_TRUE(CaveTestMode::loadGameData());
     }
     void SetUp() override {
         seedDefaultGenerator(4321);
@@ -353,10 +355,12 @@ TEST_F(CaveWindowTest, CreatureOutOfSightIsNotDrawnButItsBubbleIs) {
             if (level->map->isWalkable(x, y) && !level->map->isInFov(x, y) && !level->hasCreature(x, y)) hidden = {x, y};
     ASSERT_GE(hidden.first, 0);
     Creature* minion = putCreature(*mode, CREATURE_MINION, hidden);
+    minion->behaviors.clear();  // it stays where it was put
     minion->talk("Who's there?");
     frame(0.04f);
     TCODConsole& root = platform::rootConsole();
     const int mx = hidden.first - mode->viewX, my = hidden.second - mode->viewY;
+    ASSERT_FALSE(level->map->isInFov(hidden.first, hidden.second));
     EXPECT_NE(root.getChar(mx, my), config.getCharProperty("config.creatures.minion.ch"));
     EXPECT_EQ(root.getCharBackground(mx, my - 1), TCODColor::lighterYellow);
 }

@@ -1,7 +1,13 @@
 // End pages: the large two-row font, its word wrap, its glyph mapping, and how keys and clicks end a
 // page.
+#include <algorithm>
+#include <cctype>
+
+#include "bare_mode.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "mob_creature.hpp"
+#include "mob_skill.hpp"
 #include "screen_end.hpp"
 
 class EndScreenTest : public HeadlessEngineTest {
@@ -171,6 +177,52 @@ TEST_F(EndScreenTest, AlignmentParameterAndCentredText) {
     page.setActive(false);
     page.setActive(true);
     EXPECT_EQ(page.alignment, 2);
+}
+
+// The statistics of the mode played: kills, spells cast (in all, then one row per skill used, the
+// block growing upwards), distance; the hunting table lists only the kinds killed.
+TEST_F(EndScreenTest, StatisticsBlockGrowsUpOneRowPerSkillUsedAndTheHuntingTableListsKills) {
+    TestMode mode;  // gameEngine
+    mode.stats.kills = 7;
+    mode.stats.distance = 321;
+    mode.stats.killsByType[CREATURE_MINION] = 5;
+    mode.stats.killsByType[CREATURE_ZEEPOH] = 1;
+    ASSERT_NE(CreatureType::get(CREATURE_ZEEPOH), nullptr);
+    SkillType::resetData();
+    const struct {
+        const char* name;
+        int uses;
+    } skills[] = {{"light", 0}, {"embers", 12}, {"blast", 0}, {"firefly", 3}};
+    for (const auto& k : skills) {
+        SkillType::list.push_back(std::make_unique<SkillType>(k.name));
+        SkillType::list.back()->useCount = k.uses;
+    }
+    EndScreen page("Won", 1.0f, true);
+    page.setActive(true);
+    page.render();
+    auto noText = [&](int y, int from, int to) {
+        const std::string r = row(y, from, to);
+        return std::none_of(r.begin(), r.end(), [](char c) { return std::isalnum((unsigned char)c); });
+    };
+    EXPECT_TRUE(noText(44, 2, 28));
+    EXPECT_EQ(row(45, 2, 28), "   creatures killed :    7");
+    EXPECT_EQ(row(46, 2, 28), "      spells casted :   15");
+    EXPECT_EQ(row(47, 2, 28), "             embers :   12");
+    EXPECT_EQ(row(48, 2, 28), "            firefly :    3");
+    EXPECT_EQ(row(49, 2, 28), "  distance traveled :  321");
+    EXPECT_EQ(row(43, 66, 79), "Hunting table");
+    EXPECT_EQ(row(44, 66, 79), "minion :    5");
+    EXPECT_EQ(row(45, 66, 79), "Zeepoh :    1");
+    EXPECT_TRUE(noText(46, 60, 80));
+    EXPECT_EQ(platform::rootConsole().getCharForeground(5, 45), TCODColor::red);
+    SkillType::resetData();
+    // A page without statistics draws none.
+    platform::rootConsole().clear();
+    EndScreen title("Title", 1.0f, false);
+    title.setActive(true);
+    title.render();
+    EXPECT_TRUE(noText(49, 2, 28));
+    EXPECT_TRUE(noText(43, 60, 80));
 }
 
 TEST_F(EndScreenTest, GlowIsRedAndBrighterTowardsTheBottom) {

@@ -20,35 +20,18 @@ const float DT = 0.02f;
 
 int brightness(const TCODColor& c) { return c.r + c.g + c.b; }
 
-// The cave frame with the player's own frame and the level's items, in the dungeon game's order.
-class FireballMode : public CaveTestMode {
-public:
-    FireballMode() : CaveTestMode(DEPTH) {}
-    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
-        GameEngine::update(dt, key, mouse);
-        player->update(dt, key, &mouse);
-        if (pauseCount > 0) return true;
-        updateItems(dt, key, mouse);
-        look();
-        updateCaveLight(dt);
-        updateParticles(dt);
-        return true;
-    }
-};
-
 class FireballWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string err;
         ASSERT_TRUE(parseWorldConfig(err)) << err;
         ASSERT_TRUE(openWorldWindow(err)) << err;
-        // The game's item kinds, read from the data folder before a test moves to its own.
-        ASSERT_NE(ItemType::getType("wand"), nullptr);
+        ASSERT_TRUE(CaveTestMode::loadGameData());
     }
     void SetUp() override {
         seedDefaultGenerator(4321);
         rng = new TCODRandom(99, TCOD_RNG_CMWC);
-        mode = std::make_unique<FireballMode>();
+        mode = std::make_unique<CaveTestMode>(DEPTH);
         mode->onInitialise();
         mode->onActivate();
     }
@@ -128,7 +111,7 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<FireballMode> mode;
+    std::unique_ptr<CaveTestMode> mode;
 };
 
 }  // namespace
@@ -136,8 +119,9 @@ protected:
 TEST_F(FireballWindowTest, FireballFliesAcrossTheCaveBurstsAndLightsTheWalls) {
     for (int i = 0; i < 3; ++i) frame(0, 0, false);
     Player& player = *mode->player;
-    Item* wand = Item::getItem("wand", player.x, player.y, false)->putInInventory(&player, 0, nullptr);
-    ASSERT_EQ(player.mainHand, wand);
+    // The game's own wand, in the player's hand from the start of the run.
+    ASSERT_NE(player.mainHand, nullptr);
+    ASSERT_EQ(player.mainHand->typeName, "wand");
     int wx = 0, wy = 0, dx = 0, dy = 0;
     ASSERT_TRUE(findWall(&wx, &wy, &dx, &dy)) << "no straight corridor in view";
     mode->followPlayer = false;  // the view stays put: cells compare from shot to shot

@@ -12,6 +12,7 @@
 
 #include "kesh_process.hpp"
 #include "util_scramble.hpp"
+#include "window_pictures.hpp"
 #include "xvfb_session.hpp"
 
 namespace fs = std::filesystem;
@@ -43,15 +44,6 @@ double distance(const Mean& a, const Mean& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
 
-// Pixels of a rectangle whose colour passes a test.
-template <typename Test>
-int count(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += test(img.getPixel(x, y));
-    return n;
-}
-
 // The game on a private display, in a copy of the data tree on the chapter-one chain, in debug mode
 // with a fixed seed, with the clock four times as fast so that the menu's 24 seconds take 6.
 class StoryWindowTest : public ::testing::Test {
@@ -73,33 +65,16 @@ protected:
         char name[32];
         snprintf(name, sizeof(name), "screenshot%03d.png", shots);
         const std::string file = game.path(name);
-        x.key("Print");
-        std::unique_ptr<TCODImage> img;
-        // The file may still be being written: read it once it loads whole.
-        const bool whole = waitUntil([&] {
-            if (!fs::exists(file)) return false;
-            img = std::make_unique<TCODImage>(file.c_str());
-            int w = 0, h = 0;
-            img->getSize(&w, &h);
-            return w == 80 * CELL && h == 50 * CELL;
-        }, 20.0);
-        if (!whole) return nullptr;
+        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL);
+        if (!img) return nullptr;
         ++shots;
         keep(file, name);
         return img;
     }
     // What the window shows on the screen.
     std::unique_ptr<TCODImage> capture() {
-        ScreenPicture screen;
-        WindowGeometry g;
-        if (!x.geometry(window, g) || !x.grab(game.path("screen.ppm"), screen)) return nullptr;
-        if (g.x < 0 || g.y < 0 || g.x + g.width > screen.width || g.y + g.height > screen.height) return nullptr;
-        auto img = std::make_unique<TCODImage>(g.width, g.height);
-        for (int y = 0; y < g.height; ++y)
-            for (int xx = 0; xx < g.width; ++xx) {
-                const unsigned char* p = &screen.rgb[((size_t)(g.y + y) * screen.width + g.x + xx) * 3];
-                img->putPixel(xx, y, TCODColor(p[0], p[1], p[2]));
-            }
+        auto img = windowOnScreen(x, window, game.path("screen.ppm"));
+        if (!img) return nullptr;
         const std::string file = game.path("window" + std::to_string(captures++) + ".png");
         std::string err;
         if (platform::saveImage(*img, file.c_str(), err)) keep(file, fs::path(file).filename().string());
@@ -122,12 +97,13 @@ protected:
 
 // The menu's title on fire: orange pixels over the title's rows (picture rows 44 to 75).
 bool titleShown(const TCODImage& shot) {
-    return count(shot, 8 * CELL, 22 * CELL, 64 * CELL, 16 * CELL,
-                 [](TCODColor c) { return c.r > 200 && c.g > 100 && c.b < 120; }) > 20000;
+    return countPixels(shot, 8 * CELL, 22 * CELL, 64 * CELL, 16 * CELL,
+                       [](TCODColor c) { return c.r > 200 && c.g > 100 && c.b < 120; }) > 20000;
 }
 // The menu's entries, lit, from 2 seconds on: "New game" on row 42 from column 6.
 bool entriesShown(const TCODImage& shot) {
-    return count(shot, 6 * CELL, 42 * CELL, 8 * CELL, CELL, [](TCODColor c) { return c.r > 60 && c.g > 40; }) > 30;
+    return countPixels(shot, 6 * CELL, 42 * CELL, 8 * CELL, CELL, [](TCODColor c) { return c.r > 60 && c.g > 40; }) >
+           30;
 }
 // The parchment: light beige where the sheet shows, at the page's top left.
 bool parchmentShown(const TCODImage& shot) {
@@ -136,8 +112,8 @@ bool parchmentShown(const TCODImage& shot) {
 }
 // Dark red letters in a band of rows.
 bool textShown(const TCODImage& shot, int row, int rows) {
-    return count(shot, 20 * CELL, row * CELL, 40 * CELL, rows * CELL,
-                 [](TCODColor c) { return c.r < 110 && c.g < 40; }) > 50;
+    return countPixels(shot, 20 * CELL, row * CELL, 40 * CELL, rows * CELL,
+                       [](TCODColor c) { return c.r < 110 && c.g < 40; }) > 50;
 }
 // The title on its rows, at scroll 0.
 bool titleTextShown(const TCODImage& shot) { return textShown(shot, 10, 2); }
@@ -168,34 +144,47 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
     ASSERT_TRUE(waitUntil([&] { return (shot = shoot()) && titleShown(*shot) && entriesShown(*shot); }, 40.0))
         << "the menu never showed its title and entries";
 
-    // Return chooses "New game": the story page, the picture over the parchment.
-    x.key("Return");
-    std::unique_ptr<TCODImage> shown;
-    ASSERT_TRUE(waitUntil([&] {
-        if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot)) return false;
-        shown = capture();
-        // Once faded in the page stands still, so the window can be compared with the screenshot.
-        return shown && distance(mean(*shown, 0, 0, 80 * CELL, 4 * CELL), mean(*shot, 0, 0, 80 * CELL, 4 * CELL)) < 3;
-    }, 30.0)) << "the story page never showed";
     // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240, in the screenshot as in
     // the window, with the parchment around it.
     TCODImage picture(game.path("data/img/g32.png").c_str());
     scramblePicture(picture);
     const Mean pictureMean = mean(picture, 33, 33, 334, 134);
+    auto pictureShown = [&](const TCODImage& s) {
+        return distance(mean(s, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80), pictureMean) < 20;
+    };
+
+    // Return chooses "New game": the story page, the picture over the parchment. A loaded machine may
+    // shoot the last frames of the fade-in, nearly still: the page is taken once its picture is whole.
+    x.key("Return");
+    std::unique_ptr<TCODImage> shown;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot) || !pictureShown(*shot))
+                return false;
+            shown = capture();
+            // Once faded in the page stands still, so the window can be compared with the screenshot.
+            return shown &&
+                   distance(mean(*shown, 0, 0, 80 * CELL, 4 * CELL), mean(*shot, 0, 0, 80 * CELL, 4 * CELL)) < 3;
+        },
+        30.0))
+        << "the story page never showed";
     const Mean inShot = mean(*shot, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
     EXPECT_LT(distance(inShot, pictureMean), 20) << "no picture over the parchment";
     EXPECT_LT(distance(mean(*shown, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80), inShot), 3);
     EXPECT_EQ(pictureTop(*shot), PICTURE_Y);
     EXPECT_LT(distance(mean(*shown, 0, PICTURE_Y + 40, PICTURE_X - 4, 100),
-                       mean(*shot, 0, PICTURE_Y + 40, PICTURE_X - 4, 100)), 3);
+                       mean(*shot, 0, PICTURE_Y + 40, PICTURE_X - 4, 100)),
+              3);
 
     // Down held scrolls the page, and the picture with it, a character height a row.
     x.run("xdotool keydown Down");
-    const bool scrolled = waitUntil([&] {
-        if (!(shot = shoot())) return false;
-        const int top = pictureTop(*shot);
-        return top >= 0 && top <= PICTURE_Y - 3 * CELL;
-    }, 20.0);
+    const bool scrolled = waitUntil(
+        [&] {
+            if (!(shot = shoot())) return false;
+            const int top = pictureTop(*shot);
+            return top >= 0 && top <= PICTURE_Y - 3 * CELL;
+        },
+        20.0);
     x.run("xdotool keyup Down");
     ASSERT_TRUE(scrolled) << "the arrow did not scroll the page and its picture";
     ASSERT_TRUE(shot = shoot());  // a frame after the key came up
@@ -212,14 +201,19 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
     x.altKey("Return");
     const double scale = 1280.0 / (80 * CELL);
     const int offsetY = (1024 - 800) / 2;
-    ASSERT_TRUE(waitUntil([&] {
-        WindowGeometry g;
-        return x.geometry(window, g) && g.width == 1280 && g.height == 1024 && (shown = capture()) &&
-               distance(mean(*shown, 0, offsetY, 1280, 800), mean(*shot, 0, 0, 80 * CELL, 50 * CELL)) < 4;
-    }, 10.0)) << "full screen did not show the page";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            WindowGeometry g;
+            return x.geometry(window, g) && g.width == 1280 && g.height == 1024 && (shown = capture()) &&
+                   distance(mean(*shown, 0, offsetY, 1280, 800), mean(*shot, 0, 0, 80 * CELL, 50 * CELL)) < 4;
+        },
+        10.0))
+        << "full screen did not show the page";
     EXPECT_LT(distance(mean(*shown, (int)((PICTURE_X + 40) * scale), offsetY + (int)((top + 40) * scale),
                             (int)((PICTURE_W - 80) * scale), (int)((PICTURE_H - 80) * scale)),
-                       pictureMean), 20) << "the picture is not where the page put it";
+                       pictureMean),
+              20)
+        << "the picture is not where the page put it";
     EXPECT_LT(distance(mean(*shown, 0, 0, 1280, offsetY - 2), Mean{}), 1) << "no black band above the page";
 
     // Any other key ends the page; nothing follows it yet, and the engine says so.

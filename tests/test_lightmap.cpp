@@ -360,3 +360,36 @@ TEST_F(LightMapTest, FogIsNoLongerTheSameInEveryGame) {
     EXPECT_NE(first, fogOf(12));
     EXPECT_EQ(first, fogOf(11));
 }
+
+// The fog drawn by a map that has drawn before (at another moment, another view, or the same one
+// while the game is paused) is the fog a map drawing for the first time shows.
+TEST_F(LightMapTest, FogDrawnAgainIsTheFogOfItsMomentAndView) {
+    groundEverywhere(TCODColor::white);
+    mode->player->x = 10;
+    mode->player->y = 10;
+    auto makeMap = [] {
+        seedDefaultGenerator(3);
+        auto map = std::make_unique<LightMap>(40, 40);
+        map->fogRange = 15;
+        map->clear(TCODColor(100, 100, 100));
+        return map;
+    };
+    auto draw = [](LightMap& map, float z) {
+        map.fogZ = z;
+        auto image = std::make_unique<TCODImage>(40, 40);
+        map.applyToImage(image.get(), 0, 0, 0, 0, true);
+        std::vector<TCODColor> pixels;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) pixels.push_back(image->getPixel(x, y));
+        return pixels;
+    };
+    auto drawn = makeMap();
+    const auto first = draw(*drawn, 0.2f);
+    EXPECT_EQ(draw(*drawn, 0.2f), first);  // paused
+    const auto drifted = draw(*drawn, 0.9f);
+    EXPECT_NE(drifted, first);
+    EXPECT_EQ(drifted, draw(*makeMap(), 0.9f));
+    mode->viewX = 1;
+    mode->viewY = 2;
+    EXPECT_EQ(draw(*drawn, 0.9f), draw(*makeMap(), 0.9f));
+}

@@ -110,3 +110,34 @@ TEST(Blit2x, PlacesASmallPictureAndLeavesTheRestOfTheConsole) {
     // Then reaching past the console's edge: clipped as the library clips.
     expectSameBlits(image, 10, 6, {{4, 3}, {8, 5}});
 }
+
+namespace {
+TCODColor invert(const TCODColor& c, float) { return TCODColor(255 - c.r, 255 - c.g, 255 - c.b); }
+}  // namespace
+
+// The recolouring gives each cell in the area what the library's per-cell calls would give it, keeps
+// the glyphs, and leaves the cells beyond the area (or beyond the console) alone.
+TEST(RecolourCells, RecoloursTheAreaAsPerCellCallsWouldAndLeavesTheRest) {
+    TCODConsole theirs(10, 6), ours(10, 6);
+    TCODRandom a(9, TCOD_RNG_CMWC), b(9, TCOD_RNG_CMWC);
+    scribble(theirs, a);
+    scribble(ours, b);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            theirs.setCharBackground(x, y, invert(theirs.getCharBackground(x, y), 0.0f), TCOD_BKGND_SET);
+            theirs.setCharForeground(x, y, invert(theirs.getCharForeground(x, y), 0.0f));
+        }
+    }
+    platform::recolourCells(ours, 7, 4, invert, 0.0f);
+    expectSameTiles(theirs, ours);
+
+    // An area larger than the console is clipped to it.
+    TCODConsole whole(3, 2), expected(3, 2);
+    whole.setDefaultBackground(TCODColor(10, 20, 30));
+    whole.clear();
+    expected.setDefaultBackground(TCODColor(245, 235, 225));
+    expected.setDefaultForeground(TCODColor(0, 0, 0));
+    expected.clear();
+    platform::recolourCells(whole, 80, 50, invert, 0.0f);
+    expectSameTiles(expected, whole);
+}

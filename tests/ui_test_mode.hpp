@@ -132,16 +132,7 @@ protected:
     // One frame with a key press or release, the mouse parked (or on a cell).
     void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false, int cx = PARK_X,
                   int cy = PARK_Y) {
-        TCOD_key_t k{};
-        k.vk = vk;
-        k.c = c;
-        k.pressed = type == TCOD_EVENT_KEY_PRESS;
-        k.lalt = lalt;
-        TCOD_mouse_t m{};
-        m.cx = cx;
-        m.cy = cy;
-        platform::pushEvent(type, k, m);
-        frame();
+        keyEventFrame(type, vk, c, lalt, cx, cy);
     }
     void tap(TCOD_keycode_t vk, char c = 0) {
         keyFrame(TCOD_EVENT_KEY_PRESS, vk, c);

@@ -16,6 +16,7 @@
 #include "bas_gameengine.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "globals.hpp"
@@ -287,22 +288,19 @@ void GameEngine::renderLevel() {
 }
 
 TCODColor GameEngine::setSepia(const TCODColor& c, float coef) {
-    float h, s, v;
-    c.getHSV(&h, &s, &v);
-    const TCODColor target(28.0f, 0.25f, 0.7f * v);
+    // The target keeps only the colour's brightness, its largest component: one target per value,
+    // made once, rather than two colour-space conversions per cell and per frame.
+    static const std::array<TCODColor, 256> targets = [] {
+        std::array<TCODColor, 256> t;
+        for (int v = 0; v < 256; ++v) t[v] = TCODColor(28.0f, 0.25f, 0.7f * (v / 255.0f));
+        return t;
+    }();
+    const TCODColor& target = targets[std::max({c.r, c.g, c.b})];
     auto mix = [coef](int from, int to) { return std::clamp((int)(from + (to - from) * coef), 0, 255); };
     return TCODColor(mix(c.r, target.r), mix(c.g, target.g), mix(c.b, target.b));
 }
 
 void GameEngine::applySepia() {
     if (pauseCoef == 0.0f || !platform::rootExists()) return;
-    TCODConsole& root = platform::rootConsole();
-    const int w = std::min(VIEW_WIDTH, root.getWidth());
-    const int h = std::min(VIEW_HEIGHT, root.getHeight());
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            root.setCharBackground(x, y, setSepia(root.getCharBackground(x, y), pauseCoef), TCOD_BKGND_SET);
-            root.setCharForeground(x, y, setSepia(root.getCharForeground(x, y), pauseCoef));
-        }
-    }
+    platform::recolourCells(platform::rootConsole(), VIEW_WIDTH, VIEW_HEIGHT, setSepia, pauseCoef);
 }

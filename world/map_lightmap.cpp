@@ -237,10 +237,17 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
 }
 
 void LightMap::sampleFog(int lx0, int ly0, int lx1, int ly1) {
-    fogNodeX = floorDiv(lx0, FOG_STEP);
-    fogNodeY = floorDiv(ly0, FOG_STEP);
-    fogNodesW = floorDiv(lx1, FOG_STEP) + 2 - fogNodeX;
-    const int rows = floorDiv(ly1, FOG_STEP) + 2 - fogNodeY;
+    const int nodeX = floorDiv(lx0, FOG_STEP), nodeY = floorDiv(ly0, FOG_STEP);
+    const int nodesW = floorDiv(lx1, FOG_STEP) + 2 - nodeX;
+    const int rows = floorDiv(ly1, FOG_STEP) + 2 - nodeY;
+    // The fog stands still while the game is paused: the same nodes at the same moment are kept.
+    if (fogZ == fogNodesZ && nodeX == fogNodeX && nodeY == fogNodeY && nodesW == fogNodesW && rows == fogNodesRows)
+        return;
+    fogNodeX = nodeX;
+    fogNodeY = nodeY;
+    fogNodesW = nodesW;
+    fogNodesRows = rows;
+    fogNodesZ = fogZ;
     fogNodes.resize((size_t)fogNodesW * rows);
     for (int j = 0; j < rows; ++j)
         for (int i = 0; i < fogNodesW; ++i) fogNodes[i + j * fogNodesW] = fogSample(fogNodeX + i, fogNodeY + j);

@@ -4,6 +4,7 @@
 
 #include <libtcod.hpp>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -98,7 +99,8 @@ private:
 
     int cellWidth, cellHeight;
     std::vector<float> fogNodes;
-    int fogNodeX = 0, fogNodeY = 0, fogNodesW = 0;
+    int fogNodeX = 0, fogNodeY = 0, fogNodesW = 0, fogNodesRows = 0;
+    float fogNodesZ = std::numeric_limits<float>::quiet_NaN();  // the fogZ they were sampled at
     // Reused by diffuse.
     std::vector<HDRColor> kept, emitted;
     std::vector<int> emitters;

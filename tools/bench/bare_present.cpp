@@ -35,8 +35,9 @@ void paintChanging(TCODImage& image, int frame) {
     image.getSize(&w, &h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            image.putPixel(x, y, TCODColor((uint8_t)(x * 3 + frame * 5), (uint8_t)(y * 5 + frame * 3),
-                                           (uint8_t)((x + y) * 2 + frame * 7)));
+            image.putPixel(x, y,
+                           TCODColor((uint8_t)(x * 3 + frame * 5), (uint8_t)(y * 5 + frame * 3),
+                                     (uint8_t)((x + y) * 2 + frame * 7)));
         }
     }
 }

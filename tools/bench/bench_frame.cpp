@@ -70,8 +70,7 @@ void drawLevel(GameEngine& mode) {
 struct CaveScene {
     BenchMode mode;
     Dungeon* level = nullptr;  // the mode's
-    std::vector<std::unique_ptr<ExtendedLight>> lights;
-    float t = 0.0f;
+    CirclingLights lights;
     TCOD_key_t key{};
     TCOD_mouse_t mouse{};
 
@@ -85,53 +84,13 @@ struct CaveScene {
         CaveGenerator gen(depth);
         mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
         level = mode.dungeon.get();
-        standInTheOpen();
-        for (int i = 0; i < NB_MOVING_LIGHTS; ++i) {
-            auto l = std::make_unique<ExtendedLight>();
-            l->radius = 8.0f + (i % 5) * 2.0f;
-            l->color = HDRColor(120.0f + (i * 37) % 135, 90.0f + (i * 53) % 165, 60.0f + (i * 71) % 195);
-            l->setup(HDRColor(255, 40, 0), 1.0f + (i % 4) * 0.5f, i % 3 == 0 ? "noise" : "5979",
-                     i % 2 ? "09" : nullptr);
-            level->lights.push_back(l.get());
-            lights.push_back(std::move(l));
-        }
+        standInTheOpen(mode);
+        lights.add(*level, NB_MOVING_LIGHTS);
         moveLights();
     }
     ~CaveScene() { level->lights.clear(); }
 
-    // The walkable cell from which the player sees the most of the level.
-    void standInTheOpen() {
-        int bestX = (int)mode.player->x, bestY = (int)mode.player->y, best = -1;
-        for (int x = 2; x < level->width - 2; x += 4) {
-            for (int y = 2; y < level->height - 2; y += 4) {
-                if (!level->map->isWalkable(x, y)) continue;
-                level->map2x->computeFov(2 * x, 2 * y, 80, true, FOV_RESTRICTIVE);
-                int seen = 0;
-                for (int sx = std::max(0, 2 * x - 80); sx < std::min(2 * level->width, 2 * x + 80); ++sx)
-                    for (int sy = std::max(0, 2 * y - 50); sy < std::min(2 * level->height, 2 * y + 50); ++sy)
-                        seen += level->map2x->isInFov(sx, sy);
-                if (seen > best) {
-                    best = seen;
-                    bestX = x;
-                    bestY = y;
-                }
-            }
-        }
-        mode.player->x = bestX + 0.5f;
-        mode.player->y = bestY + 0.5f;
-        mode.centreView();
-        mode.computeFov();
-    }
-
-    // Lights circling round the player, all of them in view: creatures carrying torches.
-    void moveLights() {
-        t += FRAME_SECONDS;
-        for (size_t i = 0; i < lights.size(); ++i) {
-            const float r = 6.0f + (i * 7) % 40, a = t * (0.5f + (i % 3) * 0.3f) + i;
-            lights[i]->x = 2 * mode.player->x + r * std::cos(a);
-            lights[i]->y = 2 * mode.player->y + 0.6f * r * std::sin(a);
-        }
-    }
+    void moveLights() { lights.move(mode.player->x, mode.player->y, FRAME_SECONDS); }
 
     // The dungeon game's frame; creatures carry the lights round.
     void update() {

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "bench_settings.hpp"
 #include "bas_userpref.hpp"
+#include "bench_settings.hpp"
 #include "item.hpp"
 #include "item_type.hpp"
 #include "map_dungeon.hpp"
@@ -56,9 +56,13 @@ std::string foodScript(const std::string& grammar) {
            "if best == nil then best = 0 end "
            "if currentBest > best then "
            "  local ruleName = '${FOUND_FOOD_' .. getBestCreatureFoodName('player') .. '}' "
-           "  creatureTalk('Zozoz', textGen('" + grammar + "', 'friend', ruleName)) "
+           "  creatureTalk('Zozoz', textGen('" +
+           grammar +
+           "', 'friend', ruleName)) "
            "  if currentBest >= 10 then closeObjective(true) end "
-           "  addObjectiveStep(textGen('" + grammar + "', 'objsteps', ruleName)) "
+           "  addObjectiveStep(textGen('" +
+           grammar +
+           "', 'objsteps', ruleName)) "
            "  best = currentBest "
            "end";
 }
@@ -78,8 +82,7 @@ struct Scene {
         mode.player->x = 20.5f;
         mode.player->y = 30.0f;
         const char* carried[] = {"stone", "branch", "dead fish", "apple", "water"};
-        for (int i = 0; i < NB_ITEMS; ++i)
-            mode.player->addToInventory(Item::getItem(carried[i % 5], 0, 0, false));
+        for (int i = 0; i < NB_ITEMS; ++i) mode.player->addToInventory(Item::getItem(carried[i % 5], 0, 0, false));
         const char* kinds[] = {"deer", "minion", "dark wanderer", "villager", "archer"};
         for (int i = 0; i < NB_CREATURES - 2; ++i) put(new Creature(kinds[i % 5]), i % LEVEL_SIZE, 50 + i / LEVEL_SIZE);
         put(new Creature("Zozoz"), 22, 30);
@@ -100,8 +103,8 @@ struct Scene {
                                      "addObjectiveStep('Ashes') closeObjective(true)end "));
         food = new Objective("Find some food", "", nullptr, foodScript(grammarFile()).c_str());
         o.addObjective(food);
-        o.addObjective(new Objective("Keep your friend", "", "if creatureLife('Zozoz') == nil then activateObjective() end",
-                                     nullptr));
+        o.addObjective(new Objective("Keep your friend", "",
+                                     "if creatureLife('Zozoz') == nil then activateObjective() end", nullptr));
         cycle();
         cycle();
     }

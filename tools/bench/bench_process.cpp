@@ -10,6 +10,8 @@
 //   still console is measured beside them for reference.
 // - BM_StoryPageCpu_GameVsBare: the same for the story page, whose ratio to the still console is the
 //   one that counts: once faded in, the page stands still.
+// - BM_DungeonGameCpu_GameVsBare: the same for the dungeon game on its first level, with its share of
+//   a core also given as the mean frame's work in milliseconds (game_frame_ms).
 //
 // Run from the project's root: xvfb-run -a build/tools/bench/bench_process
 #include <benchmark/benchmark.h>
@@ -41,6 +43,7 @@ const int START_RUNS = 10;
 const double CPU_WARM_UP_S = 2.0;
 const double CPU_WINDOW_S = 6.0;
 const int CPU_RUNS = 3;
+const double FRAMES_PER_SECOND = 25.0;
 
 long long monotonicNs() {
     timespec now;
@@ -49,19 +52,19 @@ long long monotonicNs() {
 }
 
 // A copy of data/ whose only chain shows one page (the dungeon game's title page unless told
-// otherwise) for the given milliseconds.
+// otherwise) for the given milliseconds; extra goes into the page's block (its parameters).
 class GameFolder {
 public:
-    explicit GameFolder(int pageMs, const char* page = "keshTitle") {
+    explicit GameFolder(int pageMs, const char* page = "keshTitle", const char* extra = "") {
         char tmpl[] = "/tmp/kesh-bench-XXXXXX";
         dir = mkdtemp(tmpl);
         fs::copy(fs::path(KESH_SOURCE_DIR) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
         fs::remove_all(fs::path(dir) / "data" / "sav");
         std::ofstream(dir + "/data/cfg/modules.cfg") << "moduleChain \"bench\" {\n module \"" << page
-                                                      << "\" { active timeout = " << pageMs << " }\n}\n";
+                                                     << "\" { active timeout = " << pageMs << " " << extra << " }\n}\n";
         std::ofstream(dir + "/data/cfg/modus.txt") << "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
-                                                     " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
-                                                     " moduleChain = \"bench\"\n}\n";
+                                                      " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
+                                                      " moduleChain = \"bench\"\n}\n";
     }
     ~GameFolder() {
         std::error_code ec;
@@ -183,9 +186,9 @@ BENCHMARK(BM_StartToFirstPresent_GameVsBare)->Iterations(1)->Unit(benchmark::kSe
 
 // The game showing one page and the bare program, presenting a changing and a still console, all
 // run at the same time, their CPU counted over the same seconds once they are past their start-up.
-void pageCpuBesideBare(benchmark::State& state, const char* page) {
+void pageCpuBesideBare(benchmark::State& state, const char* page, const char* extra = "") {
     const int pageMs = (int)((CPU_WARM_UP_S + CPU_WINDOW_S + 2.0) * 1000);
-    GameFolder folder(pageMs, page);
+    GameFolder folder(pageMs, page, extra);
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     const std::string seconds = std::to_string((int)(CPU_WARM_UP_S + CPU_WINDOW_S + 2.0));
     std::vector<double> game, bare, still, ratio, stillRatio;
@@ -222,6 +225,9 @@ void pageCpuBesideBare(benchmark::State& state, const char* page) {
     state.counters["ratio"] = percentile(ratio, 0.5);
     state.counters["ratio_to_still"] = percentile(stillRatio, 0.5);
     state.counters["ratio_to_still_p95"] = percentile(stillRatio, 0.95);
+    // At 25 frames a second, the game's share of a core is its mean frame's work over 40 ms.
+    state.counters["game_frame_ms"] = percentile(game, 0.5) * 1000.0 / FRAMES_PER_SECOND;
+    state.counters["game_frame_ms_p95"] = percentile(game, 0.95) * 1000.0 / FRAMES_PER_SECOND;
 }
 
 void BM_TitlePageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(state, "keshTitle"); }
@@ -232,6 +238,14 @@ BENCHMARK(BM_TitlePageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 // still console.
 void BM_StoryPageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(state, "chapter1Story"); }
 BENCHMARK(BM_StoryPageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The dungeon game itself, started straight on its first level and left running (no input comes under
+// the dummy driver): the player standing in the fog, the monsters of the level about, the scripts
+// and the interface's windows at work.
+void BM_DungeonGameCpu_GameVsBare(benchmark::State& state) {
+    pageCpuBesideBare(state, "keshGame", "playerSpeed = 8.0");
+}
+BENCHMARK(BM_DungeonGameCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
+#include "map_light.hpp"
 #include "map_lightmap.hpp"
 #include "mob_condition.hpp"
 #include "mob_player.hpp"
@@ -103,3 +105,58 @@ inline void reportMedianAndP95(benchmark::State& state, std::vector<double>& us)
     state.counters["median_us"] = us[us.size() / 2];
     state.counters["p95_us"] = us[std::min(us.size() - 1, us.size() * 95 / 100)];
 }
+
+// Puts the mode's player on the walkable cell of its level from which it sees the most, the view on
+// it and its field of view computed.
+inline void standInTheOpen(GameEngine& mode) {
+    Dungeon* level = mode.dungeon.get();
+    int bestX = (int)mode.player->x, bestY = (int)mode.player->y, best = -1;
+    for (int x = 2; x < level->width - 2; x += 4) {
+        for (int y = 2; y < level->height - 2; y += 4) {
+            if (!level->map->isWalkable(x, y)) continue;
+            level->map2x->computeFov(2 * x, 2 * y, 80, true, FOV_RESTRICTIVE);
+            int seen = 0;
+            for (int sx = std::max(0, 2 * x - 80); sx < std::min(2 * level->width, 2 * x + 80); ++sx)
+                for (int sy = std::max(0, 2 * y - 50); sy < std::min(2 * level->height, 2 * y + 50); ++sy)
+                    seen += level->map2x->isInFov(sx, sy);
+            if (seen > best) {
+                best = seen;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    }
+    mode.player->x = bestX + 0.5f;
+    mode.player->y = bestY + 0.5f;
+    mode.centreView();
+    mode.computeFov();
+}
+
+// Lights circling round the player, all of them in view: creatures carrying torches. The level lists
+// them without owning them.
+struct CirclingLights {
+    std::vector<std::unique_ptr<ExtendedLight>> lights;
+    float t = 0.0f;
+
+    // n lights of varied radius, colour and flicker, listed in the level's lights.
+    void add(Dungeon& level, int n) {
+        for (int i = 0; i < n; ++i) {
+            auto l = std::make_unique<ExtendedLight>();
+            l->radius = 8.0f + (i % 5) * 2.0f;
+            l->color = HDRColor(120.0f + (i * 37) % 135, 90.0f + (i * 53) % 165, 60.0f + (i * 71) % 195);
+            l->setup(HDRColor(255, 40, 0), 1.0f + (i % 4) * 0.5f, i % 3 == 0 ? "noise" : "5979",
+                     i % 2 ? "09" : nullptr);
+            level.lights.push_back(l.get());
+            lights.push_back(std::move(l));
+        }
+    }
+    // Time moves on by dt; each light goes round the player's cell (px, py) on a circle of its own.
+    void move(float px, float py, float dt) {
+        t += dt;
+        for (size_t i = 0; i < lights.size(); ++i) {
+            const float r = 6.0f + (i * 7) % 40, a = t * (0.5f + (i % 3) * 0.3f) + i;
+            lights[i]->x = 2 * px + r * std::cos(a);
+            lights[i]->y = 2 * py + 0.6f * r * std::sin(a);
+        }
+    }
+};

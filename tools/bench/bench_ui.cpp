@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench_settings.hpp"
+#include "bench_windows.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "item_recipe.hpp"
@@ -67,7 +68,6 @@ struct Scene {
 
     // The row of the inventory under the mouse, inside the log's band too.
     static constexpr int MOUSE_X = 8, MOUSE_Y = 9;
-    static constexpr int CARRIED = 34;  // the inventory's rows
     int mouseX = MOUSE_X, mouseY = MOUSE_Y;
 
     explicit Scene(SceneKind kind) {
@@ -80,7 +80,7 @@ struct Scene {
         mode.dungeon = std::make_unique<Dungeon>(80, 50);
         mode.player->x = 60;
         mode.player->y = 20;
-        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) fillInventoryAndChest();
+        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) chest = fillInventoryAndChest(mode);
         if (kind == INVENTORY_AND_LOOT) mode.openCloseLoot(chest);
         if (kind == EVERY_WINDOW) {
             openEveryWindow();
@@ -119,43 +119,12 @@ struct Scene {
         ModusEngine::engineInstance->runFrame();
     }
 
-    // An item of every kind the player can carry, up to a full list, and a full chest beside him.
-    void fillInventoryAndChest() {
-        Player& player = *mode.player;
-        chest = mode.dungeon->addItem(Item::getItem("chest", player.x + 1, player.y, false));
-        const int room = chest->type->getFeature<ItemFeatureContainer>()->size;
-        int carried = 0;
-        for (const auto& kind : ItemType::types) {
-            if (kind->flags & (ITEM_ABSTRACT | ITEM_NOT_PICKABLE | ITEM_VOLATILE | ITEM_EXPLOSION)) continue;
-            if (carried < CARRIED) {
-                player.addToInventory(Item::getItem(kind.get(), player.x, player.y, true));
-                ++carried;
-            } else if ((int)chest->stack.size() < room) {
-                Item* item = Item::getItem(kind.get(), chest->x, chest->y, true);
-                if (!item->putInContainer(chest)) delete item;
-            }
-        }
-    }
-
     // Straight to the engine, past the window mode, which shows one optional window at a time.
     void openEveryWindow() {
-        ModusEngine& e = *ModusEngine::engineInstance;
+        openItemWindowsAndObjectives(mode, chest,
+                                     "Find what the village hides, then go back "
+                                     "to the hunting hide before nightfall.");
         Gui& gui = mode.gui;
-        gui.inventory.initialize(mode.player.get());
-        gui.loot.initialize(chest);
-        e.activateModule(&gui.inventory);
-        e.activateModule(&gui.loot);
-        gui.craft.initialize(mode.player.get(), false);
-        placeToolAndIngredient(gui.craft);
-        e.activateModule(&gui.craft);
-        e.activateModule(&gui.powerupGraph);
-        for (int i = 0; i < 10; ++i) {
-            const std::string title = "Objective " + std::to_string(i);
-            gui.objectives.addObjective(new Objective(title.c_str(),
-                                                      "Find what the village hides, then go back "
-                                                      "to the hunting hide before nightfall.",
-                                                      nullptr, ""));
-        }
         TCOD_key_t key{};
         TCOD_mouse_t mouse{};
         gui.objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: every objective is active
@@ -203,32 +172,6 @@ struct Scene {
         mode.altHeld = true;
     }
 
-    // The tool and the ingredients of the first recipe with a tool that the listed items make.
-    static void placeToolAndIngredient(Craft& craft) {
-        for (const auto& recipe : Item::combinations) {
-            if (!recipe->tool) continue;
-            std::vector<Item*> chosen;
-            Item* tool = nullptr;
-            for (Item* item : craft.items)
-                if (!tool && recipe->isTool(item)) tool = item;
-            for (int k = 0; tool && k < recipe->slotCount; ++k) {
-                for (Item* item : craft.items) {
-                    const bool taken = item == tool || std::find(chosen.begin(), chosen.end(), item) != chosen.end();
-                    if (!taken && item->type->isA(recipe->slots[k].type)) {
-                        chosen.push_back(item);
-                        break;
-                    }
-                }
-            }
-            if (!tool || (int)chosen.size() != recipe->slotCount) continue;
-            craft.tool = tool;
-            craft.ingredients = chosen;
-            craft.initialize(craft.crafter, true);
-            craft.computeResult();
-            if (craft.result) return;
-        }
-    }
-
     // Over a level as wide as the view, with the tutorial's first page showing. The shipped settings
     // have no "config.debug", so the debugger goes to the engine straight.
     void openMapDebugger() {
@@ -250,7 +193,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     bool ready = log.isMinimized != maximised && (kind != MAP_DEBUGGER || log.fadeLevel >= 1.0f);
     if (kind == INVENTORY_AND_LOOT)
         ready = ready && gui.inventory.isActive() && gui.loot.isActive() && gui.inventory.selected >= 0 &&
-                (int)gui.inventory.tabItems[0].size() == Scene::CARRIED && !gui.loot.tabItems[0].empty();
+                (int)gui.inventory.tabItems[0].size() == BENCH_CARRIED && !gui.loot.tabItems[0].empty();
     if (kind == EVERY_WINDOW)
         ready = ready && gui.inventory.isActive() && gui.loot.isActive() && gui.craft.result && gui.craft.isActive() &&
                 gui.powerupGraph.isActive() && gui.tutorial.menuOpen && gui.objectives.shown &&

@@ -30,7 +30,7 @@ const int CHANNEL_TOLERANCE = 3;
 class PowerupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useXvfb(xvfb);
+        useXvfb();
         if (HasFatalFailure()) return;
         ModusError::errors().clear();
         ModusError::logFile() = dir.file("errorlog.txt");
@@ -60,8 +60,6 @@ protected:
         ModusConfig::reset();
         ModusError::logFile() = "errorlog.txt";
         Powerup::clear();
-        platform::closeRoot();
-        xvfb.reset();
     }
     bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
     static int cellSize() {
@@ -107,7 +105,6 @@ protected:
         EXPECT_LT(pictureMatch(*shot, PWUP_FIREBALL, TCODColor::grey), 0.5) << "the fireball is available";
     }
 
-    std::unique_ptr<XvfbSession> xvfb;
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;
     std::unique_ptr<UiTestMode> mode;

@@ -23,7 +23,7 @@
 class UiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        useXvfb(xvfb);
+        useXvfb();
         if (HasFatalFailure()) return;
         ModusConfig::reset();
         writeFile(dir.file("modus.txt"),
@@ -44,14 +44,11 @@ protected:
         mode.reset();
         engine.reset();
         ModusConfig::reset();
-        platform::closeRoot();
-        xvfb.reset();
     }
     // Runs frames until the condition holds: at least a hundred frames, and for at least five
     // seconds, since animations count game time and a window's frames can be much shorter.
     bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
 
-    std::unique_ptr<XvfbSession> xvfb;
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;
     std::unique_ptr<UiTestMode> mode;

@@ -217,10 +217,11 @@ private:
     std::string name;
 };
 
-// Starts a private X display and points SDL's X11 video driver at it, for a test whose window opens in
-// this process; the caller checks that the display started and frees it after the window is gone.
-inline void useXvfb(std::unique_ptr<XvfbSession>& xvfb, int width = 1280, int height = 800) {
-    xvfb = std::make_unique<XvfbSession>(width, height);
+// Points SDL's X11 video driver at a private X display, started on the first call and kept for the whole
+// test program: SDL keeps its display connection after a window closes, and the server must outlive it.
+inline void useXvfb(int width = 1280, int height = 800) {
+    static std::unique_ptr<XvfbSession> xvfb;
+    if (!xvfb) xvfb = std::make_unique<XvfbSession>(width, height);
     ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
     setenv("DISPLAY", xvfb->display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -184,7 +184,10 @@ void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, con
 
             if ((x & 1) || (y & 1)) continue;
             cell->terrain = chosen->terrain;
-            level->setWalkable(x / 2, y / 2, terrain.walkable || terrain.deep);
+            // The map's outer cells stay closed, as openOutdoorMaps left them: nothing walks off it.
+            const int cx = x / 2, cy = y / 2;
+            if (cx > 0 && cy > 0 && cx < level->width - 1 && cy < level->height - 1)
+                level->setWalkable(cx, cy, terrain.walkable || terrain.deep);
             plant(level, random, *chosen, lower.coef, x, y, planter, itemKinds);
         }
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -136,7 +137,7 @@ TEST_F(OutdoorGenTest, TheVillageTableIsTheForestTableWithTreesOnly) {
 }
 
 // The same seed grows the same forest: the random draws keep their order. The checksums pin the
-// forests of two seeds, so a change of that order (or of the table) shows here.
+// forests of two seeds, so that a change of that order (or of the table) shows here.
 TEST_F(OutdoorGenTest, TheSameSeedGrowsTheSameForest) {
     MapSummary first, again, other;
     int hideX = 0, hideY = 0;
@@ -168,8 +169,76 @@ TEST_F(OutdoorGenTest, TheSameSeedGrowsTheSameForest) {
     EXPECT_GT(first.trees, 10000);
     EXPECT_GT(first.herbs, 10);
     EXPECT_GT(first.deerCount, 5);
-    printf("seed 1234: terrain %016llx plants %016llx deer %016llx\n", (unsigned long long)first.terrain,
-           (unsigned long long)first.plants, (unsigned long long)first.deer);
-    printf("seed 98765: terrain %016llx plants %016llx deer %016llx\n", (unsigned long long)other.terrain,
-           (unsigned long long)other.plants, (unsigned long long)other.deer);
+    // The checksums of both seeds' forests as the game grows them.
+    EXPECT_EQ(first.terrain, 0x19c62f5e915ab043ull);
+    EXPECT_EQ(first.plants, 0xaee2771cd615341bull);
+    EXPECT_EQ(first.deer, 0x0d662bb529090cedull);
+    EXPECT_EQ(other.terrain, 0x0cdc784b6098da38ull);
+    EXPECT_EQ(other.plants, 0xb7c91a6c37074262ull);
+    EXPECT_EQ(other.deer, 0xfd9ba45792398e4eull);
+}
+
+// The hide's cells keep their wooden floor: no plant, no water, no forest ground on them; the
+// ground pass decides everything else once per cell, and water is where the layers say.
+TEST_F(OutdoorGenTest, TheHideKeepsItsFloorAndTheWaterItsLevel) {
+    Forest f;
+    f.mode.generateMap(4321);
+    const Dungeon& level = *f.mode.dungeon;
+    int floorCells = 0;
+    for (int y = 0; y < level.height; ++y)
+        for (int x = 0; x < level.width; ++x) {
+            const int terrain = level.getCell(x, y)->terrain;
+            const SubCell* sub = level.getSubCell(2 * x, 2 * y);
+            if (terrain == TERRAIN_WOODEN_FLOOR) {
+                ++floorCells;
+                EXPECT_LE(std::abs(x - ForestScreen::housex), ForestScreen::HIDE_WIDTH) << x << "," << y;
+                EXPECT_LE(std::abs(y - ForestScreen::housey), ForestScreen::HIDE_HEIGHT) << x << "," << y;
+                EXPECT_EQ(sub->waterLevel, 0.0f);
+                for (const Item* item : *level.getItems(x, y))
+                    EXPECT_FALSE(item->type->isA("tree") || item->type->name == "stone") << item->type->name;
+            } else if (terrainTypes[terrain].water) {
+                EXPECT_GE(sub->waterLevel, FOREST_SHALLOW_WATER_LEVEL) << x << "," << y;
+            } else {
+                EXPECT_LE(sub->waterLevel, 0.0f) << x << "," << y;
+            }
+            const bool border = x == 0 || y == 0 || x == level.width - 1 || y == level.height - 1;
+            if (border) {
+                EXPECT_FALSE(level.map->isWalkable(x, y)) << x << "," << y;
+            } else if (terrain != TERRAIN_WOODEN_FLOOR && level.getItems(x, y)->empty()) {
+                EXPECT_EQ(level.map->isWalkable(x, y), terrainTypes[terrain].walkable || terrainTypes[terrain].deep);
+            }
+        }
+    EXPECT_GT(floorCells, 0);
+    EXPECT_LE(floorCells, ForestScreen::HIDE_WIDTH * ForestScreen::HIDE_HEIGHT);
+}
+
+// The village grows on the same pass, four times wider than tall, with trees only.
+TEST_F(OutdoorGenTest, TheVillageForestHasTreesOnlyAndClosedBorders) {
+    Brandwick village;
+    givePlayerSpeed(village);
+    village.player = std::make_unique<Player>();
+    village.generateMap(77);
+    const Dungeon& level = *village.dungeon;
+    ASSERT_EQ(level.width, Brandwick::WIDTH);
+    ASSERT_EQ(level.height, Brandwick::HEIGHT);
+    const MapSummary s = summarise(level);
+    EXPECT_GT(s.trees, 2000);
+    for (const Item* item : level.items)
+        if (!item->type->isA("tree")) {
+            EXPECT_EQ(level.getCell((int)item->x, (int)item->y)->terrain, TERRAIN_WOODEN_FLOOR) << item->type->name;
+        }
+    EXPECT_EQ(s.deerCount, 0);
+    for (int x = 0; x < level.width; ++x) {
+        EXPECT_FALSE(level.map->isWalkable(x, 0));
+        EXPECT_FALSE(level.map->isWalkable(x, level.height - 1));
+    }
+    // The last sub-cell row is not visited: its ground stays black.
+    const SubCell* last = level.getSubCell(10, 2 * level.height - 1);
+    EXPECT_EQ(last->ground.r + last->ground.g + last->ground.b, 0);
+    // Another seed, another forest.
+    Brandwick other;
+    givePlayerSpeed(other);
+    other.player = std::make_unique<Player>();
+    other.generateMap(78);
+    EXPECT_NE(summarise(*other.dungeon).terrain, s.terrain);
 }

@@ -55,7 +55,10 @@ void buildHide(Dungeon* level, int x, int y, TCODRandom* random) {
     const int left = x - ForestScreen::HIDE_WIDTH / 2, top = y - ForestScreen::HIDE_HEIGHT + 1;
     for (int cx = left; cx < left + ForestScreen::HIDE_WIDTH; ++cx)
         for (int cy = top; cy <= y; ++cy)
-            if (Cell* cell = level->getCell(cx, cy)) cell->terrain = TERRAIN_WOODEN_FLOOR;
+            if (Cell* cell = level->getCell(cx, cy)) {
+                cell->terrain = TERRAIN_WOODEN_FLOOR;
+                for (int k = 0; k < 4; ++k) level->getSubCell(2 * cx + (k & 1), 2 * cy + (k >> 1))->ground = TCODColor::darkerAmber;
+            }
 }
 
 }  // namespace

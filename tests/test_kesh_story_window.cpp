@@ -1,6 +1,6 @@
 // The game from its main menu into the story page and out, on a private X display, driven by real
 // key events. The game's own screenshots (Print Screen) show the console; what the window shows on
-// top of it, the story page's picture, is read back from the screen.
+// top of it, the story page's picture, is read back from the screen. The forest follows the page.
 //
 // No step waits a fixed time: each asks for a screenshot and looks at it until what it waits for
 // shows, with a time limit; each screenshot that appears proves the game drew a frame.
@@ -188,10 +188,14 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
         << "the picture stayed where it was";
     EXPECT_TRUE(parchmentShown(*shot));
 
-    // Any other key ends the page; nothing follows it yet, and the engine says so.
+    // Any other key ends the page, and the forest follows it; Alt+F4 ends the game.
     x.key("space");
+    ASSERT_TRUE(waitUntil([&] {
+        return (shot = shoot()) && !parchmentShown(*shot) &&
+               count(*shot, 0, 0, 80 * CELL, 40 * CELL, [](TCODColor c) { return c.g > 60 && c.g > c.r + 10; }) > 50000;
+    }, 30.0)) << "no forest after the page";
+    x.altKey("F4");
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
-    EXPECT_NE(readFile(game.path("errorlog.txt")).find("ERROR: Unknown module 'chapter1'"), std::string::npos);
     const std::string out = readFile(game.path("stdout.txt"));
     EXPECT_NE(out.find("Forest seed : 12345\n"), std::string::npos) << out;
     EXPECT_NE(out.find("World seed : 12345\n"), std::string::npos) << out;

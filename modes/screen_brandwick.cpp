@@ -164,6 +164,7 @@ Brandwick::Brandwick() {
 }
 
 Brandwick::~Brandwick() {
+    restorePlayerKindName();
     fireManager.reset();
     rippleManager.reset();
 }
@@ -281,8 +282,13 @@ void Brandwick::onActivate() {
     gui.tutorial.startLiveTuto(TUTO_FOOD);
 }
 
+void Brandwick::restorePlayerKindName() {
+    if (CreatureType::list.size() > CREATURE_PLAYER && CreatureType::list[CREATURE_PLAYER]->name == "You")
+        CreatureType::list[CREATURE_PLAYER]->setName("player");
+}
+
 void Brandwick::onDeactivate() {
-    CreatureType::list[CREATURE_PLAYER]->setName("player");
+    restorePlayerKindName();
     GameEngine::onDeactivate();
 }
 

@@ -73,6 +73,8 @@ public:
 private:
     void progress(float p) override { displayProgress(p); }
     void addObjectives();
+    // The player's kind takes back its own name (when the village renamed it).
+    static void restorePlayerKindName();
     TCODColor sunColor, dawnColor;
     bool coloursRead = false;
 };

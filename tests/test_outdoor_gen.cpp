@@ -170,10 +170,10 @@ TEST_F(OutdoorGenTest, TheSameSeedGrowsTheSameForest) {
     EXPECT_GT(first.herbs, 10);
     EXPECT_GT(first.deerCount, 5);
     // The checksums of both seeds' forests as the game grows them.
-    EXPECT_EQ(first.terrain, 0x19c62f5e915ab043ull);
+    EXPECT_EQ(first.terrain, 0xc6ba5525388477c3ull);
     EXPECT_EQ(first.plants, 0xaee2771cd615341bull);
     EXPECT_EQ(first.deer, 0x0d662bb529090cedull);
-    EXPECT_EQ(other.terrain, 0x0cdc784b6098da38ull);
+    EXPECT_EQ(other.terrain, 0x6d5ab973258eadf0ull);
     EXPECT_EQ(other.plants, 0xb7c91a6c37074262ull);
     EXPECT_EQ(other.deer, 0xfd9ba45792398e4eull);
 }

@@ -121,17 +121,21 @@ protected:
         char name[32];
         snprintf(name, sizeof(name), "screenshot%03d.png", shots);
         const std::string file = game.path(name);
-        x.key("Print");
         std::unique_ptr<TCODImage> img;
+        // A key sent while the level grows is read by the progress bar and lost: ask again.
         const bool whole = waitUntil([&] {
-            if (!fs::exists(file)) return false;
-            img = std::make_unique<TCODImage>(file.c_str());
-            int w = 0, h = 0;
-            img->getSize(&w, &h);
-            return w == 80 * CELL && h == 50 * CELL;
+            x.key("Print");
+            return waitUntil([&] {
+                if (!fs::exists(file)) return false;
+                img = std::make_unique<TCODImage>(file.c_str());
+                int w = 0, h = 0;
+                img->getSize(&w, &h);
+                return w == 80 * CELL && h == 50 * CELL;
+            }, 1.5);
         }, 20.0);
         if (!whole) return nullptr;
         ++shots;
+        sawVictory |= victoryShown(*img) && !endPageShown(*img);
         if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
             std::error_code ec;
             const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -182,6 +186,7 @@ protected:
     GameCopy game;
     std::string window;
     int shots = 0;
+    bool sawVictory = false;  // "VICTORY" over a level, in any screenshot so far
 };
 
 }  // namespace
@@ -232,10 +237,11 @@ TEST_F(OutdoorWindowTest, TheVillageByItsDebugRouteToVictoryAndTheCredits) {
     x.altKey("v");
     ASSERT_TRUE(shoot());
     x.altKey("w");
+    // "VICTORY", the dawn, then the victory page, then the credits; a key each, and the program
+    // ends.
     std::unique_ptr<TCODImage> s;
-    ASSERT_TRUE(waitFor(victoryShown, 30.0, &s)) << "no victory";
-    // The dawn, then the victory page, then the credits; a key each, and the program ends.
     ASSERT_TRUE(waitFor(endPageShown, 40.0, &s)) << "no victory page";
+    EXPECT_TRUE(sawVictory);
     nextPage(*s);
     pressUntilExit();
 }

@@ -73,15 +73,18 @@ protected:
         char name[32];
         snprintf(name, sizeof(name), "screenshot%03d.png", shots);
         const std::string file = game.path(name);
-        x.key("Print");
         std::unique_ptr<TCODImage> img;
-        // The file may still be being written: read it once it loads whole.
+        // The file may still be being written: read it once it loads whole. A key sent while the
+        // forest grows is read by its progress bar and lost: ask again.
         const bool whole = waitUntil([&] {
-            if (!fs::exists(file)) return false;
-            img = std::make_unique<TCODImage>(file.c_str());
-            int w = 0, h = 0;
-            img->getSize(&w, &h);
-            return w == 80 * CELL && h == 50 * CELL;
+            x.key("Print");
+            return waitUntil([&] {
+                if (!fs::exists(file)) return false;
+                img = std::make_unique<TCODImage>(file.c_str());
+                int w = 0, h = 0;
+                img->getSize(&w, &h);
+                return w == 80 * CELL && h == 50 * CELL;
+            }, 1.5);
         }, 20.0);
         if (!whole) return nullptr;
         ++shots;

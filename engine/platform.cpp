@@ -1,7 +1,7 @@
 // The adapter's front: every call goes to the back end chosen at start-up (the window unless a test
 // asked for the headless one). What both back ends share lives here: the fade blended into the root
-// console before it is presented, the record of glyph mappings and the font-change listeners, the
-// typed text of keys, and the file and printing helpers.
+// console's cells before it is presented, the record of glyph mappings and the font-change listeners,
+// the typed text of keys, and the file and printing helpers.
 //
 // Typed text: libtcod 1.18 reports a printable key as its press (with the unshifted character), then
 // a TCODK_TEXT press holding what it typed ('?' for Shift and '/'), then its release. The text press
@@ -174,13 +174,30 @@ TCODColor getFadeColour() { return fadeColour; }
 void applyFade(TCODConsole& console, int level, const TCODColor& colour) {
     if (level >= 255) return;
     const float coef = std::max(level, 0) / 255.0f;
-    const int w = console.getWidth();
-    const int h = console.getHeight();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            console.setCharForeground(x, y, TCODColor::lerp(colour, console.getCharForeground(x, y), coef));
-            console.setCharBackground(x, y, TCODColor::lerp(colour, console.getCharBackground(x, y), coef));
+    TCOD_Console* cells = console.get_data();
+    if (!cells) {
+        // libtcod's own root, reachable only a cell at a time.
+        for (int y = 0; y < console.getHeight(); ++y) {
+            for (int x = 0; x < console.getWidth(); ++x) {
+                console.setCharForeground(x, y, TCODColor::lerp(colour, console.getCharForeground(x, y), coef));
+                console.setCharBackground(x, y, TCODColor::lerp(colour, console.getCharBackground(x, y), coef));
+            }
         }
+        return;
+    }
+    // Every channel value's faded value, worked out once by the library's own blend: the cells then
+    // take theirs from the tables.
+    uint8_t faded[3][256];
+    for (int v = 0; v < 256; ++v) {
+        const TCODColor c = TCODColor::lerp(colour, TCODColor(v, v, v), coef);
+        faded[0][v] = c.r;
+        faded[1][v] = c.g;
+        faded[2][v] = c.b;
+    }
+    for (TCOD_ConsoleTile& tile : *cells) {
+        // A new foreground colour is opaque; the background keeps its alpha.
+        tile.fg = {faded[0][tile.fg.r], faded[1][tile.fg.g], faded[2][tile.fg.b], 255};
+        tile.bg = {faded[0][tile.bg.r], faded[1][tile.bg.g], faded[2][tile.bg.b], tile.bg.a};
     }
 }
 

@@ -41,8 +41,9 @@ void setHeadless(bool headless, int frameMs = 40);
 // the size of the console in the new cells. On failure nothing changed: the previous font is still shown.
 [[nodiscard]] bool changeFont(const char* file, int flags, int columns, int rows, std::string& error);
 
-// Applies the engine fade to the root console, then presents it, scaled to the window and centred
-// with the console's proportions kept. False and a message on failure.
+// Applies the engine fade to the root console, then presents it once, with the post-render hook's
+// picture over it, scaled to the window and centred with the console's proportions kept, and waits
+// for the frame's turn at the frame rate. False and a message on failure.
 [[nodiscard]] bool flush(std::string& error);
 
 void setWindowTitle(const char* title);
@@ -52,6 +53,7 @@ void setWindowTitle(const char* title);
 // window back its size and place. False and a message when the display cannot be measured.
 [[nodiscard]] bool setFullscreen(bool fullscreen, std::string& error);
 void showCursor(bool visible);
+// The frame rate flush keeps to (0: none), and the frames counted over the last whole second.
 void setFps(int fps);
 [[nodiscard]] int getFps();
 // Without a file name libtcod picks a new numbered one. False without a window or when nothing was written.
@@ -123,12 +125,14 @@ void setWindowClosed(bool closed);
 
 }  // namespace platform
 
-// ---- post-render hook: pictures drawn straight onto the window's pixels after the console ----
+// ---- post-render hook: a picture laid over the console's pixels ----
 //
-// libtcod 1.18 still offers its old hook, deprecated: inside every flush it draws the console into a
-// console-sized RGBA canvas, hands that canvas to the hook, then shows it. The canvas is in console
-// pixels (no full-screen offsets apply), and the hook may run more than once a frame, so what it draws
-// must not depend on how often it runs. Surfaces are SDL2's, created and freed here only.
+// The window shows the console and then, over it, the picture a hook gives for that frame, with its
+// weight; both are scaled into the window together, so positions are in the console's pixels (no
+// full-screen offsets apply) and screenshots hold the picture too. The window back end uploads the
+// picture once and keeps it while the same hook stays registered and the font stays: a hook makes a
+// new picture only on a font change, or registers itself again after making one. Surfaces are SDL2's,
+// created and freed here only. Without a window the hook is only remembered.
 
 #include <memory>
 
@@ -136,15 +140,22 @@ struct SDL_Surface;
 
 namespace platform {
 
+// What a hook lays over the console in one frame.
+struct Overlay {
+    SDL_Surface* picture = nullptr;  // null: nothing this frame
+    int x = 0, y = 0;                // its top-left corner, in the console's pixels
+    int alpha = 255;                 // its weight: 255 opaque, 0 invisible
+};
+
 class PostRenderHook {
 public:
     virtual ~PostRenderHook() = default;
-    // Draws onto the canvas (an SDL_Surface of the console's size in pixels).
-    virtual void render(void* sdlSurface) = 0;
+    // Asked once a frame, after the console is drawn and before it is shown.
+    virtual Overlay overlay() = 0;
 };
 
-// Installs the hook (one at a time; a new one replaces the old). Null removes it wholly, so that
-// libtcod also leaves the slower read-back path it takes while a hook is known.
+// Installs the hook (one at a time; a new one replaces the old). Null removes it: from the next frame
+// on the window shows no picture.
 void registerPostRenderHook(PostRenderHook* hook);
 // The hook installed, or null.
 PostRenderHook* postRenderHook();
@@ -161,15 +172,7 @@ Surface getSurface(int w, int h, bool alpha);
 Surface surfaceFromImage(const TCODImage& image);
 // The source stretched to w x h, in the source's format; null when that cannot be made.
 Surface stretchSurface(SDL_Surface* source, int w, int h);
-// A copy of the source in the pixel format of another surface (such as the hook's canvas), so that
-// blitting it there is a plain copy; null when that cannot be made.
-Surface convertSurface(SDL_Surface* source, const void* like);
 void getSurfaceSize(const SDL_Surface* surface, int* w, int* h);
-// The weight of the surface when it is blitted: 255 opaque, 0 invisible.
-void setSurfaceAlpha(SDL_Surface* surface, int alpha);
-// Blits the whole source onto the target (an SDL_Surface, such as the hook's canvas) with its top-left
-// corner at (x, y), clipped to the target.
-void blitSurface(SDL_Surface* source, void* target, int x, int y);
 // The colour of one pixel; black outside the surface.
 TCODColor getSurfacePixel(const SDL_Surface* surface, int x, int y);
 

@@ -22,7 +22,8 @@ public:
                                         TCOD_renderer_t renderer, std::string& error) = 0;
     [[nodiscard]] virtual bool changeFont(const char* file, int flags, int columns, int rows,
                                           std::string& error) = 0;
-    // Shows the root console as it is (the fade is already blended in).
+    // Shows the root console as it is (the fade is already blended in), with the post-render hook's
+    // picture over it, and ends the frame.
     [[nodiscard]] virtual bool present(std::string& error) = 0;
     virtual void setWindowTitle(const char* title) = 0;
     [[nodiscard]] virtual bool isWindowClosed() = 0;
@@ -99,5 +100,9 @@ private:
 
 // Called by a back end after every font change: forgets the glyph mappings, runs the listeners.
 void fontChanged();
+
+// Counts the post-render hook's registrations, so that the window can tell a new hook, or the same
+// one registered again, from the one whose picture it holds.
+[[nodiscard]] unsigned postRenderHookSerial();
 
 }  // namespace platform

@@ -1,54 +1,29 @@
-// The post-render hook and the SDL2 surfaces it draws. libtcod's hook interface is deprecated in
-// 1.18: the game implements platform::PostRenderHook instead, and one object of this file stands
-// for it with libtcod, forwarding each call. Removing the hook clears both of libtcod's records of it
-// (the C++ pointer and the C callback the C++ wrapper installs), or libtcod keeps reading the canvas
-// back every frame. Deprecation warnings are silenced in the platform files only.
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-
+// The post-render hook and the SDL2 surfaces its pictures are made of. The hook is only recorded
+// here; the window back end asks it for its picture while presenting each frame. libtcod's own hook
+// is never used: while libtcod knows one, every present reads the whole frame back and uploads it
+// again.
 #include <SDL.h>
-#include <malloc.h>
 
 #include "platform.hpp"
+#include "platform_backend.hpp"
 
 namespace platform {
 
 namespace {
 
 PostRenderHook* current = nullptr;
-
-class Forwarder : public ITCODSDLRenderer {
-public:
-    void render(void* sdlSurface) override {
-        if (current && sdlSurface) current->render(sdlSurface);
-    }
-};
-
-Forwarder forwarder;
+unsigned serial = 0;
 
 }  // namespace
 
 void registerPostRenderHook(PostRenderHook* hook) {
     current = hook;
-    if (!hook) {
-        TCODSystem::registerSDLRenderer(nullptr);
-        TCOD_sys_register_SDL_renderer(nullptr);
-        return;
-    }
-    // Without a window libtcod has nothing to call; the hook is only remembered.
-    if (isHeadless()) return;
-    // While a hook is known libtcod allocates a canvas of the window's size twice a frame: keep freed
-    // memory in the heap rather than give it back, or every frame pays the kernel to map and clear it
-    // again.
-    static bool heapKept = false;
-    if (!heapKept) {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 128 << 20);
-        heapKept = true;
-    }
-    TCODSystem::registerSDLRenderer(&forwarder);
+    ++serial;
 }
 
 PostRenderHook* postRenderHook() { return current; }
+
+unsigned postRenderHookSerial() { return serial; }
 
 void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
@@ -98,29 +73,9 @@ Surface stretchSurface(SDL_Surface* source, int w, int h) {
     return out;
 }
 
-Surface convertSurface(SDL_Surface* source, const void* like) {
-    if (!source || !like) return nullptr;
-    return Surface(SDL_ConvertSurface(source, ((const SDL_Surface*)like)->format, 0));
-}
-
 void getSurfaceSize(const SDL_Surface* surface, int* w, int* h) {
     *w = surface ? surface->w : 0;
     *h = surface ? surface->h : 0;
-}
-
-void setSurfaceAlpha(SDL_Surface* surface, int alpha) {
-    if (!surface) return;
-    alpha = alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha);
-    // Fully opaque is a plain copy, the cheapest blit.
-    SDL_SetSurfaceBlendMode(surface, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceAlphaMod(surface, (Uint8)alpha);
-}
-
-void blitSurface(SDL_Surface* source, void* target, int x, int y) {
-    if (!source || !target) return;
-    // SDL clips the rectangle it is given: pass a copy.
-    SDL_Rect where{x, y, source->w, source->h};
-    SDL_BlitSurface(source, nullptr, (SDL_Surface*)target, &where);
 }
 
 TCODColor getSurfacePixel(const SDL_Surface* surface, int x, int y) {

@@ -17,6 +17,8 @@
 //   console of its own instead, the size of the window's, which is presented in its place.
 // - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
 //   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
+// - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
+//   once a frame, with the frame clock kept here too.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -30,14 +32,11 @@
 
 #include "platform.hpp"
 #include "platform_backend.hpp"
+#include "platform_present.hpp"
 
 namespace platform {
 
 namespace {
-
-const TCOD_ColorRGBA LETTERBOX_COLOUR = {0, 0, 0, 255};
-// Centre of the window, on both axes, for a letterboxed console.
-constexpr float CENTRED = 0.5f;
 
 // The video driver the user (or a test) named, if any.
 std::string requestedVideoDriver() {
@@ -80,6 +79,9 @@ public:
                   std::string& error) override {
         windowExists = false;
         inFullscreen = false;
+        // The old window's renderer goes with it: its textures are freed first.
+        presenter.release();
+        canvas.reset();
         try {
             TCODConsole::initRoot(width, height, title, false, renderer);
         } catch (const std::exception& e) {
@@ -94,6 +96,7 @@ public:
         consoleWidth = width;
         consoleHeight = height;
         canvas = std::make_unique<TCODConsole>(width, height);
+        clock.start();
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
         std::string ignored;
@@ -108,22 +111,14 @@ public:
         if (!windowExists) return true;
         SDL_Window* window = TCOD_sys_get_sdl_window();
         if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
+        presenter.fontChanged();
         fontChanged();
         return true;
     }
 
     bool present(std::string& error) override {
-        TCOD_ViewportOptions viewport{};
-        viewport.tcod_version = TCOD_COMPILEDVERSION;
-        viewport.keep_aspect = true;
-        viewport.integer_scaling = false;
-        viewport.clear_color = LETTERBOX_COLOUR;
-        viewport.align_x = CENTRED;
-        viewport.align_y = CENTRED;
-        if (TCOD_console_flush_ex(canvas ? canvas->get_data() : nullptr, &viewport) < 0) {
-            error = TCOD_get_error();
-            return false;
-        }
+        if (!presenter.present(root(), error)) return false;
+        clock.endFrame();
         return true;
     }
 
@@ -161,13 +156,12 @@ public:
         if (windowExists) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 
-    void setFps(int fps) override { TCODSystem::setFps(fps); }
-    int getFps() override { return TCODSystem::getFps(); }
+    void setFps(int fps) override { clock.setFps(fps); }
+    int getFps() override { return clock.fps(); }
 
     bool saveScreenshot(const char* file) override {
-        if (!windowExists) return false;
-        TCODSystem::saveScreenshot(file);
-        return !file || fileExists(file);
+        std::string ignored;
+        return windowExists && presenter.saveScreenshot(root(), file, ignored);
     }
 
     void getCharSize(int* w, int* h) override {
@@ -199,7 +193,7 @@ public:
 
     bool isKeyPressed(TCOD_keycode_t key) override { return windowExists && TCODConsole::isKeyPressed(key); }
     uint32_t getElapsedMilli() override { return TCODSystem::getElapsedMilli(); }
-    float getLastFrameLength() override { return TCODSystem::getLastFrameLength(); }
+    float getLastFrameLength() override { return clock.lastFrameLength(); }
 
 private:
     // The default-tileset slot holds one reference, and the window's context another while it exists;
@@ -249,6 +243,8 @@ private:
     int consoleWidth = 0, consoleHeight = 0;
     std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
     SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
+    WindowPresenter presenter;
+    FrameClock clock;
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ private:
 // The story page before a chapter, module "chapter1Story": a title and a text generated from a text
 // grammar on the save game's seed (the same seed tells the same story), in dark red on a parchment
 // that scrolls with the up and down arrows, and the chapter's picture between them. The picture is
-// drawn onto the window's pixels after each frame by the post-render hook, fading with the page. Like
+// laid over the console's pixels at each frame through the post-render hook, fading with the page. Like
 // every end page it fades out on a key or a click and hands over to its fallback.
 class PaperScreen : public EndScreen, public platform::PostRenderHook {
 public:
@@ -59,8 +59,8 @@ public:
     ~PaperScreen() override;
 
     void render() override;
-    // The post-render hook: the picture onto the canvas, at its place for the current scroll.
-    void render(void* sdlSurface) override;
+    // The post-render hook: the picture, at its place for the current scroll, with the engine's fade.
+    platform::Overlay overlay() override;
     void onInitialise() override;
     void onActivate() override;
     void onDeactivate() override;
@@ -77,10 +77,9 @@ public:
     std::string textGenerator;
     std::unique_ptr<TCODImage> picture;  // null when the picture could not be read
     platform::Surface surface;           // the picture scaled to the font; null until computed
-    platform::Surface canvasCopy;        // the same in the hook canvas's format, made on first use
     float scrollTimer = 0.0f;
     int chapter = 0;
-    int pictureX = 0, pictureY = 0;          // window pixels of the picture's corner at scroll 0
+    int pictureX = 0, pictureY = 0;          // console pixels of the picture's corner at scroll 0
     int pictureWidth = 0, pictureHeight = 0;  // size of `surface`
     int maxScroll = 0;                        // console rows
     int scroll = 0;

@@ -7,10 +7,10 @@
 // The page is laid out for the font in use: the chapter picture is stretched to 40 character widths
 // and kept as an SDL surface, the text starts below it, and the scroll range reaches both the end
 // of the text and the bottom of the parchment. A font change lays the page out again. The picture is
-// not part of the console: the post-render hook blits it onto the window's pixels after libtcod has
-// drawn the console, at the row the scroll puts it, with the engine's fade as its alpha (the engine
-// fades the console itself, so the hook's drawing would otherwise stay bright). The hook is installed
-// while the page is active only.
+// not part of the console: through the post-render hook the window lays it over the console's pixels,
+// at the row the scroll puts it, with the engine's fade as its weight (the engine fades the console
+// itself, so the picture would otherwise stay bright). The hook is installed while the page is active
+// only.
 #include <algorithm>
 #include <cmath>
 
@@ -100,7 +100,6 @@ void PaperScreen::onFontChange() {
     EndScreen::onFontChange();
     platform::getCharSize(&charWidth, &charHeight);
     surface.reset();
-    canvasCopy.reset();
     drawnScroll = -1;
     pictureWidth = pictureHeight = 0;
     int w = 0, h = 0;
@@ -110,7 +109,7 @@ void PaperScreen::onFontChange() {
         surface = platform::stretchSurface(full.get(), PICTURE_COLUMNS * charWidth, PICTURE_COLUMNS * charWidth * h / w);
         platform::getSurfaceSize(surface.get(), &pictureWidth, &pictureHeight);
     }
-    // The hook's canvas is the console in pixels: no full-screen offsets apply.
+    // In the console's pixels: no full-screen offsets apply.
     pictureX = 20 * charWidth - PICTURE_LEFT;
     pictureY = PICTURE_ROW * charHeight;
     scroll = 0;
@@ -194,14 +193,12 @@ void PaperScreen::drawPage(TCODConsole& root) {
     }
 }
 
-void PaperScreen::render(void* canvas) {
-    if (!surface) return;
-    // In the canvas's own format the blit is a plain copy of rows.
-    if (!canvasCopy) canvasCopy = platform::convertSurface(surface.get(), canvas);
-    SDL_Surface* picture = canvasCopy ? canvasCopy.get() : surface.get();
-    const int x = pictureX;
-    const int y = pictureY + charHeight / 2 - charHeight * scroll;
+platform::Overlay PaperScreen::overlay() {
+    platform::Overlay o;
+    o.picture = surface.get();
+    o.x = pictureX;
+    o.y = pictureY + charHeight / 2 - charHeight * scroll;
     // The engine's fade: 255 once the page has faded in, so the picture is opaque again.
-    platform::setSurfaceAlpha(picture, platform::getFadeLevel());
-    platform::blitSurface(picture, canvas, x, y);
+    o.alpha = platform::getFadeLevel();
+    return o;
 }

@@ -1,6 +1,7 @@
 // The game from its main menu into the story page and out, on a private X display, driven by real
-// key events. The game's own screenshots (Print Screen) show the console; what the window shows on
-// top of it, the story page's picture, is read back from the screen. The forest follows the page.
+// key events. The game's own screenshots (Print Screen) show what the window shows, the story page's
+// picture included; the window itself is read back from the screen, in a window and in full screen.
+// The forest follows the page.
 //
 // No step waits a fixed time: each asks for a screenshot and looks at it until what it waits for
 // shows, with a time limit; each screenshot that appears proves the game drew a frame.
@@ -144,12 +145,24 @@ bool textShown(const TCODImage& shot, int row, int rows) {
 }
 // The title on its rows, at scroll 0.
 bool titleTextShown(const TCODImage& shot) { return textShown(shot, 10, 2); }
-// Anything written above row 12: the title once it has scrolled off the top is not.
-bool topTextShown(const TCODImage& shot) { return textShown(shot, 0, 12); }
 
 // The picture as the page shows it with the 12-pixel font: 40 cells wide, 18 pixels left of column
 // 20, half a row below row 13 at scroll 0.
 const int PICTURE_X = 20 * CELL - 18, PICTURE_Y = 13 * CELL + CELL / 2, PICTURE_W = 40 * CELL, PICTURE_H = 20 * CELL;
+
+// The first pixel row where the picture's dark evening begins under light parchment (the title's
+// letters do not darken a row that much); -1 when there is none in the upper half of the page.
+int pictureTop(const TCODImage& shot) {
+    const int light = 8;  // rows of parchment the picture's top edge has above it
+    auto rowRed = [&](int y) { return mean(shot, PICTURE_X + 40, y, PICTURE_W - 80, 1).r; };
+    for (int y = light; y < 25 * CELL; ++y) {
+        if (rowRed(y) >= 150) continue;
+        bool parchmentAbove = true;
+        for (int above = y - light; above < y && parchmentAbove; ++above) parchmentAbove = rowRed(above) > 170;
+        if (parchmentAbove) return y;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -159,37 +172,59 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
     ASSERT_TRUE(waitUntil([&] { return (shot = shoot()) && titleShown(*shot) && entriesShown(*shot); }, 40.0))
         << "the menu never showed its title and entries";
 
-    // Return chooses "New game": the story page, its picture in the window but not in the console.
+    // Return chooses "New game": the story page, the picture over the parchment.
     x.key("Return");
     std::unique_ptr<TCODImage> shown;
     ASSERT_TRUE(waitUntil([&] {
         if (!(shot = shoot()) || !parchmentShown(*shot) || !titleTextShown(*shot)) return false;
         shown = capture();
-        // Once faded in the page's console stays still, so the window can be compared with it.
+        // Once faded in the page stands still, so the window can be compared with the screenshot.
         return shown && distance(mean(*shown, 0, 0, 80 * CELL, 4 * CELL), mean(*shot, 0, 0, 80 * CELL, 4 * CELL)) < 3;
     }, 30.0)) << "the story page never showed";
-    const Mean inWindow = mean(*shown, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
-    const Mean inConsole = mean(*shot, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
-    EXPECT_GT(distance(inWindow, inConsole), 60) << "no picture over the parchment";
-    // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240.
+    // It is the chapter picture, unscrambled: 400 x 200 pixels shown 480 x 240, in the screenshot as in
+    // the window, with the parchment around it.
     TCODImage picture(game.path("data/img/g32.png").c_str());
     scramblePicture(picture);
-    EXPECT_LT(distance(inWindow, mean(picture, 33, 33, 334, 134)), 20);
-    // Around the picture the window shows the console.
+    const Mean pictureMean = mean(picture, 33, 33, 334, 134);
+    const Mean inShot = mean(*shot, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80);
+    EXPECT_LT(distance(inShot, pictureMean), 20) << "no picture over the parchment";
+    EXPECT_LT(distance(mean(*shown, PICTURE_X + 40, PICTURE_Y + 40, PICTURE_W - 80, PICTURE_H - 80), inShot), 3);
+    EXPECT_EQ(pictureTop(*shot), PICTURE_Y);
     EXPECT_LT(distance(mean(*shown, 0, PICTURE_Y + 40, PICTURE_X - 4, 100),
                        mean(*shot, 0, PICTURE_Y + 40, PICTURE_X - 4, 100)), 3);
 
-    // Down held scrolls the page: the title goes up and off it, and the picture with it.
+    // Down held scrolls the page, and the picture with it, a character height a row.
     x.run("xdotool keydown Down");
-    const bool scrolled = waitUntil([&] { return (shot = shoot()) && !topTextShown(*shot); }, 20.0);
+    const bool scrolled = waitUntil([&] {
+        if (!(shot = shoot())) return false;
+        const int top = pictureTop(*shot);
+        return top >= 0 && top <= PICTURE_Y - 3 * CELL;
+    }, 20.0);
     x.run("xdotool keyup Down");
-    ASSERT_TRUE(scrolled) << "the arrow did not scroll the page";
+    ASSERT_TRUE(scrolled) << "the arrow did not scroll the page and its picture";
     ASSERT_TRUE(shot = shoot());  // a frame after the key came up
-    ASSERT_TRUE(shown = capture());
-    EXPECT_LT(distance(mean(*shown, PICTURE_X + 40, PICTURE_Y + PICTURE_H - 60, PICTURE_W - 80, 40),
-                       mean(*shot, PICTURE_X + 40, PICTURE_Y + PICTURE_H - 60, PICTURE_W - 80, 40)), 3)
-        << "the picture stayed where it was";
+    const int top = pictureTop(*shot);
+    ASSERT_GE(top, 0) << "the picture scrolled off the page";
+    EXPECT_EQ((PICTURE_Y - top) % CELL, 0) << top;
+    EXPECT_LT(distance(mean(*shot, PICTURE_X + 40, top + 40, PICTURE_W - 80, PICTURE_H - 80), pictureMean), 20);
     EXPECT_TRUE(parchmentShown(*shot));
+    ASSERT_TRUE(shown = capture());
+    EXPECT_LT(distance(mean(*shown, 0, 0, 80 * CELL, 50 * CELL), mean(*shot, 0, 0, 80 * CELL, 50 * CELL)), 3);
+
+    // In full screen the picture is scaled and centred with the page: 960 x 600 shown 1280 x 800,
+    // from row 112 of the screen.
+    x.altKey("Return");
+    const double scale = 1280.0 / (80 * CELL);
+    const int offsetY = (1024 - 800) / 2;
+    ASSERT_TRUE(waitUntil([&] {
+        WindowGeometry g;
+        return x.geometry(window, g) && g.width == 1280 && g.height == 1024 && (shown = capture()) &&
+               distance(mean(*shown, 0, offsetY, 1280, 800), mean(*shot, 0, 0, 80 * CELL, 50 * CELL)) < 4;
+    }, 10.0)) << "full screen did not show the page";
+    EXPECT_LT(distance(mean(*shown, (int)((PICTURE_X + 40) * scale), offsetY + (int)((top + 40) * scale),
+                            (int)((PICTURE_W - 80) * scale), (int)((PICTURE_H - 80) * scale)),
+                       pictureMean), 20) << "the picture is not where the page put it";
+    EXPECT_LT(distance(mean(*shown, 0, 0, 1280, offsetY - 2), Mean{}), 1) << "no black band above the page";
 
     // Any other key ends the page, and the forest follows it; Alt+F4 ends the game.
     x.key("space");

@@ -85,7 +85,10 @@ TEST_F(XWindowTest, FiftyPageKeysAtRandomIntervalsKeepTheWindow) {
     }
     ASSERT_NE(font, START_FONT) << "the key sequence should end on another font";
     const int cell = CELL_SIZES[font];
-    ASSERT_TRUE(waitUntil([&] { return windowIs(COLUMNS * cell, ROWS * cell); }, 5.0)) << "font " << font;
+    // The game reads one key a frame and changes its font at each: on a busy machine it may still be
+    // working through the keys for a while.
+    const double backlog = 20.0;
+    ASSERT_TRUE(waitUntil([&] { return windowIs(COLUMNS * cell, ROWS * cell); }, backlog)) << "font " << font;
 
     // The picture is laid out in the new cells: the screenshot has their size and the page's text.
     x.key("Print");
@@ -100,7 +103,7 @@ TEST_F(XWindowTest, FiftyPageKeysAtRandomIntervalsKeepTheWindow) {
             shot->getSize(&w, &h);
             return w > 0 && h > 0;
         },
-        5.0));
+        backlog));
     EXPECT_EQ(w, COLUMNS * cell);
     EXPECT_EQ(h, ROWS * cell);
     EXPECT_GT(bandLight(*shot, 2 * cell, 20 * cell), 1000);

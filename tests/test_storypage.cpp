@@ -195,43 +195,42 @@ TEST_F(StoryPageTest, HeldArrowsScrollOneRowPerStepAndNeverEndThePage) {
     EXPECT_EQ(p->fade, FADE_OUT);
 }
 
-TEST_F(StoryPageTest, HookDrawsTheUnscrambledPictureFollowingScrollAndFade) {
+TEST_F(StoryPageTest, HookGivesTheUnscrambledPictureFollowingScrollAndFade) {
     auto p = page();
     EXPECT_EQ(platform::postRenderHook(), p.get());
     EXPECT_EQ(saveGame.chapter, 1);  // the page moved the game on; its picture is the one before
     // 40 cells of 10 pixels wide, the height in proportion: g32 is 400 x 200.
     EXPECT_EQ(p->pictureWidth, 400);
     EXPECT_EQ(p->pictureHeight, 200);
+    platform::setFade(255, TCODColor::black);
+    platform::Overlay shown = p->overlay();
+    ASSERT_EQ(shown.picture, p->surface.get());
+    int w = 0, h = 0;
+    platform::getSurfaceSize(shown.picture, &w, &h);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 200);
     TCODImage original("data/img/g32.png");
     scramblePicture(original);
-
-    platform::Surface canvas = platform::getSurface(800, 500, true);
-    ASSERT_NE(canvas, nullptr);
-    auto sampleAt = [&](int scroll, int fadeLevel, int px, int py) {
-        p->scroll = scroll;
-        platform::setFade(fadeLevel, TCODColor::black);
-        canvas = platform::getSurface(800, 500, true);
-        p->render(canvas.get());
-        return platform::getSurfacePixel(canvas.get(), px, py);
-    };
-    // At scroll 0 the corner is 18 pixels left of column 20 and half a row below row 13.
-    const int x0 = 20 * 10 - 18, y0 = 13 * 10 + 5;
-    const TCODColor inside = sampleAt(0, 255, x0 + 200, y0 + 100);
-    const TCODColor expected = original.getPixel(200, 100);
-    EXPECT_NEAR(inside.r, expected.r, 2);
-    EXPECT_NEAR(inside.g, expected.g, 2);
-    EXPECT_NEAR(inside.b, expected.b, 2);
-    EXPECT_EQ(sampleAt(0, 255, x0 - 1, y0 + 100), TCODColor::black);
-    EXPECT_EQ(sampleAt(0, 255, x0 + 200, y0 - 1), TCODColor::black);
-    EXPECT_EQ(sampleAt(0, 255, x0 + 400, y0 + 100), TCODColor::black);
+    for (const auto& [x, y] : {std::pair{200, 100}, std::pair{10, 10}, std::pair{390, 190}}) {
+        const TCODColor inside = platform::getSurfacePixel(shown.picture, x, y);
+        const TCODColor expected = original.getPixel(x, y);
+        EXPECT_NEAR(inside.r, expected.r, 2) << x << "," << y;
+        EXPECT_NEAR(inside.g, expected.g, 2) << x << "," << y;
+        EXPECT_NEAR(inside.b, expected.b, 2) << x << "," << y;
+    }
+    // At scroll 0 the corner is 18 pixels left of column 20 and half a row below row 13, opaque.
+    EXPECT_EQ(shown.x, 20 * 10 - 18);
+    EXPECT_EQ(shown.y, 13 * 10 + 5);
+    EXPECT_EQ(shown.alpha, 255);
     // Three rows of scroll: 30 pixels up.
-    EXPECT_EQ(sampleAt(3, 255, x0 + 200, y0 + 70), inside);
-    EXPECT_EQ(sampleAt(3, 255, x0 + 200, y0 + 175), TCODColor::black);
-    // Halfway through a fade it is half as bright over the black canvas; faded in, whole again.
-    const TCODColor half = sampleAt(0, 128, x0 + 200, y0 + 100);
-    EXPECT_NEAR(half.r, inside.r / 2, 3);
-    EXPECT_NEAR(half.g, inside.g / 2, 3);
-    EXPECT_EQ(sampleAt(0, 255, x0 + 200, y0 + 100), inside);
+    p->scroll = 3;
+    EXPECT_EQ(p->overlay().x, shown.x);
+    EXPECT_EQ(p->overlay().y, shown.y - 30);
+    // Halfway through a fade it weighs half; faded in, whole again.
+    platform::setFade(128, TCODColor::black);
+    EXPECT_EQ(p->overlay().alpha, 128);
+    platform::setFade(255, TCODColor::black);
+    EXPECT_EQ(p->overlay().alpha, 255);
 
     p->setActive(false);
     EXPECT_EQ(platform::postRenderHook(), nullptr);
@@ -261,9 +260,7 @@ TEST_F(StoryPageTest, MissingPictureIsReportedAndThePageGoesOnWithoutIt) {
     EXPECT_TRUE(reported);
     EXPECT_EQ(p->surface, nullptr);
     EXPECT_EQ(p->pictureHeight, 0);
-    platform::Surface canvas = platform::getSurface(800, 500, true);
-    p->render(canvas.get());  // draws nothing, and does not fail
-    EXPECT_EQ(platform::getSurfacePixel(canvas.get(), 300, 200), TCODColor::black);
+    EXPECT_EQ(p->overlay().picture, nullptr);  // nothing to lay over the page
     // The text moves up to where the picture would have ended.
     platform::rootConsole().clear();
     p->render();

@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool libx11-dev
   libvorbis-dev libogg-dev xfonts-base xfonts-terminus pcf2bdf
   clang libclang-rt-14-dev
+  linux-perf
 )
 
 missing=()

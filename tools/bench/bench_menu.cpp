@@ -1,7 +1,8 @@
 // Costs of one frame of the main menu (the title's fire, the title, the rock lit over 160 x 100
 // sub-cells, the entries and credits) and of the story page once faded in (the parchment, the text in
-// the large font, the blinking arrows, and the picture blitted by the post-render hook onto a canvas
-// the size of the 12-pixel font's window), each as the engine runs it: update, clear, draw, present.
+// the large font, the blinking arrows, and the picture the post-render hook gives), each as the engine
+// runs it: update, clear, draw, present. What laying the picture over the window costs is measured by
+// bench_process.
 //
 // Run from the project's root: build/tools/bench/bench_menu
 #include <benchmark/benchmark.h>
@@ -72,12 +73,12 @@ void BM_StoryPageFrame(benchmark::State& state) {
         state.SkipWithError("the page did not fade in with its picture");
         return;
     }
-    platform::Surface canvas = platform::getSurface(80 * 12, 50 * 12, true);
+    platform::Overlay overlay;
     timeFrames(state, [&] {
         e.runFrame();
-        page->render(canvas.get());
+        overlay = page->overlay();
     });
-    benchmark::DoNotOptimize(platform::getSurfacePixel(canvas.get(), 400, 300));
+    benchmark::DoNotOptimize(overlay.picture);
     e.deactivateAll();
     e.runFrame();
 }

@@ -228,7 +228,8 @@ void BM_TitlePageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(sta
 BENCHMARK(BM_TitlePageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The story page once faded in: the parchment and its picture still, only the scroll arrows blinking,
-// the picture drawn by the post-render hook every frame. Compared above all with the still console.
+// the picture the post-render hook gives laid over the console every frame. Compared above all with the
+// still console.
 void BM_StoryPageCpu_GameVsBare(benchmark::State& state) { pageCpuBesideBare(state, "chapter1Story"); }
 BENCHMARK(BM_StoryPageCpu_GameVsBare)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -8,6 +8,7 @@
 // so that the dawn and the pages take a few seconds.
 #include <libtcod.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -59,9 +60,9 @@ bool welcomeShown(const TCODImage& s) { return cells(s, 0, 40, 80, 10, critical)
 bool inventoryShown(const TCODImage& s) { return cells(s, 5, 5, 35, 1, amber) > 300; }
 // "VICTORY" in light red on row 2, centred.
 bool victoryShown(const TCODImage& s) { return cells(s, 34, 2, 12, 1, lightRed) > 30; }
-// An end page: red shades, no forest.
+// An end page: red shades (its moving background leaves much of it black at times), no forest.
 bool endPageShown(const TCODImage& s) {
-    return cells(s, 0, 0, 80, 50, reddish) > 80 * 50 * CELL * CELL / 2 && cells(s, 0, 0, 80, 50, green) < 500;
+    return cells(s, 0, 0, 80, 50, reddish) > 80 * 50 * CELL * CELL / 5 && cells(s, 0, 0, 80, 50, green) < 500;
 }
 // Anything but an end page, once something is drawn.
 bool levelShown(const TCODImage& s) {
@@ -163,13 +164,37 @@ protected:
         return ok;
     }
 
-    // A key (again while the page fades in) ends a page; the next page has its own text.
+    // A key ends a page once it has faded in; the next page has its own text.
     void nextPage(const TCODImage& page) {
         std::unique_ptr<TCODImage> s;
-        const std::vector<int> before = textRows(page);
+        std::vector<int> before = textRows(page);
+        // Settled: two screenshots in a row with the letters in the same places.
+        ASSERT_TRUE(waitUntil([&] {
+            if (!(s = shoot())) return false;
+            const std::vector<int> now = textRows(*s);
+            const bool same = !otherText(now, before);
+            before = now;
+            return same;
+        }, 20.0)) << "the page did not settle";
+        // The next page, settled too: no fading page is taken for it.
+        // Keys queue, one read a frame: a second one is sent only when the first has long had its
+        // chance, lest it reach the next page.
+        std::vector<int> last;
+        auto sent = std::chrono::steady_clock::now();
+        x.key("space");
         EXPECT_TRUE(waitUntil([&] {
-            x.key("space");
-            return (s = shoot()) && endPageShown(*s) && otherText(textRows(*s), before);
+            if (!(s = shoot())) return false;
+            const std::vector<int> now = textRows(*s);
+            if (!otherText(now, before)) {
+                if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(3)) {
+                    sent = std::chrono::steady_clock::now();
+                    x.key("space");
+                }
+                return false;
+            }
+            const bool settled = !last.empty() && !otherText(now, last) && endPageShown(*s);
+            last = now;
+            return settled;
         }, 20.0)) << "no next page";
     }
     // The last page ends the chain, and the program with status 0.

@@ -9,6 +9,7 @@
 #include "globals.hpp"
 #include "mob_condition.hpp"
 #include "module_factory.hpp"
+#include "util_powerup.hpp"
 #include "util_textgen.hpp"
 #include "util_threadpool.hpp"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     static NumberToLetterFunc numberToLetter;
     TextGenerator::setGlobalFunction("NUMBER_TO_LETTER", &numberToLetter);
     userPref.load();
+    Powerup::init();
     static ThreadPool pool;
     threadPool = &pool;
     newGame = true;

@@ -1,7 +1,7 @@
 // The adapter's front: every call goes to the back end chosen at start-up (the window unless a test
 // asked for the headless one). What both back ends share lives here: the fade blended into the root
-// console's cells before it is presented, the record of glyph mappings and the font-change listeners,
-// the typed text of keys, and the file and printing helpers.
+// console's cells before it is presented, the record of glyph mappings and uploads and the font-change
+// listeners, the typed text of keys, and the file and printing helpers.
 //
 // Typed text: libtcod 1.18 reports a printable key as its press (with the unshifted character), then
 // a TCODK_TEXT press holding what it typed ('?' for Shift and '/'), then its release. The text press
@@ -33,6 +33,7 @@ namespace {
 
 std::vector<FontChangeListener> fontListeners;
 std::map<int, std::pair<int, int>> mappings;
+std::map<int, UploadedGlyph> uploads;
 int fontChanges = 0;
 
 int fadeLevel = 255;
@@ -92,6 +93,7 @@ bool takeText(TCOD_event_t& ev, TCOD_key_t* key) {
 void fontChanged() {
     ++fontChanges;
     mappings.clear();
+    uploads.clear();
     for (FontChangeListener l : fontListeners) l();
 }
 
@@ -155,6 +157,23 @@ bool mappedCell(int code, int* column, int* row) {
     if (it == mappings.end()) return false;
     *column = it->second.first;
     *row = it->second.second;
+    return true;
+}
+
+void updateChar(int code, int column, int row, const TCODImage& img, int x, int y) {
+    mappings[code] = {column, row};
+    UploadedGlyph glyph;
+    getCharSize(&glyph.width, &glyph.height);
+    for (int py = 0; py < glyph.height; ++py)
+        for (int px = 0; px < glyph.width; ++px) glyph.pixels.push_back(img.getPixel(x + px, y + py));
+    uploads[code] = std::move(glyph);
+    backend().uploadGlyph(code, column, row, img, x, y);
+}
+
+bool uploadedGlyph(int code, UploadedGlyph* glyph) {
+    auto it = uploads.find(code);
+    if (it == uploads.end()) return false;
+    *glyph = it->second;
     return true;
 }
 

@@ -69,6 +69,18 @@ void mapAsciiCodesToFont(int firstCode, int count, int column, int row);
 // The font cell a code was mapped to since the last font change, or false.
 [[nodiscard]] bool mappedCell(int code, int* column, int* row);
 
+// Glyph uploads: the font cell (column, row) takes the picture of one font cell of img, read from
+// pixel (x, y), and code is mapped to it. libtcod 1.18 keeps the picture's colours (its key colour,
+// pink, shows the background) and a cell's foreground colour tints them. A font change drops every
+// upload with the mappings: callers upload again from a font-change listener.
+void updateChar(int code, int column, int row, const TCODImage& img, int x, int y);
+// What was uploaded for a code since the last font change: the colours of one font cell, row by row.
+struct UploadedGlyph {
+    int width = 0, height = 0;
+    std::vector<TCODColor> pixels;
+};
+[[nodiscard]] bool uploadedGlyph(int code, UploadedGlyph* glyph);
+
 // Runs after every font change (initRoot, changeFont), to re-apply glyph mappings and uploads.
 using FontChangeListener = void (*)();
 void addFontChangeListener(FontChangeListener listener);

@@ -36,6 +36,8 @@ public:
     virtual void getCharSize(int* w, int* h) = 0;
     // Maps count codes from firstCode onto the cells of one font row from column on.
     virtual void mapCodes(int firstCode, int count, int column, int row) = 0;
+    // Maps the code to font cell (column, row) and uploads img's cell-sized square at (x, y) there.
+    virtual void uploadGlyph(int code, int column, int row, const TCODImage& img, int x, int y) = 0;
     virtual TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) = 0;
     virtual TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) = 0;
     [[nodiscard]] virtual bool isKeyPressed(TCOD_keycode_t key) = 0;
@@ -69,6 +71,7 @@ public:
     bool saveScreenshot(const char*) override { return false; }
     void getCharSize(int* w, int* h) override;
     void mapCodes(int, int, int, int) override {}
+    void uploadGlyph(int, int, int, const TCODImage&, int, int) override {}
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override;
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override;
     bool isKeyPressed(TCOD_keycode_t) override { return false; }

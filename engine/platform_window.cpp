@@ -177,6 +177,12 @@ public:
         if (windowExists) TCODConsole::mapAsciiCodesToFont(firstCode, count, column, row);
     }
 
+    void uploadGlyph(int code, int column, int row, const TCODImage& img, int x, int y) override {
+        if (!windowExists) return;
+        TCODConsole::mapAsciiCodeToFont(code, column, row);
+        TCODSystem::updateChar(code, column, row, &img, x, y);
+    }
+
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
         return TCODSystem::checkForEvent(mask, key, mouse);
     }

@@ -21,6 +21,7 @@
 #include "effects.hpp"
 #include "item.hpp"
 #include "item_feature.hpp"
+#include "map_building.hpp"
 #include "map_dungeon.hpp"
 #include "map_light.hpp"
 #include "mob_player.hpp"
@@ -83,6 +84,10 @@ bool ItemFeatureFire::update(float, TCOD_mouse_t*, Item* item) {
         const float r = heat->radius;
         gameEngine->removeFireZone((int)(item->x - r), (int)(item->y - 2 * r), (int)(2 * r + 1), (int)(3 * r));
     }
+    // A house whose walls have all burnt loses its roof.
+    if (Dungeon* level = currentLevel())
+        if (const Cell* cell = level->getCell((int)item->x, (int)item->y); cell && cell->building)
+            cell->building->collapseRoof(level);
     return false;
 }
 

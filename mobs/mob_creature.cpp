@@ -91,7 +91,31 @@ bool viewCell(float x, float y, int* cx, int* cy) {
 
 Creature::Creature(const std::string& typeName) : type(CreatureType::getType(typeName)) { initFromType(); }
 
+CreatureWatch::CreatureWatch(Creature* creature) {
+    if (!creature) return;
+    if (!creature->fate) {
+        creature->fate = std::make_shared<CreatureFate>();
+        creature->fate->creature = creature;
+    }
+    fate = creature->fate;
+}
+
+float CreatureWatch::getLife() const {
+    if (!fate) return 0.0f;
+    return fate->creature ? fate->creature->life : fate->life;
+}
+
+float CreatureWatch::getMaxLife() const {
+    if (!fate) return 0.0f;
+    return fate->creature ? fate->creature->maxLife : fate->maxLife;
+}
+
 Creature::~Creature() {
+    if (fate) {
+        fate->life = life;
+        fate->maxLife = maxLife;
+        fate->creature = nullptr;
+    }
     std::vector<Creature*>& same = creatureByType[type];
     auto it = std::find(same.begin(), same.end(), this);
     if (it != same.end()) {

@@ -107,6 +107,35 @@ public:
     static std::vector<std::unique_ptr<CreatureType>> list;  // index = CreatureTypeId
 };
 
+// What a creature and the watches on it share: the creature until it is deleted, then the life it
+// had then.
+struct CreatureFate {
+    Creature* creature = nullptr;
+    float life = 0.0f, maxLife = 0.0f;
+};
+
+// A game mode's hold on a creature it follows (the village head, the dungeon's boss) in place of a
+// pointer into the level, which deletes creatures when they die (on a cell that has a corpse) and
+// when it is itself deleted. A watch never dangles: it tells the creature while it exists, and its
+// life and maximum life, read from the creature while it exists and kept from its last moment after.
+class CreatureWatch {
+public:
+    CreatureWatch() = default;  // follows nothing
+    explicit CreatureWatch(Creature* creature);
+
+    // The creature; null once deleted, or for a watch on nothing.
+    Creature* get() const { return fate ? fate->creature : nullptr; }
+    bool isWatching() const { return fate != nullptr; }
+    // Life and maximum life now, or when it was deleted; 0 for a watch on nothing.
+    float getLife() const;
+    float getMaxLife() const;
+    // It follows a creature whose life has fallen to 0 or below (whether or not it still exists).
+    bool isDead() const { return fate && getLife() <= 0.0f; }
+
+private:
+    std::shared_ptr<CreatureFate> fate;
+};
+
 class Creature : public DynamicEntity, public ITCODPathCallback, public NoisyThing, public SaveListener {
 public:
     int type;  // CreatureTypeId
@@ -134,6 +163,8 @@ public:
     std::string talkText;    // at most TALK_LENGTH characters
     float talkDelay = 0.0f;  // > 0: seconds the bubble stays; < 0: cooldown after it
     std::vector<std::unique_ptr<Skill>> skills;
+    // Shared with the watches on it (CreatureWatch); null until it is watched.
+    std::shared_ptr<CreatureFate> fate;
 
     // Path costs of a cell on fire, and of one another creature or the player stands on.
     static constexpr float BURNING_COST = 100.0f;
@@ -226,8 +257,8 @@ public:
 
     // ---- the factory ----
     // A ready creature of that kind (class, behaviours, items), listed in creatureByType, not yet
-    // placed: the caller sets the position and adds it to the level. Null for the player and for
-    // kinds whose class is not built yet.
+    // placed: the caller sets the position and adds it to the level. Null for the player (and any
+    // id past the kinds).
     static Creature* getCreature(CreatureTypeId id);
     // Every living creature getCreature built, by kind; not owned.
     static std::vector<Creature*> creatureByType[NB_CREATURE_TYPES];

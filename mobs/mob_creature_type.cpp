@@ -6,9 +6,11 @@
 // are cloned into every creature of their kinds: the treasure light that Zeepoh and the village head
 // carry, and the frost light of the ice shriekers.
 //
-// getCreature builds a ready creature of a kind: its class, its behaviours (each with a walk pattern
-// of its own), its skills and what it carries (Zeepoh the amulet it stole), and lists it in
-// creatureByType, which the herd and the village read. A creature leaves that list when it dies or is deleted, so the list never outlives a level.
+// getCreature builds a ready creature of any kind but the player: its class (the companion, fish,
+// villagers, the village head and archers have classes of their own), its behaviours (each with a
+// walk pattern of its own), its skills and what it carries (Zeepoh the amulet it stole), and lists it
+// in creatureByType, which the herd and the villagers' shout clock read. A creature leaves that list
+// when it dies or is deleted, so the list never outlives a level.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +18,13 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
+#include "mob_archer.hpp"
 #include "mob_behavior.hpp"
+#include "mob_boss.hpp"
 #include "mob_creature.hpp"
+#include "mob_fish.hpp"
+#include "mob_friend.hpp"
+#include "mob_villager.hpp"
 
 std::vector<std::unique_ptr<CreatureType>> CreatureType::list;
 
@@ -172,6 +179,11 @@ Creature* Creature::getCreature(CreatureTypeId id) {
     static const float pathDelay = config.getFloatProperty("config.creatures.pathDelay");
     Creature* c = nullptr;
     switch (id) {
+        case CREATURE_ZOZOZ:
+            // Follows the player from its first frame on.
+            c = new Friend();
+            break;
+        case CREATURE_FISH: c = new Fish(nullptr); break;
         case CREATURE_DEER:
             c = new Creature("deer");
             c->behaviors.push_back(
@@ -194,9 +206,21 @@ Creature* Creature::getCreature(CreatureTypeId id) {
             c->behaviors.push_back(
                 std::make_unique<WalkBehavior>(std::make_unique<WalkPattern>(WANDER_FLAGS), pathDelay, true));
             break;
+        case CREATURE_VILLAGER:
+            c = new Villager();
+            c->behaviors.push_back(std::make_unique<AttackOnSee>(pathDelay));
+            break;
+        case CREATURE_VILLAGE_HEAD:
+            c = new VillageHead();
+            c->behaviors.push_back(
+                std::make_unique<WalkBehavior>(std::make_unique<WalkPattern>(WANDER_FLAGS), pathDelay, false));
+            break;
+        case CREATURE_ARCHER:
+            c = new Archer();
+            c->behaviors.push_back(std::make_unique<AttackOnSee>(pathDelay));
+            break;
         default:
-            // The companion, the fish, the villagers, the village head and the archer have classes of
-            // their own, still to come; the player is made by its game mode.
+            // The player is made by its game mode.
             return nullptr;
     }
     creatureByType[id].push_back(c);

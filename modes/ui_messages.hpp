@@ -41,7 +41,7 @@ public:
     void warn(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void info(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void debug(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-    void addMessage(MessageSeverity severity, const char* fmt, va_list args);
+    void addMessage(MessageSeverity severity, const char* fmt, va_list args) __attribute__((format(printf, 3, 0)));
 
     // Also remembered in the user preferences; the maximised column follows.
     void setPos(int x, int y) override;

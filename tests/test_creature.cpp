@@ -13,8 +13,12 @@
 #include "headless_fixture.hpp"
 #include "item.hpp"
 #include "item_feature.hpp"
+#include "mob_archer.hpp"
 #include "mob_behavior.hpp"
+#include "mob_boss.hpp"
 #include "mob_fish.hpp"
+#include "mob_friend.hpp"
+#include "mob_villager.hpp"
 #include "util_fire.hpp"
 #include "util_ripples.hpp"
 #include "zip_bytes.hpp"
@@ -111,30 +115,39 @@ TEST_F(CreatureKindTest, SetNameKeepsThirtyOneCharacters) {
     kind->setName(saved);
 }
 
-TEST_F(CreatureKindTest, FactoryBuildsTheKindsWhoseBehavioursExist) {
+TEST_F(CreatureKindTest, FactoryBuildsEveryKindButThePlayer) {
     mode->open(20, 20);
+    const int wander = WalkPattern::AVOID_WATER | WalkPattern::KEEP_DISTANCE;
     const struct {
         CreatureTypeId id;
+        size_t behaviours;
         int patternFlags;  // -1: no walk pattern
         bool nearPlayer;
+        bool (*isItsClass)(Creature*);
     } built[] = {
-        {CREATURE_DEER, WalkPattern::AVOID_WATER | WalkPattern::IGNORE_CREATURES, false},
-        {CREATURE_MINION, -1, false},
-        {CREATURE_ZEEPOH, WalkPattern::AVOID_WATER | WalkPattern::KEEP_DISTANCE | WalkPattern::IGNORE_CREATURES, false},
-        {CREATURE_DARK_WANDERER, WalkPattern::AVOID_WATER | WalkPattern::KEEP_DISTANCE, true},
-        {CREATURE_ICE_SHRIEKER, WalkPattern::AVOID_WATER | WalkPattern::KEEP_DISTANCE, true},
+        {CREATURE_ZOZOZ, 0, -1, false, [](Creature* c) { return dynamic_cast<Friend*>(c) != nullptr; }},
+        {CREATURE_FISH, 0, -1, false, [](Creature* c) { return dynamic_cast<Fish*>(c) && !static_cast<Fish*>(c)->zone; }},
+        {CREATURE_DEER, 1, WalkPattern::AVOID_WATER | WalkPattern::IGNORE_CREATURES, false, nullptr},
+        {CREATURE_MINION, 1, -1, false, nullptr},
+        {CREATURE_ZEEPOH, 1, wander | WalkPattern::IGNORE_CREATURES, false, nullptr},
+        {CREATURE_DARK_WANDERER, 1, wander, true, nullptr},
+        {CREATURE_ICE_SHRIEKER, 1, wander, true, nullptr},
+        {CREATURE_VILLAGER, 1, -1, false, [](Creature* c) { return dynamic_cast<Villager*>(c) != nullptr; }},
+        {CREATURE_VILLAGE_HEAD, 1, wander, false, [](Creature* c) { return dynamic_cast<VillageHead*>(c) != nullptr; }},
+        {CREATURE_ARCHER, 1, -1, false, [](Creature* c) { return dynamic_cast<Archer*>(c) != nullptr; }},
     };
     for (const auto& b : built) {
         SCOPED_TRACE(KIND_NAMES[b.id]);
         std::unique_ptr<Creature> c(Creature::getCreature(b.id));
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->type, b.id);
+        EXPECT_TRUE(!b.isItsClass || b.isItsClass(c.get()));
         EXPECT_EQ(Creature::creatureByType[b.id], std::vector<Creature*>{c.get()});
-        ASSERT_EQ(c->behaviors.size(), 1u);
-        Behavior* behaviour = c->behaviors[0].get();
-        if (b.patternFlags < 0) {
+        ASSERT_EQ(c->behaviors.size(), b.behaviours);
+        Behavior* behaviour = b.behaviours ? c->behaviors[0].get() : nullptr;
+        if (b.behaviours && b.patternFlags < 0) {
             EXPECT_NE(dynamic_cast<AttackOnSee*>(behaviour), nullptr);
-        } else {
+        } else if (b.behaviours) {
             auto* walk = dynamic_cast<WalkBehavior*>(behaviour);
             ASSERT_NE(walk, nullptr);
             EXPECT_EQ(walk->pattern->flags, b.patternFlags);
@@ -162,8 +175,8 @@ TEST_F(CreatureKindTest, FactoryBuildsTheKindsWhoseBehavioursExist) {
         c.reset();
         EXPECT_TRUE(Creature::creatureByType[b.id].empty());
     }
-    // Kinds whose classes are still to come, the player, and ids beyond the kinds.
-    for (int id : {0, 1, 7, 8, 9, 10, 11}) {
+    // The player, and ids beyond the kinds.
+    for (int id : {10, 11}) {
         EXPECT_EQ(Creature::getCreature(CreatureTypeId(id)), nullptr) << id;
         for (const auto& list : Creature::creatureByType) EXPECT_TRUE(list.empty()) << id;
     }

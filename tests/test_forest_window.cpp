@@ -12,6 +12,7 @@
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_lightmap.hpp"
+#include "mob_fish.hpp"
 #include "render_window.hpp"
 
 namespace {
@@ -132,6 +133,16 @@ TEST_F(ForestWindowTest, LakeRipplesOnceARippleStarts) {
     // Still clouds, so that the sky they reflect stays put.
     mode->cloudsMove = false;
     frame(0.04f);
+    // Without its fish, whose pixels shimmer as they swim: only the waves change the water.
+    for (WaterZone* zone : mode->rippleManager->getZones()) {
+        if (!zone->shoal) continue;
+        const std::vector<Fish*> fish = zone->shoal->fish;
+        for (Fish* f : fish) {
+            mode->dungeon->removeCreature(f, false);
+            delete f;
+        }
+    }
+    frame(0.04f);
     const std::vector<TCODColor> still = groundImage();
     // Lake sub-cells that differed from the still water by more than its shimmer (7 at most) in
     // any of the next frames.
@@ -189,16 +200,20 @@ TEST_F(ForestWindowTest, FireZoneBurnsAndDiesDownOnceRemoved) {
         return n;
     };
     EXPECT_GT(burningCells(), 0);
-    auto shot = takeScreenshot(dir.path, "forest_fire.png");
-    ASSERT_TRUE(shot);
+    // The flames flicker: within a few more frames some cell of the zone glows bright on screen.
     TCODConsole& root = platform::rootConsole();
     int glow = 0;
-    for (int x = fx; x < fx + fw; ++x)
-        for (int y = fy; y < fy + fh; ++y) {
-            const int cx = x - mode->viewX, cy = y - mode->viewY;
-            glow = std::max({glow, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
-        }
+    for (int f = 0; f < 20 && glow <= 180; ++f) {
+        if (f > 0) frame(0.05f);
+        for (int x = fx; x < fx + fw; ++x)
+            for (int y = fy; y < fy + fh; ++y) {
+                const int cx = x - mode->viewX, cy = y - mode->viewY;
+                glow = std::max({glow, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
+            }
+    }
     EXPECT_GT(glow, 180);
+    auto shot = takeScreenshot(dir.path, "forest_fire.png");
+    ASSERT_TRUE(shot);
 
     mode->removeFireZone(fx, fy, fw, fh);
     int frames = 0;

@@ -331,7 +331,7 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     EXPECT_EQ(mode->gui.log.messages.back().text, "You catch a living fish.");
     delete fish;  // the item standing for it does not own it here
     // A catchable creature without an item form stays where it swims.
-    auto* plain = mode->put(new Fish(nullptr), 0.0f, 0.0f);
+    auto* plain = mode->put(new Creature("fish"), 0.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(0, 0));
     EXPECT_EQ(std::count(level().creatures.begin(), level().creatures.end(), plain), 1);
     EXPECT_TRUE(level().hasCreature(0, 0));

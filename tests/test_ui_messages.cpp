@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "bas_savegame.hpp"
+#include "item.hpp"
+#include "mob_player.hpp"
 #include "ui_messages.hpp"
 #include "ui_test_mode.hpp"
 #include "util_subcell.hpp"
@@ -155,6 +157,26 @@ TEST_F(LoggerTest, BandListsTheNewestLineAtTheEdgeOfTheScreenItSitsOn) {
     EXPECT_NE(rows[2].find("first"), std::string::npos);
     EXPECT_EQ(rows[3], "");
     EXPECT_EQ(platform::rootConsole().getCharForeground(lineStart("third"), 0), INFO);
+}
+
+// The creature and item code report through the game mode's log, in the colours the settings give
+// each severity; a kind's name goes into the line as it is, whatever it holds.
+TEST_F(LoggerTest, CreatureAndItemReportsReachTheBandInTheirSeverityColours) {
+    ItemType rune("100% %s %n rune");
+    Item* taken = (new Item(0, 0, rune))->putInInventory(mode->player.get(), 0, "pick up");
+    mode->player->wield(taken);
+    frames(1);
+    const std::string picked = "You pick up a 100% %s %n rune.", refused = "You cannot wield a 100% %s %n rune";
+    const std::vector<std::string> rows = band();
+    EXPECT_EQ(rows[9].find(picked), (size_t)(lineStart(picked) - log().rect.x));
+    EXPECT_EQ(rows[10].find(refused), (size_t)(lineStart(refused) - log().rect.x));
+    EXPECT_EQ(log().messages[log().messages.size() - 2].severity, MSG_INFO);
+    EXPECT_EQ(log().messages.back().severity, MSG_WARN);
+    const TCODConsole& root = platform::rootConsole();
+    EXPECT_EQ(root.getCharForeground(lineStart(picked), 48), config.getColorProperty("config.display.infoColor"));
+    EXPECT_EQ(root.getCharForeground(lineStart(refused), 49), config.getColorProperty("config.display.warnColor"));
+    mode->player->removeFromInventory(taken, 0);
+    delete taken;
 }
 
 TEST_F(LoggerTest, HoveringFadesInTheFramedViewUnlessAltIsHeld) {

@@ -257,8 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PauseCase{"MenuByCloseBox", false, Close::CloseBox},
                       PauseCase{"MenuByOpeningTheObjectives", false, Close::OtherWindow},
                       // The help over the inventory paused the game but only a closing menu gave the
-                      // pause back, so the game stayed paused once both were closed.
-                      PauseCase{"HelpOverTheInventoryGivesItsPauseBack", true, Close::Escape}),
+                      // pause back, so the game stayed paused once both were closed. (Space: Escape
+                      // would close the inventory under the page as well.)
+                      PauseCase{"HelpOverTheInventoryGivesItsPauseBack", true, Close::Space}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 
 // ---- the save chunk ----

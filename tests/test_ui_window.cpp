@@ -1,11 +1,11 @@
-// The message log in a real window (SDL's dummy video driver under ctest): real SDL mouse events
-// drag it by its title bar from the bottom of the screen to the top, where it snaps; the objectives
-// window follows the mouse and closes on Escape; '?' opens the help menu and Escape closes it. What
-// the window shows is read back from the root console and a screenshot.
+// The message log and the status panel in a real window (SDL's dummy video driver under ctest): real
+// SDL mouse events drag the log by its title bar from the bottom of the screen to the top, where it
+// snaps, and the status panel from the right edge to the left, where it snaps and takes the log
+// beside it; the objectives window follows the mouse and closes on Escape; '?' opens the help menu
+// and Escape closes it. What the window shows is read back from the root console and a screenshot.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,86 +13,33 @@
 #include "bas_userpref.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "mob_condition.hpp"
 #include "mob_player.hpp"
+#include "mob_skill.hpp"
 #include "render_window.hpp"
+#include "sdl_events.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "ui_test_mode.hpp"
+#include "ui_status.hpp"
 #include "ui_tuto.hpp"
+#include "ui_window_fixture.hpp"
 
 namespace {
 
-const int CELL = 12;  // pixels of the window's font
+using sdl_events::CELL;
+using sdl_events::pushKey;
+using sdl_events::pushMouse;
 
-void pushMouse(Uint32 type, int cx, int cy, bool held) {
-    SDL_Event e{};
-    e.type = type;
-    const int px = cx * CELL + CELL / 2, py = cy * CELL + CELL / 2;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = px;
-        e.motion.y = py;
-        e.motion.state = held ? SDL_BUTTON_LMASK : 0;
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = px;
-        e.button.y = py;
-    }
-    SDL_PushEvent(&e);
-}
+// The characters of a root console row from x0 to x1 (excluded), trailing blanks removed.
+std::string text(int y, int x0, int x1) { return rootConsoleRow(y, x0, x1); }
 
-// The characters of a root console row within the log's columns, trailing blanks removed.
-std::string row(int y) {
-    TCODConsole& root = platform::rootConsole();
-    std::string s;
-    for (int x = 0; x < Logger::WIDTH; ++x) {
-        const int c = root.getChar(x, y);
-        s += (c > 0 && c < 128) ? (char)c : ' ';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-}
+// Within the log's first place.
+std::string row(int y) { return text(y, 0, Logger::WIDTH); }
 
 }  // namespace
 
-class LogWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ModusConfig::reset();
-        writeFile(dir.file("modus.txt"),
-                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n debug = false\n}\n");
-        engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
-        std::string err;
-        // Lines stay fresh for the whole test, however slowly the machine draws its frames.
-        ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
-        ASSERT_TRUE(openWorldWindow(err)) << err;
-        Screen::resetRunState();
-        userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
-        engine->registerModule(mode.get(), "uiTest");
-        engine->activateModule(mode.get());
-        ASSERT_TRUE(frameUntil([&] { return mode->gui.log.isActive(); }));
-    }
-    void TearDown() override {
-        mode.reset();
-        engine.reset();
-        ModusConfig::reset();
-    }
-    // Runs frames until the condition holds: at least a hundred frames, and for at least five
-    // seconds, since animations count game time and a window's frames can be much shorter.
-    bool frameUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 100 || std::chrono::steady_clock::now() - start < std::chrono::seconds(5); ++i) {
-            if (!engine->runFrame()) return false;
-            if (done()) return true;
-        }
-        return false;
-    }
-
-    TempDir dir;
-    std::unique_ptr<ModusEngine> engine;
-    std::unique_ptr<UiTestMode> mode;
-};
+using LogWindowTest = UiWindowTest;
 
 TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheTopRow) {
     Logger& log = mode->gui.log;
@@ -140,18 +87,66 @@ TEST_F(LogWindowTest, DraggedToTheTopTheLogSnapsThereAndShowsItsNewestLineOnTheT
     for (int y = 39; y < 50; ++y) EXPECT_EQ(pixelsOf(y, TCODColor::black), Logger::WIDTH * CELL * CELL) << "row " << y;
 }
 
-namespace {
+// The player's state in the panel at its first place (the top right), then the panel dragged by its
+// title bar to the left: it snaps there, laid out from its bottom edge, and the log moves beside it.
+TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
+    Logger& log = mode->gui.log;
+    StatusPanel& panel = mode->gui.statusPanel;
+    StatusPanel::lookOn = false;
+    Player& player = *mode->player;
+    SkillType fireball("fireball");
+    player.skills.push_back(std::make_unique<Skill>(&fireball));
+    player.quickSlots[0] = player.skills.back().get();
+    player.addCondition(std::make_unique<Condition>(ConditionType::BLEED, 10.0f, 1.0f, "burning"));
+    player.life = player.maxLife / 2;
+    log.info("%s", "You hear the wind.");
+    auto background = [](int x, int y) { return platform::rootConsole().getCharBackground(x, y); };
+    ASSERT_TRUE(frameUntil([&] { return text(24, 68, 80) == " 1 fireball"; }));
+    EXPECT_EQ(text(6, 68, 80), "   burning");
+    EXPECT_EQ(background(69, 2), TCODColor::red) << "half the life";
+    EXPECT_EQ(background(78, 2), TCODColor::darkerGrey);
+    ASSERT_EQ(log.rect.y, 39);
 
-void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scancode;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
+    // Hovered, the panel shows its frame and figures; then its title bar is carried to the left.
+    pushMouse(SDL_MOUSEMOTION, 70, 0, false);
+    const std::string hp = "HP " + std::to_string((int)player.life) + "/";
+    ASSERT_TRUE(frameUntil([&] { return panel.fadeLevel > 0.0f && text(1, 68, 80).find(hp) != std::string::npos; }));
+    EXPECT_NE(text(0, 68, 80).find("Status"), std::string::npos);
+    pushMouse(SDL_MOUSEBUTTONDOWN, 70, 0, true);
+    ASSERT_TRUE(frameUntil([&] { return panel.isDragging; }));
+    for (auto [x, y] : {std::pair{50, 5}, {30, 10}, {10, 14}, {2, 15}}) {
+        pushMouse(SDL_MOUSEMOTION, x, y, true);
+        ASSERT_TRUE(frameUntil([&] { return panel.rect.x == x - 2 && panel.rect.y == y; })) << x << "," << y;
+    }
+    EXPECT_EQ(panel.targetX, 0);
+    EXPECT_EQ(panel.targetY, 15);
+    pushMouse(SDL_MOUSEBUTTONUP, 2, 15, false);
+    ASSERT_TRUE(frameUntil([&] { return !panel.isDragging; }));
+
+    EXPECT_EQ(panel.rect.x, 0);
+    EXPECT_EQ(panel.rect.y, 15);
+    EXPECT_EQ(log.rect.x, 12) << "of the layouts with the panel there, the one that moves the log least";
+    EXPECT_EQ(log.rect.y, 39);
+    EXPECT_EQ(userPref.statusPanelX, 0);
+    EXPECT_EQ(userPref.statusPanelY, 15);
+    EXPECT_EQ(userPref.loggerX, 12);
+
+    pushMouse(SDL_MOUSEMOTION, 40, 30, false);
+    ASSERT_TRUE(frameUntil([&] { return panel.fadeLevel == 0.0f && log.fadeLevel == 0.0f; }));
+    // Laid out from its bottom edge: the life bar on its last rows, the actions going up.
+    EXPECT_EQ(background(1, 47), TCODColor::red);
+    EXPECT_EQ(background(10, 47), TCODColor::darkerGrey);
+    EXPECT_EQ(text(43, 0, 12), "   burning");
+    EXPECT_EQ(text(25, 0, 12), " 1 fireball");
+    for (int y = 0; y < 15; ++y) EXPECT_EQ(text(y, 0, 12), "") << "row " << y << " above the panel";
+    for (int y = 0; y < 35; ++y) {
+        EXPECT_EQ(text(y, 68, 80), "") << "row " << y << " of the old place";
+        EXPECT_EQ(background(70, y), TCODColor::black) << "row " << y << " of the old place";
+    }
+    // The log's line, centred in its new column.
+    const std::string line = "You hear the wind.";
+    EXPECT_EQ(text(49, 12, 80).find(line), (size_t)(34 - (int)line.size() / 2));
 }
-
-}  // namespace
 
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     Objectives& objectives = mode->gui.objectives;
@@ -183,7 +178,8 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 
     pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    ASSERT_TRUE(frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
+    ASSERT_TRUE(
+        frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
     EXPECT_EQ(mode->pauseCount, 0);
 }
 
@@ -192,14 +188,14 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
 TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     Tutorial& tutorial = mode->gui.tutorial;
     ASSERT_TRUE(frameUntil([&] { return tutorial.isActive(); }));
-    pushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
-    pushKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYDOWN, SDLK_SLASH, SDL_SCANCODE_SLASH);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     strcpy(text.text.text, "?");
     SDL_PushEvent(&text);
-    pushKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
-    pushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    pushSdlKey(SDL_KEYUP, SDLK_SLASH, SDL_SCANCODE_SLASH);
+    pushSdlKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
     ASSERT_TRUE(frameUntil([&] { return row(2).find("Help menu") != std::string::npos; }));
     EXPECT_NE(row(2).find("Basic controls"), std::string::npos) << "the menu's first page beside it";
     EXPECT_NE(row(4).find("Basic controls"), std::string::npos) << "listed first";
@@ -207,8 +203,8 @@ TEST_F(LogWindowTest, QuestionMarkOpensTheHelpAndEscapeClosesIt) {
     EXPECT_EQ(mode->gui.mode, GUI_TUTORIAL);
     EXPECT_EQ(mode->pauseCount, 1);
 
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(frameUntil([&] { return tutorial.currentPage == TUTO_NONE; }));
     EXPECT_EQ(row(2), "");
     EXPECT_EQ(row(4), "");

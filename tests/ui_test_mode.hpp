@@ -13,9 +13,9 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
-#include "test_files.hpp"
 #include "platform.hpp"
 #include "screen.hpp"
+#include "test_files.hpp"
 #include "ui_dialog.hpp"
 
 // The game's settings with the values the interface tests count on.
@@ -26,6 +26,18 @@ inline std::string uiSettings(const std::string& messageLife = "4.0", bool debug
                          {"config.display.infoColor", "\"230,230,220\""},
                          {"config.display.warnColor", "\"255,190,60\""},
                          {"config.display.criticalColor", "\"255,80,60\""}});
+}
+
+// The characters of a row of the root console from x0 to x1 (excluded), trailing blanks removed.
+inline std::string rootConsoleRow(int y, int x0 = 0, int x1 = 80) {
+    TCODConsole& root = platform::rootConsole();
+    std::string s;
+    for (int x = x0; x < x1; ++x) {
+        const int c = root.getChar(x, y);
+        s += (c > 0 && c < 128) ? (char)c : ' ';
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
 }
 
 class UiTestMode : public GameEngine {
@@ -71,7 +83,7 @@ protected:
         ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
         Screen::resetRunState();
         userPref.setDefault();
-        mode = std::make_unique<UiTestMode>();
+        mode = makeMode();
         engine->registerModule(mode.get(), "uiTest");
         engine->activateModule(mode.get());
         frame();  // the mode starts and asks for its log
@@ -85,6 +97,8 @@ protected:
 
     // The game's settings for the test; the fixture reads them before the mode starts.
     virtual std::string settings() const { return uiSettings(); }
+    // The mode the test runs.
+    virtual std::unique_ptr<UiTestMode> makeMode() const { return std::make_unique<UiTestMode>(); }
 
     Logger& log() { return mode->gui.log; }
     void frame() { engine->runFrame(); }
@@ -103,7 +117,9 @@ protected:
         m.cy = cy;
         m.lbutton = held;
         m.lbutton_pressed = clicked;
-        const TCOD_event_t type = held ? TCOD_EVENT_MOUSE_PRESS : clicked ? TCOD_EVENT_MOUSE_RELEASE : TCOD_EVENT_MOUSE_MOVE;
+        const TCOD_event_t type = held      ? TCOD_EVENT_MOUSE_PRESS
+                                  : clicked ? TCOD_EVENT_MOUSE_RELEASE
+                                            : TCOD_EVENT_MOUSE_MOVE;
         platform::pushEvent(type, TCOD_key_t{}, m);
         frame();
     }
@@ -113,16 +129,17 @@ protected:
         for (int i = 1; i <= steps; ++i) mouseFrame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
         mouseFrame(x1, y1, false, true);
     }
-    // One frame with a key press or release, the mouse parked.
-    void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false) {
+    // One frame with a key press or release, the mouse parked (or on a cell).
+    void keyFrame(TCOD_event_t type, TCOD_keycode_t vk, char c = 0, bool lalt = false, int cx = PARK_X,
+                  int cy = PARK_Y) {
         TCOD_key_t k{};
         k.vk = vk;
         k.c = c;
         k.pressed = type == TCOD_EVENT_KEY_PRESS;
         k.lalt = lalt;
         TCOD_mouse_t m{};
-        m.cx = PARK_X;
-        m.cy = PARK_Y;
+        m.cx = cx;
+        m.cy = cy;
         platform::pushEvent(type, k, m);
         frame();
     }
@@ -156,17 +173,7 @@ protected:
     // '?' on a keyboard where it is Shift and '/'.
     void typeHelpKey() { typeKey(TCODK_CHAR, '/', "?", true); }
 
-    // The characters of a row of the root console from x0 to x1 (excluded), trailing blanks removed.
-    static std::string rootRow(int y, int x0 = 0, int x1 = 80) {
-        TCODConsole& root = platform::rootConsole();
-        std::string s;
-        for (int x = x0; x < x1; ++x) {
-            const int c = root.getChar(x, y);
-            s += (c > 0 && c < 128) ? (char)c : ' ';
-        }
-        s.erase(s.find_last_not_of(' ') + 1);
-        return s;
-    }
+    static std::string rootRow(int y, int x0 = 0, int x1 = 80) { return rootConsoleRow(y, x0, x1); }
 
     static constexpr int PARK_X = 40, PARK_Y = 30;
     std::unique_ptr<UiTestMode> mode;

@@ -79,6 +79,9 @@ float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y
 
 void GameEngine::init() {
     gameEngine = this;
+    // The active mode's director receives the kills; a mode with a director of its own makes it
+    // current after this.
+    aiDirector.makeCurrent();
     if (ModusEngine::engineInstance) ModusEngine::engineInstance->keyboardMode = MODUS_KEYBOARD_ALL;
 }
 
@@ -262,6 +265,8 @@ void GameEngine::updateWaterAndFire(float dt) {
 void GameEngine::updateClouds(float dt) {
     if (dungeon && dungeon->cloudBox) dungeon->cloudBox->update(dt);
 }
+
+void GameEngine::focusDescriptor() { gui.descriptor.setFocus(mouseX, mouseY, viewX + mouseX, viewY + mouseY, altHeld); }
 
 void GameEngine::renderSubcells() {
     if (renderer) renderer->renderSubcells();

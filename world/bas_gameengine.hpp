@@ -15,6 +15,7 @@
 //       unless fading out: (monster       (the village: its monster pacing after them),
 //       pacing), updateCreatures,         updateClouds, updateParticles
 //       updateCaveLight, updateParticles
+//     (both: focusDescriptor last, unless paused with a window open)
 //   render:                           render:
 //     renderSubcells, blitGround,       renderSubcells, (village: the head's bar into ground),
 //     (boss bars), renderCells,         blitGround, renderCells, (own texts), applySepia
@@ -64,7 +65,8 @@ public:
     // The shared start of a mode's frame (dt in game seconds); always true.
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
 
-    // Makes this the current mode and asks the engine for every kind of event without waiting.
+    // Makes this the current mode, its director the one that receives kills, and asks the engine
+    // for every kind of event without waiting.
     void init();
     // Character width / height of the current font; the power-up tree gets the height.
     void computeAspectRatio();
@@ -119,6 +121,9 @@ public:
     void updateWaterAndFire(float dt);
     // Outdoors: the level's clouds drift.
     void updateClouds(float dt);
+    // Last in a mode's update: the descriptor names what lies under the mouse cell (mouseX, mouseY,
+    // which the mode records), with details while altHeld is set.
+    void focusDescriptor();
     // The renderer's sub-cell layers into ground.
     void renderSubcells();
     // ground at double resolution onto the root console at (0, 0).

@@ -23,6 +23,7 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
+#include "map_building.hpp"
 #include "map_light.hpp"
 #include "map_lightmap.hpp"
 #include "mob_creature.hpp"
@@ -128,6 +129,11 @@ Dungeon::~Dungeon() {
     delete savedShadowHeight;
     delete cloudBox;
     delete canopy;
+}
+
+Building* Dungeon::addBuilding(std::unique_ptr<Building> building) {
+    buildings.push_back(std::move(building));
+    return buildings.back().get();
 }
 
 // ---- cells ----

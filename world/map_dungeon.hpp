@@ -13,6 +13,7 @@
 #include "bas_savegame.hpp"
 #include "map_cell.hpp"
 
+class Building;
 class CaveGenerator;
 class CloudBox;
 class Creature;
@@ -45,6 +46,8 @@ public:
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
     CloudBox* cloudBox = nullptr;  // sub-cells: cloud cover of outdoor maps, owned; null in caves
+    // Houses and towers standing on it, owned: their cells point to them (Cell::building).
+    std::vector<std::unique_ptr<Building>> buildings;
 
     // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
     Dungeon(int width, int height);
@@ -85,6 +88,9 @@ public:
     // Height map access that never leaves the map: outside reads 0 and writes nothing.
     static float getHeight(const TCODHeightMap* hm, int x, int y);
     static void setHeight(TCODHeightMap* hm, int x, int y, float value);
+
+    // The level owns the building from now on; returns it, for Building::applyTo.
+    Building* addBuilding(std::unique_ptr<Building> building);
 
     // ---- creatures ----
     // The level owns the creature from now on, and lists its light.

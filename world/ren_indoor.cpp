@@ -56,7 +56,7 @@ void renderLevelCells() {
     game->dungeon->renderItems(lightMap, false);
     game->dungeon->renderCreatures(lightMap);
     if (game->player) game->player->render(lightMap);
-    // The description under the mouse has no drawing of its own yet.
+    game->gui.descriptor.render();
     if (game->pauseCount > 0) {
         TCODConsole& root = platform::rootConsole();
         const TCODColor previous = root.getDefaultForeground();

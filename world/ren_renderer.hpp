@@ -16,7 +16,7 @@ public:
 };
 
 // The cell stage, the same for every renderer: corpses, resting and flying items, creatures and
-// their speech bubbles, the player, "= pause =" while paused.
+// their speech bubbles, the player, the descriptor, "= pause =" while paused.
 void renderLevelCells();
 
 // How far the player sees, in cells: the radius of the ellipse round the player inside which

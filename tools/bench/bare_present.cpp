@@ -7,15 +7,18 @@
 //                                               changes, as on a page whose whole background moves
 //   bare_present <font.png> still <seconds>      an 80 x 50 console drawn once and presented as it is
 //
-// It goes through the game's own seam to the console library, so that both pay the same calls. The
-// benchmarks run it side by side with the game (bench_process).
+// It calls libtcod directly, as any program on the library would, without the game's seam: the
+// benchmarks run it side by side with the game (bench_process), so the game is measured against what the
+// library costs by itself.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
-#include "platform.hpp"
-#include "platform_image.hpp"
+#include <SDL.h>
+#include <libtcod.hpp>
+
 #include "util_view.hpp"
 
 namespace {
@@ -28,13 +31,12 @@ const int FONT_ROWS = 16;
 
 // A picture in which every sub-cell changes from one frame to the next.
 void paintChanging(TCODImage& image, int frame) {
-    platform::ImagePixels pixels(image);
-    for (int y = 0; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            TCOD_ColorRGB& c = pixels.at(x, y);
-            c.r = (uint8_t)(x * 3 + frame * 5);
-            c.g = (uint8_t)(y * 5 + frame * 3);
-            c.b = (uint8_t)((x + y) * 2 + frame * 7);
+    int w = 0, h = 0;
+    image.getSize(&w, &h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            image.putPixel(x, y, TCODColor((uint8_t)(x * 3 + frame * 5), (uint8_t)(y * 5 + frame * 3),
+                                           (uint8_t)((x + y) * 2 + frame * 7)));
         }
     }
 }
@@ -56,26 +58,35 @@ int main(int argc, char** argv) {
     }
     const bool changing = strcmp(argv[2], "changing") == 0;
     const double seconds = atof(argv[3]);
-    std::string error;
-    if (!platform::setFont(argv[1], FONT_FLAGS, FONT_COLUMNS, FONT_ROWS, error) ||
-        !platform::initRoot(VIEW_WIDTH, VIEW_HEIGHT, "bare", false, TCOD_RENDERER_SDL, error)) {
-        fprintf(stderr, "bare_present: %s\n", error.c_str());
+    if (TCOD_console_set_custom_font(argv[1], FONT_FLAGS, FONT_COLUMNS, FONT_ROWS) != TCOD_E_OK) {
+        fprintf(stderr, "bare_present: %s\n", TCOD_get_error());
         return 1;
     }
-    platform::setFps(FRAMES_PER_SECOND);
-    TCODConsole& root = platform::rootConsole();
+    try {
+        TCODConsole::initRoot(VIEW_WIDTH, VIEW_HEIGHT, "bare", false, TCOD_RENDERER_SDL2);
+    } catch (const std::exception& e) {
+        fprintf(stderr, "bare_present: %s\n", e.what());
+        return 1;
+    }
+    TCODSystem::setFps(FRAMES_PER_SECOND);
+    TCODConsole& root = *TCODConsole::root;
     TCODImage image(VIEW_SUB_WIDTH, VIEW_SUB_HEIGHT);
     if (!changing) paintStill(root);
     const uint32_t end = (uint32_t)(seconds * 1000.0);
-    for (int frame = 0; !platform::isWindowClosed() && platform::getElapsedMilli() < end; ++frame) {
-        TCOD_key_t key{};
-        platform::checkForEvent(TCOD_EVENT_KEY_RELEASE | TCOD_EVENT_MOUSE, &key, nullptr);
+    bool closed = false;
+    for (int frame = 0; !closed && TCODSystem::getElapsedMilli() < end; ++frame) {
+        // libtcod 1.18 leaves events to SDL.
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_QUIT) closed = true;
         if (changing) {
             paintChanging(image, frame);
             image.blit2x(&root, 0, 0);
         }
-        if (!platform::flush(error)) {
-            fprintf(stderr, "bare_present: %s\n", error.c_str());
+        try {
+            TCODConsole::flush();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "bare_present: %s\n", e.what());
             return 1;
         }
     }

@@ -1,18 +1,22 @@
 // Cost of the interface's share of a frame: the engine's frame of a game mode that draws nothing
 // itself, with a full message log (256 lines of 66 characters) and the windows that live with the
 // mode (status panel, tutorial, objectives). The scenes, the densest the game shows:
-// - the inventory and loot windows open (tabs, buttons and a scrolled list each) under the log's
-//   band with its framed view faded in over the history;
+// - the inventory and loot windows open side by side, the player carrying an item of each of the
+//   shipped kinds it can carry (a full list) and the chest full, the mouse on a row whose item is
+//   described, over the log's band (the paused game shows it without its frame);
 // - the log maximised over the whole screen height, which closes every other window;
 // - every window of the interface open at once, which no window mode allows: inventory and loot as
-//   above, the craft window and the power-up tree, the objectives window over ten objectives, the
-//   help menu with its page, the log's band (the paused game shows it without its frame) and the
-//   status panel;
+//   above, the craft window listing what the player carries, a tool and an ingredient placed, the
+//   power-up tree, the objectives window over ten objectives, the help menu with its page, the log's
+//   band (the paused game shows it without its frame), the status panel with a condition of each kind
+//   and all ten quick slots casting, reloading or ready, and the descriptor naming a weapon under the
+//   mouse with its description (focused every frame);
 // - the map debugger drawing the light map over a level, with the windows that stay with the mode
 //   and the tutorial's first page.
 // Each frame's time is measured; the counters give its median and 95th percentile in microseconds.
 //
-// Reads the settings from data/cfg/config.txt. Run from the project's root: build/tools/bench/bench_ui
+// Reads the settings from data/cfg/config.txt and the item kinds and recipes from data/cfg. Run from
+// the project's root: build/tools/bench/bench_ui
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,7 +27,12 @@
 
 #include "bench_settings.hpp"
 #include "globals.hpp"
+#include "item.hpp"
+#include "item_recipe.hpp"
 #include "map_dungeon.hpp"
+#include "mob_condition.hpp"
+#include "mob_player.hpp"
+#include "mob_skill.hpp"
 #include "platform.hpp"
 #include "ui_dialog.hpp"
 #include "ui_gui.hpp"
@@ -32,66 +41,34 @@
 
 namespace {
 
-// A window like the inventory: a 35 x 40 view of a 70 x 40 console with five tabs, two buttons and
-// a list of 60 lines.
-class BenchWindow : public Dialog, public Scrollable {
+// The interface's part of every mode's frame: the descriptor focused at the end of the update and
+// drawn with the level's cells (the level itself is not drawn). The mouse cell is the scene's.
+class UiBenchMode : public BenchMode {
 public:
-    BenchWindow(int x, int y) : scroller(this, 33, 34, false) {
-        con = std::make_unique<TCODConsole>(70, 40);
-        rect.x = x;
-        rect.y = y;
-        rect.w = 35;
-        rect.h = 40;
-        closeButton.x = 34;
-        flags = DIALOG_CLOSE_BUTTON;
-        for (const char* t : {"All", "Arm", "Wea", "Foo", "Mis"}) tabs.addTab(t);
-        take.setLabel("Take all");
-        take.x = 2;
-        take.y = 38;
-        craft.setLabel("Craft");
-        craft.x = 20;
-        craft.y = 38;
-    }
-    using Dialog::update;
-    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
-        tabs.update(elapsed, key, mouse, rect.x, rect.y);
-        take.update(elapsed, key, mouse, rect.x, rect.y);
-        craft.update(elapsed, key, mouse, rect.x, rect.y);
-        scroller.update(elapsed, key, mouse, rect.x, rect.y + 3);
+    using GameEngine::update;
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
+        GameEngine::update(dt, key, mouse);
+        focusDescriptor();
         return true;
     }
-    void render() override {
-        con->setDefaultBackground(guiBackground);
-        con->clear();
-        tabs.render(con.get(), 0, 0);
-        scroller.render(con.get(), 0, 3);
-        scroller.renderScrollbar(con.get(), 0, 3);
-        take.render(con.get());
-        craft.render(con.get());
-        blitSemiTransparent(con.get(), 0, 0, rect.w, rect.h, &platform::rootConsole(), rect.x, rect.y, 0.8f, 1.0f);
-        renderFrame(1.0f, "Inventory");
-    }
-    int getScrollTotalSize() override { return 60; }
-    std::string getScrollText(int index) override { return "a long sword of the north (" + std::to_string(index) + ")"; }
-    void getScrollColor(int, TCODColor* fore, TCODColor* back) override {
-        *fore = guiText;
-        *back = guiBackground;
-    }
-
-    Tabs tabs;
-    Button take, craft;
-    Scroller scroller;
+    void render() override { gui.descriptor.render(); }
 };
 
 enum SceneKind { INVENTORY_AND_LOOT, LOG_MAXIMISED, EVERY_WINDOW, MAP_DEBUGGER };
 
-const char* const sceneNames[] = {"inventory and loot, log band framed", "log maximised", "every window",
+const char* const sceneNames[] = {"inventory and loot, a row described", "log maximised", "every window",
                                   "map debugger, live page, log band framed"};
 
 // The mode, its full log and the windows of the scene, running in the engine.
 struct Scene {
-    BenchMode mode;
-    BenchWindow inventory{5, 5}, loot{41, 5};
+    std::vector<std::unique_ptr<SkillType>> skillKinds;  // outlive the player's skills
+    UiBenchMode mode;
+    Item* chest = nullptr;
+
+    // The row of the inventory under the mouse, inside the log's band too.
+    static constexpr int MOUSE_X = 8, MOUSE_Y = 9;
+    static constexpr int CARRIED = 34;  // the inventory's rows
+    int mouseX = MOUSE_X, mouseY = MOUSE_Y;
 
     explicit Scene(SceneKind kind) {
         userPref.setDefault();
@@ -100,24 +77,32 @@ struct Scene {
         e.registerModule(&mode, "uiBench");
         e.activateModule(&mode);
         e.runFrame();  // the mode starts and registers its windows
-        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) {
-            e.registerModule(&inventory);
-            e.registerModule(&loot);
-            e.activateModule(&inventory);
-            e.activateModule(&loot);
+        mode.dungeon = std::make_unique<Dungeon>(80, 50);
+        mode.player->x = 60;
+        mode.player->y = 20;
+        if (kind == INVENTORY_AND_LOOT || kind == EVERY_WINDOW) fillInventoryAndChest();
+        if (kind == INVENTORY_AND_LOOT) mode.openCloseLoot(chest);
+        if (kind == EVERY_WINDOW) {
+            openEveryWindow();
+            fillStatusPanel();
+            focusOnAWeapon();
         }
-        if (kind == EVERY_WINDOW) openEveryWindow();
         if (kind == MAP_DEBUGGER) openMapDebugger();
         std::string line;
         for (int i = 0; i < 66; ++i) line += (char)('a' + i % 26);
         for (int i = 0; i < Logger::MAX_HISTORY; ++i) mode.gui.log.info("%s", line.c_str());
-        // At the top of the screen the log is under the idle mouse (0, 0): its framed view shows.
+        // At the top of the screen the log is under the mouse: its framed view shows.
         mode.gui.log.minimizedRect.y = 0;
         mode.gui.log.setPos(0, 0);
-        for (int i = 0; i < 40; ++i) e.runFrame();
+        // The status panel beside it (the mode was built before the preferences were reset).
+        StatusPanel& panel = mode.gui.statusPanel;
+        panel.minimizedRect.x = 68;
+        panel.minimizedRect.y = 0;
+        panel.setPos(68, 0);
+        for (int i = 0; i < 40; ++i) frame();
         if (maximised) {
             mode.gui.log.setMaximized();
-            for (int i = 0; i < 40; ++i) e.runFrame();
+            for (int i = 0; i < 40; ++i) frame();
         }
     }
     ~Scene() {
@@ -125,10 +110,43 @@ struct Scene {
         e.unregisterModule(&mode);
     }
 
+    // One frame, the mouse resting on its cell.
+    void frame() {
+        TCOD_mouse_t m{};
+        m.cx = mouseX;
+        m.cy = mouseY;
+        platform::pushEvent(TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
+        ModusEngine::engineInstance->runFrame();
+    }
+
+    // An item of every kind the player can carry, up to a full list, and a full chest beside him.
+    void fillInventoryAndChest() {
+        Player& player = *mode.player;
+        chest = mode.dungeon->addItem(Item::getItem("chest", player.x + 1, player.y, false));
+        const int room = chest->type->getFeature<ItemFeatureContainer>()->size;
+        int carried = 0;
+        for (const auto& kind : ItemType::types) {
+            if (kind->flags & (ITEM_ABSTRACT | ITEM_NOT_PICKABLE | ITEM_VOLATILE | ITEM_EXPLOSION)) continue;
+            if (carried < CARRIED) {
+                player.addToInventory(Item::getItem(kind.get(), player.x, player.y, true));
+                ++carried;
+            } else if ((int)chest->stack.size() < room) {
+                Item* item = Item::getItem(kind.get(), chest->x, chest->y, true);
+                if (!item->putInContainer(chest)) delete item;
+            }
+        }
+    }
+
     // Straight to the engine, past the window mode, which shows one optional window at a time.
     void openEveryWindow() {
         ModusEngine& e = *ModusEngine::engineInstance;
         Gui& gui = mode.gui;
+        gui.inventory.initialize(mode.player.get());
+        gui.loot.initialize(chest);
+        e.activateModule(&gui.inventory);
+        e.activateModule(&gui.loot);
+        gui.craft.initialize(mode.player.get(), false);
+        placeToolAndIngredient(gui.craft);
         e.activateModule(&gui.craft);
         e.activateModule(&gui.powerupGraph);
         for (int i = 0; i < 10; ++i) {
@@ -145,12 +163,77 @@ struct Scene {
         gui.tutorial.openMenu();
     }
 
+    // Every kind of condition, two fires of which one shows, and the ten quick slots in turn casting,
+    // reloading and ready.
+    void fillStatusPanel() {
+        Player& player = *mode.player;
+        using T = ConditionType;
+        for (T::Type t : {T::STUNNED, T::BLEED, T::HEAL, T::POISONED, T::IMMUNE, T::PARALIZED, T::CRIPPLED, T::WOUNDED,
+                          T::REGEN_MANA})
+            player.addCondition(std::make_unique<Condition>(t, 10.0f, 0.01f));
+        player.addCondition(std::make_unique<Condition>(T::BLEED, 6.0f, 1.0f, "burning"));
+        player.addCondition(std::make_unique<Condition>(T::BLEED, 8.0f, 1.0f, "burning"));
+        for (int i = 0; i < Player::NB_QUICK_SLOTS; ++i) {
+            skillKinds.push_back(std::make_unique<SkillType>("spell " + std::to_string(i)));
+            skillKinds.back()->castTime = 1.0f;
+            skillKinds.back()->reloadTime = 4.0f;
+            player.skills.push_back(std::make_unique<Skill>(skillKinds.back().get()));
+            player.quickSlots[i] = player.skills.back().get();
+            player.quickSlots[i]->timer = i % 3 == 0 ? 0.4f : i % 3 == 1 ? -1.5f : 0.0f;
+        }
+    }
+
+    // A weapon lying in view under the mouse, with the details asked for: its name and its framed
+    // description. The game's item kinds, read from the project's data folder.
+    void focusOnAWeapon() {
+        Dungeon& level = *mode.dungeon;
+        for (int y = 0; y < level.height; ++y) {
+            for (int x = 0; x < level.width; ++x) {
+                level.setProperties(x, y, true, true);
+                level.map->setInFov(x, y, true);
+            }
+        }
+        mode.player->fovRange = 12.0f;
+        const float wx = mode.player->x + 6, wy = mode.player->y;
+        Item* weapon = Item::getItem("short bronze blade", wx, wy, true);
+        if (!weapon) std::abort();
+        level.addItem(weapon);
+        mouseX = mode.mouseX = (int)wx;
+        mouseY = mode.mouseY = (int)wy;
+        mode.altHeld = true;
+    }
+
+    // The tool and the ingredients of the first recipe with a tool that the listed items make.
+    static void placeToolAndIngredient(Craft& craft) {
+        for (const auto& recipe : Item::combinations) {
+            if (!recipe->tool) continue;
+            std::vector<Item*> chosen;
+            Item* tool = nullptr;
+            for (Item* item : craft.items)
+                if (!tool && recipe->isTool(item)) tool = item;
+            for (int k = 0; tool && k < recipe->slotCount; ++k) {
+                for (Item* item : craft.items) {
+                    const bool taken = item == tool || std::find(chosen.begin(), chosen.end(), item) != chosen.end();
+                    if (!taken && item->type->isA(recipe->slots[k].type)) {
+                        chosen.push_back(item);
+                        break;
+                    }
+                }
+            }
+            if (!tool || (int)chosen.size() != recipe->slotCount) continue;
+            craft.tool = tool;
+            craft.ingredients = chosen;
+            craft.initialize(craft.crafter, true);
+            craft.computeResult();
+            if (craft.result) return;
+        }
+    }
+
     // Over a level as wide as the view, with the tutorial's first page showing. The shipped settings
     // have no "config.debug", so the debugger goes to the engine straight.
     void openMapDebugger() {
         ModusEngine& e = *ModusEngine::engineInstance;
         Gui& gui = mode.gui;
-        mode.dungeon = std::make_unique<Dungeon>(80, 50);
         if (gui.mapDebugger.id < 0) e.registerModule(&gui.mapDebugger);
         e.activateModule(&gui.mapDebugger);
         gui.tutorial.startLiveTuto(TUTO_FOOD);
@@ -164,11 +247,14 @@ void BM_InterfaceFrame(benchmark::State& state) {
     Scene scene(kind);
     Gui& gui = scene.mode.gui;
     Logger& log = gui.log;
-    bool ready = log.isMinimized != maximised && (kind != INVENTORY_AND_LOOT || log.fadeLevel >= 1.0f);
-    // Modal windows pause the game, and the log's framed view shows only while it runs.
+    bool ready = log.isMinimized != maximised && (kind != MAP_DEBUGGER || log.fadeLevel >= 1.0f);
+    if (kind == INVENTORY_AND_LOOT)
+        ready = ready && gui.inventory.isActive() && gui.loot.isActive() && gui.inventory.selected >= 0 &&
+                (int)gui.inventory.tabItems[0].size() == Scene::CARRIED && !gui.loot.tabItems[0].empty();
     if (kind == EVERY_WINDOW)
-        ready = ready && gui.craft.isActive() && gui.powerupGraph.isActive() && gui.tutorial.menuOpen &&
-                gui.objectives.shown && gui.statusPanel.isActive();
+        ready = ready && gui.inventory.isActive() && gui.loot.isActive() && gui.craft.result && gui.craft.isActive() &&
+                gui.powerupGraph.isActive() && gui.tutorial.menuOpen && gui.objectives.shown &&
+                gui.statusPanel.isActive() && gui.descriptor.item && gui.descriptor.detailed;
     if (kind == MAP_DEBUGGER) ready = ready && gui.mapDebugger.isActive() && gui.tutorial.currentPage == TUTO_FOOD;
     if (!ready) {
         state.SkipWithError("the scene is not the one measured");
@@ -177,7 +263,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
     std::vector<double> us;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        ModusEngine::engineInstance->runFrame();
+        scene.frame();
         const auto t1 = std::chrono::steady_clock::now();
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }

@@ -1,0 +1,76 @@
+// Archers.
+//
+// The glyph of an arrow comes from the angle of its flight, cut into sixteen sectors of a full turn
+// that map onto the eight orientations of a shaft (an arrow flying east and one flying west show the
+// same shaft). Sector s is trunc((angle / pi - 1/16) x 8), plus 16 when negative; the angle is
+// measured with y pointing north, as the screen shows it.
+#include "mob_archer.hpp"
+
+#include <cmath>
+
+#include "bas_gameengine.hpp"
+#include "globals.hpp"
+#include "item.hpp"
+#include "map_dungeon.hpp"
+#include "mob_player.hpp"
+#include "mob_world.hpp"
+#include "platform.hpp"
+
+namespace {
+
+const float PI = 3.14159f;
+const float SECTOR_OFFSET = 0.0625f;
+const int NB_SECTORS = 16;
+// Codes of the private use area, from this one on.
+const int FIRST_ARROW_CODE = 0xE0A0;
+
+// The orientation index of each sector.
+const int SECTOR_ORIENTATION[NB_SECTORS] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+
+}  // namespace
+
+const ArrowGlyph Archer::ARROW_GLYPHS[NB_ARROW_GLYPHS] = {
+    {FIRST_ARROW_CODE + 0, 31, 3}, {FIRST_ARROW_CODE + 1, 30, 3}, {FIRST_ARROW_CODE + 2, 29, 3},
+    {FIRST_ARROW_CODE + 3, 28, 3}, {FIRST_ARROW_CODE + 4, 27, 3}, {FIRST_ARROW_CODE + 5, 29, 4},
+    {FIRST_ARROW_CODE + 6, 28, 4}, {FIRST_ARROW_CODE + 7, 27, 4},
+};
+
+Archer::Archer() : Creature("archer") { reloadTimer = 0.0f; }
+
+Archer::~Archer() = default;
+
+int Archer::arrowGlyph(float dx, float dy) {
+    int s = (int)((std::atan2(-dy, dx) / PI - SECTOR_OFFSET) * (NB_SECTORS / 2));
+    if (s < 0) s += NB_SECTORS;
+    if (s < 0 || s >= NB_SECTORS) s = 0;  // a non-finite direction
+    return ARROW_GLYPHS[SECTOR_ORIENTATION[s]].code;
+}
+
+void Archer::mapArrowGlyphs() {
+    for (const ArrowGlyph& g : ARROW_GLYPHS) platform::mapAsciiCodeToFont(g.code, g.fontColumn, g.fontRow);
+}
+
+Item* Archer::makeArrow(const Player& player, float arrowSpeed) const {
+    const float vx = player.x - x, vy = player.y - y;
+    const float length = std::sqrt(vx * vx + vy * vy);
+    if (!(length > 0.0f) || !(arrowSpeed > 0.0f)) return nullptr;
+    Item* arrow = Item::getItem("arrow", x + 0.5f, y + 0.5f, false);
+    if (!arrow) return nullptr;
+    arrow->launch(vx, vy, arrowSpeed, length / arrowSpeed, false);
+    arrow->ch = arrowGlyph(arrow->dx, arrow->dy);
+    return arrow;
+}
+
+bool Archer::update(float elapsed) {
+    static const float arrowSpeed = config.getFloatProperty("config.gameplay.arrowSpeed");
+    reloadTimer += elapsed;
+    if (!Creature::update(elapsed)) return false;
+    Dungeon* level = currentLevel();
+    const Player* player = currentPlayer();
+    const int cx = (int)x, cy = (int)y;
+    if (!level || !player || !level->getCell(cx, cy) || !level->map->isInFov(cx, cy) || reloadTimer <= RELOAD_TIME)
+        return true;
+    reloadTimer = 0.0f;
+    if (Item* arrow = makeArrow(*player, arrowSpeed)) level->addItem(arrow);
+    return true;
+}

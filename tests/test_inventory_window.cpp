@@ -1,0 +1,149 @@
+// The inventory and the craft window in a real window (SDL's dummy video driver under ctest), driven
+// by real SDL mouse events: an item dragged onto another in the inventory makes their recipe's
+// result, and the craft window makes one from a placed tool and ingredient. What the window shows is
+// read back from the root console and a screenshot.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "item_window_fixture.hpp"
+#include "sdl_events.hpp"
+#include "ui_window_fixture.hpp"
+
+namespace {
+
+using sdl_events::CELL;
+using sdl_events::pushMouse;
+
+bool shows(int y, const std::string& text) { return rootConsoleRow(y).find(text) != std::string::npos; }
+
+}  // namespace
+
+class ItemWindowsInAWindowTest : public UiWindowTest {
+protected:
+    void SetUp() override {
+        UiWindowTest::SetUp();
+        ConditionType::init();
+        mode->dungeon = std::make_unique<Dungeon>(80, 50);
+        mode->viewX = mode->viewY = 0;
+        mode->player->x = 45;
+        mode->player->y = 10;
+        mode->gui.tutorial.shown[TUTO_INVENTORY] = true;
+        branch = &kinds.add("branch", ITEM_STACKABLE, '/', {});
+        stone = &kinds.add("stone", ITEM_STACKABLE, '*', {});
+        hammer = &kinds.add("hammer", 0, 'T', {});
+        knife = &kinds.add("knife", 0, '-', {});
+        stake = &kinds.add("stake", ITEM_STACKABLE, '|', {});
+        recipes.add(*hammer, {TestRecipes::component(*branch), TestRecipes::component(*stone)});
+        recipes.add(*stake, {TestRecipes::ingredient(*branch, 2)}, knife, 2);
+        for (auto& k : ItemType::types) k->computeActions();
+    }
+    void TearDown() override { UiWindowTest::TearDown(); }
+    Item* carry(const ItemType& kind, int count = 1) {
+        Item* item = new Item(0, 0, kind);
+        item->count = count;
+        return mode->player->addToInventory(item);
+    }
+    // Moves the mouse from one cell to another in steps, the left button held.
+    bool dragTo(int x0, int y0, int x1, int y1, const std::function<bool()>& done) {
+        const int steps = 3;
+        for (int i = 1; i <= steps; ++i)
+            pushMouse(SDL_MOUSEMOTION, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
+        return frameUntil(done);
+    }
+    std::unique_ptr<TCODImage> shot(const char* name) { return takeScreenshot(dir.path, name); }
+    // Pixels of that colour in a cell row between two columns.
+    static int pixelsOf(const TCODImage& image, int cellRow, int x0, int x1, const TCODColor& c) {
+        int n = 0;
+        for (int py = cellRow * CELL; py < (cellRow + 1) * CELL; ++py)
+            for (int px = x0 * CELL; px < x1 * CELL; ++px) n += image.getPixel(px, py) == c;
+        return n;
+    }
+
+    TestItemKinds kinds;
+    TestRecipes recipes;
+    ItemType *branch, *stone, *hammer, *knife, *stake;
+};
+
+TEST_F(ItemWindowsInAWindowTest, ABranchDraggedOntoAStoneMakesAHammer) {
+    carry(*branch, 3);
+    carry(*stone);
+    mode->openCloseInventory();
+    Inventory& w = mode->gui.inventory;
+    const int x = w.INVENTORY_X + Inventory::ROW_COLUMN + 1;
+    const int first = Inventory::Y + Inventory::FIRST_ROW;
+    ASSERT_TRUE(frameUntil([&] { return shows(first, "3 branchs") && shows(first + 1, "a stone"); }));
+    EXPECT_TRUE(shows(Inventory::Y, "Inventory"));
+    EXPECT_TRUE(shows(Inventory::Y + 1, "All:2"));
+
+    pushMouse(SDL_MOUSEMOTION, x, first, false);
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, first, true);
+    ASSERT_TRUE(frameUntil([&] { return w.pressed; }));
+    ASSERT_TRUE(dragTo(x, first, x, first + 1, [&] { return w.resultPreview != nullptr; }));
+    // The preview's description follows the mouse, just below it.
+    ASSERT_TRUE(frameUntil([&] { return shows(first + 2, "hammer"); }));
+    std::unique_ptr<TCODImage> preview = shot("inventory_preview.png");
+    ASSERT_TRUE(preview);
+
+    pushMouse(SDL_MOUSEBUTTONUP, x, first + 1, false);
+    ASSERT_TRUE(frameUntil([&] { return shows(first + 1, "a hammer"); }));
+    EXPECT_TRUE(shows(first, "2 branchs"));
+    EXPECT_FALSE(shows(first + 2, "stone")) << "the stone went into the hammer";
+    bool logged = false;
+    for (int y = 39; y < 50; ++y) logged = logged || shows(y, "You created a hammer");
+    EXPECT_TRUE(logged) << "the log says it";
+    ASSERT_EQ(mode->player->inventory.size(), 2u);
+    EXPECT_EQ(mode->player->inventory[1]->components.size(), 2u);
+
+    // The window shows it: both rows in the white of ordinary items.
+    pushMouse(SDL_MOUSEMOTION, 60, 30, false);
+    ASSERT_TRUE(frameUntil([&] { return w.selected < 0; }));
+    std::unique_ptr<TCODImage> image = shot("inventory_made.png");
+    ASSERT_TRUE(image);
+    EXPECT_GT(pixelsOf(*image, first + 1, 7, 17, TCODColor::white), 20);
+    EXPECT_GT(pixelsOf(*image, first, 7, 17, TCODColor::white), 20);
+    EXPECT_EQ(pixelsOf(*image, first + 2, 7, 17, TCODColor::white), 0) << "no third row";
+}
+
+TEST_F(ItemWindowsInAWindowTest, TheCraftWindowWhittlesTwoStakesWithAKnife) {
+    carry(*branch, 3);
+    carry(*knife);
+    mode->openCloseCraft();
+    Craft& craft = mode->gui.craft;
+    const int listX = Craft::X + 12, listTop = Craft::Y + Craft::LIST_Y;
+    const int boxX = Craft::X + Craft::WIDTH / 2 + 10;
+    ASSERT_TRUE(frameUntil([&] { return shows(listTop, "3 branchs") && shows(listTop + 1, "a knife"); }));
+    EXPECT_TRUE(shows(Craft::Y + 1, "Tool"));
+
+    // The knife into the tool box, then the branches into the ingredient box.
+    pushMouse(SDL_MOUSEMOTION, listX, listTop + 1, false);
+    pushMouse(SDL_MOUSEBUTTONDOWN, listX, listTop + 1, true);
+    ASSERT_TRUE(frameUntil([&] { return craft.pressed; }));
+    ASSERT_TRUE(dragTo(listX, listTop + 1, boxX, Craft::Y + Craft::TOOL_ROW, [&] { return craft.dragging; }));
+    pushMouse(SDL_MOUSEBUTTONUP, boxX, Craft::Y + Craft::TOOL_ROW, false);
+    ASSERT_TRUE(frameUntil([&] { return craft.tool != nullptr; }));
+    pushMouse(SDL_MOUSEMOTION, listX, listTop, false);
+    pushMouse(SDL_MOUSEBUTTONDOWN, listX, listTop, true);
+    ASSERT_TRUE(frameUntil([&] { return craft.pressed; }));
+    ASSERT_TRUE(dragTo(listX, listTop, boxX, Craft::Y + 12, [&] { return craft.dragging; }));
+    pushMouse(SDL_MOUSEBUTTONUP, boxX, Craft::Y + 12, false);
+    ASSERT_TRUE(frameUntil([&] { return craft.result != nullptr && shows(Craft::Y + Craft::HEIGHT - 1, "Create"); }));
+    EXPECT_TRUE(shows(Craft::Y + Craft::TOOL_ROW, "a knife"));
+    EXPECT_TRUE(shows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "3 branchs"));
+    std::unique_ptr<TCODImage> placed = shot("craft_placed.png");
+    ASSERT_TRUE(placed);
+
+    const int createX = Craft::X + craft.createButton.x, createY = Craft::Y + craft.createButton.y;
+    pushMouse(SDL_MOUSEMOTION, createX, createY, false);
+    pushMouse(SDL_MOUSEBUTTONDOWN, createX, createY, true);
+    pushMouse(SDL_MOUSEBUTTONUP, createX, createY, false);
+    ASSERT_TRUE(frameUntil([&] { return shows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "a branch"); }));
+    int stakes = 0;
+    for (const Item* i : mode->player->inventory)
+        if (i->type == stake) stakes += i->count;
+    EXPECT_EQ(stakes, 2);
+    std::unique_ptr<TCODImage> made = shot("craft_made.png");
+    ASSERT_TRUE(made);
+}

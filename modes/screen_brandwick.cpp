@@ -2,15 +2,17 @@
 //
 // Each activation grows a new village from a fresh seed: the forest is the chapter-one ground pass
 // on a map four times wider than tall with a table of trees only, and the village stands in the
-// east behind its city wall. The head is followed through a record, never through a pointer kept
-// across frames: a head that dies on a corpse is deleted by its level.
+// east behind its city wall. The head is followed through a watch, never through a pointer kept
+// across frames: a head that dies on a corpse is deleted by its level, and the watch keeps the life
+// it died with.
 //
 // The player's kind is called "You" while the village runs and "player" again when it stops, so a
 // later game mode (or this one again) still finds the kind by its name.
 //
-// The arrows the archers shoot use the glyph codes 2-7, 11 and 12, mapped to font cells of the
-// game's own. A font change drops every mapping, so the village maps them again after each one;
-// the power-up icons keep out of these codes.
+// The arrows the archers shoot are drawn from eight font cells through codes of the private use
+// area, not through the low codes 2-7, 11 and 12, which the power-up icons take: both show in this
+// mode (the tree opens on a scroll). A font change drops every mapping, so the village maps the
+// arrows again after each one.
 #include "screen_brandwick.hpp"
 
 #include <algorithm>
@@ -20,14 +22,17 @@
 #include "globals.hpp"
 #include "item.hpp"
 #include "item_type.hpp"
+#include "map_building.hpp"
 #include "map_cell.hpp"
 #include "map_dungeon.hpp"
+#include "mob_archer.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
 #include "platform_image.hpp"
 #include "ren_outdoor.hpp"
 #include "ui_objectives.hpp"
+#include "util_powerup.hpp"
 #include "ui_tuto.hpp"
 #include "util_fire.hpp"
 #include "util_packer.hpp"
@@ -65,73 +70,18 @@ const int HOUSE_CELLS_PER_WINDOW = 30;
 const int BAR_PIXEL_X = 70, BAR_PIXELS = 20, BAR_PIXEL_ROW = 4;
 const int NAME_ROW = 1, VICTORY_ROW = 2;
 
-// The arrows' glyph codes and their font cells (column, row).
-struct GlyphCell {
-    int code, column, row;
-};
-const GlyphCell ARROW_GLYPHS[] = {{2, 27, 3}, {3, 28, 3}, {4, 29, 3}, {5, 30, 3},
-                                  {6, 31, 3}, {7, 27, 4}, {11, 28, 4}, {12, 29, 4}};
-
 ForestPlant tree(const char* name, float p, float bandMin = 0.0f) { return {name, -1, p, bandMin, 1.0f}; }
 
 const char* FIND_VILLAGE = "Find the village";
 const char* KILL_HEAD = "Kill the village head";
 
-// The houses, the head's house and the city wall come with the buildings; until then the village
-// is the forest, and its area the place where it will stand.
-bool buildHouse(Dungeon* level, const Rect& r, int windows, TCODRandom* random) {
-    (void)level;
-    (void)r;
-    (void)windows;
-    (void)random;
-    return false;
-}
-void buildCityWalls(int x, Dungeon* level) {
-    (void)x;
-    (void)level;
-}
-// The village head and the power-ups come with their own work; until then the village has no head
-// and the player no power-up.
-Creature* makeVillageHead() { return Creature::getCreature(CREATURE_VILLAGE_HEAD); }
-void acquireEveryPowerup() {}
-// The village's monster pacing, with its monster kind, comes with the director.
-void paceVillage(AiDirector& director, float elapsed) {
-    (void)director;
-    (void)elapsed;
+// A house of that size and number of windows, its top-left corner on the rectangle's.
+void buildHouse(Dungeon* level, const Rect& r, int windows, TCODRandom* random) {
+    Building* house = level->addBuilding(Building::generate(r.w, r.h, windows, random));
+    house->applyTo(level, (int)r.x + house->doorX, (int)r.y + house->doorY, false);
 }
 
 }  // namespace
-
-// ---- the head's record ----
-
-void VillageHeadRecord::track(Creature* c) {
-    head = c;
-    placed = c != nullptr;
-    dead = c == nullptr;
-    life = maxLife = 0.0f;
-    aware = false;
-    name.clear();
-    refresh();
-}
-
-Creature* VillageHeadRecord::living() const {
-    if (!head) return nullptr;
-    const auto& heads = Creature::creatureByType[CREATURE_VILLAGE_HEAD];
-    return std::find(heads.begin(), heads.end(), head) != heads.end() ? head : nullptr;
-}
-
-void VillageHeadRecord::refresh() {
-    if (Creature* c = living()) {
-        life = c->life;
-        maxLife = c->maxLife;
-        aware = (c->flags & CREATURE_AWARE) != 0;
-        name = c->getTypeName();
-        return;
-    }
-    head = nullptr;
-    dead = true;
-    life = 0.0f;
-}
 
 // ---- the mode ----
 
@@ -160,7 +110,7 @@ Brandwick::Brandwick() {
     const int fadeMs = (int)(config.getFloatProperty("config.display.fadeTime") * 1000.0f);
     setFadeIn(fadeMs, TCODColor::black);
     setFadeOut(fadeMs, TCODColor::black);
-    platform::addFontChangeListener(mapArrowGlyphs);
+    platform::addFontChangeListener(Archer::mapArrowGlyphs);
 }
 
 Brandwick::~Brandwick() {
@@ -169,14 +119,10 @@ Brandwick::~Brandwick() {
     rippleManager.reset();
 }
 
-void Brandwick::mapArrowGlyphs() {
-    for (const GlyphCell& g : ARROW_GLYPHS) platform::mapAsciiCodeToFont(g.code, g.column, g.row);
-}
-
 void Brandwick::generateMap(unsigned seed) {
     fireManager.reset();
     rippleManager.reset();
-    villageHead.track(nullptr);
+    villageHead = CreatureWatch();
     random = std::make_unique<TCODRandom>(seed, TCOD_RNG_CMWC);
     dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT);
     Dungeon* level = dungeon.get();
@@ -192,13 +138,13 @@ void Brandwick::generateMap(unsigned seed) {
         const int h = random->getInt(HEAD_HOUSE_MIN_SIZE, HEAD_HOUSE_MAX_SIZE);
         Rect r((float)x, (float)y, w, h);
         if (village.addRect(&r, true)) buildHouse(level, r, w * h / HEAD_HOUSE_CELLS_PER_WINDOW, random.get());
-        if (Creature* head = makeVillageHead()) {
+        if (Creature* head = Creature::getCreature(CREATURE_VILLAGE_HEAD)) {
             int hx = (int)r.x + w / 2, hy = (int)r.y + h / 2;
             level->getClosestWalkable(&hx, &hy, true, true, false);
             head->x = (float)hx;
             head->y = (float)hy;
             level->addCreature(head);
-            villageHead.track(head);
+            villageHead = CreatureWatch(head);
         }
     }
     for (int i = 0; i < HOUSE_TRIES; ++i) {
@@ -210,7 +156,7 @@ void Brandwick::generateMap(unsigned seed) {
         if (village.addRect(&r, true)) buildHouse(level, r, w * h / HOUSE_CELLS_PER_WINDOW, random.get());
     }
     cityWallX = CITY_WALL_X;
-    buildCityWalls(cityWallX, level);
+    Building::buildCityWalls(cityWallX, level);
     level->saveShadowBeforeTree();
 
     growOutdoorGround(level, random.get(), noise.get(), forestTypes, NOISE_STEP_Y, *this);
@@ -252,7 +198,7 @@ void Brandwick::onActivate() {
     platform::setFade(255, TCODColor::black);
     GameEngine::onActivate();
     init();
-    mapArrowGlyphs();
+    Archer::mapArrowGlyphs();
 
     dawnTimer = 0.0f;
     generateMap((unsigned)defaultRandom()->getInt(0, 2147483647));
@@ -263,7 +209,8 @@ void Brandwick::onActivate() {
     dungeon->ambient = TCODColor(getParametre("sunColor").value.col);
 
     CreatureType::list[CREATURE_PLAYER]->setName("You");
-    acquireEveryPowerup();
+    Powerup::init();
+    Powerup::acquireAll();
 
     platform::setFade(0, TCODColor::black);
     fade = FADE_IN;
@@ -275,6 +222,8 @@ void Brandwick::onActivate() {
     altHeld = false;
     rippleManager = std::make_unique<RippleManager>(dungeon.get());
     fireManager = std::make_unique<FireManager>(dungeon.get());
+    director.minionType = CREATURE_VILLAGER;
+    director.makeCurrent();
     addObjectives();
     gui.tutorial.disableMenuPage(TUTO_ITEMS);
     gui.tutorial.disableMenuPage(TUTO_INVENTORY2);
@@ -306,7 +255,6 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
         coloursRead = true;
     }
     GameEngine::update(elapsed, k, m);
-    villageHead.refresh();
 
     if (k.vk != TCODK_NONE && !k.pressed) {
         const bool letter = k.vk == TCODK_CHAR;
@@ -324,11 +272,10 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
                 player->y = (float)JUMP_Y;
             }
             if (k.c == 'w') {
-                if (Creature* head = villageHead.living()) {
+                if (Creature* head = villageHead.get()) {
                     head->flags |= CREATURE_AWARE;
                     head->life = 0.0f;
                 }
-                villageHead.refresh();
             }
         }
     }
@@ -341,7 +288,7 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
             fade = FADE_OUT;
             fadeOutColour = TCODColor::darkRed;
         }
-        if (villageHead.life <= 0.0f) {
+        if (villageHead.getLife() <= 0.0f) {
             dawnTimer += elapsed;
             if (dawnTimer < DAWN_TIME) {
                 const float f = dawnTimer / DAWN_TIME;
@@ -366,23 +313,23 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
         if (fade != FADE_OUT) {
             updateCreatures(elapsed);
             updateWaterAndFire(elapsed);
-            villageHead.refresh();
-            if (villageHead.life > 0.0f) paceVillage(director, elapsed);
+            if (villageHead.getLife() > 0.0f) director.update(elapsed);
         }
         updateClouds(elapsed);
         updateParticles(elapsed);
     } else if (gui.mode != GUI_NONE) {
         return true;
     }
+    focusDescriptor();
     return true;
 }
 
 void Brandwick::render() {
-    villageHead.refresh();
     renderSubcells();
-    const bool headShown = villageHead.aware && villageHead.life > 0.0f;
-    if (headShown && villageHead.maxLife > 0.0f) {
-        const int lit = (int)(villageHead.life / villageHead.maxLife * BAR_PIXELS);
+    const Creature* head = villageHead.get();
+    const bool headShown = head && (head->flags & CREATURE_AWARE) && head->life > 0.0f;
+    if (headShown && head->maxLife > 0.0f) {
+        const int lit = (int)(head->life / head->maxLife * BAR_PIXELS);
         for (int i = 0; i < BAR_PIXELS; ++i)
             for (int row = BAR_PIXEL_ROW; row <= BAR_PIXEL_ROW + 1; ++row)
                 ground->putPixel(BAR_PIXEL_X + i, row, i < lit ? TCODColor::red : TCODColor::darkerRed);
@@ -393,8 +340,8 @@ void Brandwick::render() {
         TCODConsole& root = platform::rootConsole();
         if (headShown)
             platform::printEx(root, VIEW_WIDTH / 2, NAME_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "%s",
-                              villageHead.name.c_str());
-        if (villageHead.life <= 0.0f && player && player->life > 0.0f) {
+                              head->getTypeName().c_str());
+        if (villageHead.getLife() <= 0.0f && player && player->life > 0.0f) {
             const TCODColor before = root.getDefaultForeground();
             root.setDefaultForeground(TCODColor::lightRed);
             platform::printEx(root, VIEW_WIDTH / 2, VICTORY_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "VICTORY");

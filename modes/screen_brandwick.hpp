@@ -11,31 +11,10 @@
 #include "bas_aidirector.hpp"
 #include "bas_gameengine.hpp"
 #include "gen_outdoor.hpp"
+#include "mob_creature.hpp"
 
-class Creature;
 class Dungeon;
 class ItemType;
-
-// What the village knows of its head, recorded while it lives: the level owns the creature and may
-// delete it when it dies (on a cell that already holds a corpse), so the mode never reads it once
-// it has left the living village heads.
-struct VillageHeadRecord {
-    bool placed = false;  // a head was made for this village
-    bool dead = false;
-    float life = 0.0f, maxLife = 0.0f;
-    bool aware = false;  // has noticed the player
-    std::string name;
-
-    // Starts following that creature (null: the village has no head, as good as dead).
-    void track(Creature* head);
-    // Reads the head again while it lives; once it is gone, it is dead with no life left.
-    void refresh();
-    // The head itself while it lives, else null.
-    Creature* living() const;
-
-private:
-    Creature* head = nullptr;  // compared with the living heads, read only while among them
-};
 
 class Brandwick : public GameEngine, private OutdoorPlanter {
 public:
@@ -59,12 +38,12 @@ public:
     // A tree at the cell of sub-cell (sx, sy), its crown in the canopy; none beside a door.
     void placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) override;
 
-    // The arrow glyphs' font cells, again after every font change.
-    static void mapArrowGlyphs();
 
     std::unique_ptr<TCODRandom> random;  // null until the first generation
     AiDirector director;                 // built after the game engine's: the one that gets kills
-    VillageHeadRecord villageHead;
+    // The head, followed without a pointer of the mode's own: the level deletes a head that dies on
+    // a corpse, and the watch keeps its last life.
+    CreatureWatch villageHead;
     int cityWallX = CITY_WALL_X;
     float dawnTimer = 0.0f;
 

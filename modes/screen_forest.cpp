@@ -20,6 +20,7 @@
 #include "item.hpp"
 #include "item_feature.hpp"
 #include "item_type.hpp"
+#include "map_building.hpp"
 #include "map_cell.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
@@ -44,22 +45,6 @@ ForestPlant item(const char* name, float p, float bandMin = 0.0f, float bandMax 
     return {name, -1, p, bandMin, bandMax};
 }
 ForestPlant creature(int id, float p) { return {nullptr, id, p, 0.0f, 1.0f}; }
-
-// The companion comes with the creature kinds; until then the forest has none.
-Creature* makeCompanion() { return nullptr; }
-
-// The hide's walls, door, windows and chest come with the buildings; until then its floor shows
-// where it stands, its door on (x, y) in the middle of its south wall.
-void buildHide(Dungeon* level, int x, int y, TCODRandom* random) {
-    (void)random;
-    const int left = x - ForestScreen::HIDE_WIDTH / 2, top = y - ForestScreen::HIDE_HEIGHT + 1;
-    for (int cx = left; cx < left + ForestScreen::HIDE_WIDTH; ++cx)
-        for (int cy = top; cy <= y; ++cy)
-            if (Cell* cell = level->getCell(cx, cy)) {
-                cell->terrain = TERRAIN_WOODEN_FLOOR;
-                for (int k = 0; k < 4; ++k) level->getSubCell(2 * cx + (k & 1), 2 * cy + (k >> 1))->ground = TCODColor::darkerAmber;
-            }
-}
 
 }  // namespace
 
@@ -148,13 +133,24 @@ void ForestScreen::generateMap(unsigned seed) {
     housey = random->getInt(HIDE_MARGIN, HEIGHT - HIDE_MARGIN);
     placeHouse(level, housex, housey, Entity::WEST);
     level->saveShadowBeforeTree();
+    // The hide's floor, walls and door alike: the forest's pass leaves these cells alone.
+    const Building& hide = *level->buildings.back();
+    for (int by = 0; by < hide.h; ++by)
+        for (int bx = 0; bx < hide.w; ++bx)
+            if (Cell* cell = level->getCell((int)hide.x + bx, (int)hide.y + by);
+                cell && hide.getCode(bx, by) != Building::OUTSIDE)
+                cell->terrain = TERRAIN_WOODEN_FLOOR;
 
     growOutdoorGround(level, random.get(), noise.get(), forestTypes, NOISE_STEP_Y, *this);
     level->smoothShadow();
     level->computeSpawnSources();
 }
 
-void ForestScreen::placeHouse(Dungeon* level, int x, int y, Entity::Direction) { buildHide(level, x, y, random.get()); }
+void ForestScreen::placeHouse(Dungeon* level, int x, int y, Entity::Direction) {
+    Building* hide = level->addBuilding(Building::generate(HIDE_WIDTH, HIDE_HEIGHT, HIDE_WINDOWS, random.get()));
+    hide->applyTo(level, x, y, false);
+    hide->setHuntingHide(level);
+}
 
 void ForestScreen::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
     const int cx = sx / 2, cy = sy / 2;
@@ -187,7 +183,7 @@ void ForestScreen::onActivate() {
 
     generateMap((unsigned)saveGame.seed);
     dungeon->setPlayerStartingPosition();
-    companion = makeCompanion();
+    companion = Creature::getCreature(CREATURE_ZOZOZ);
 
     if (Item* knife = Item::getRandomWeapon("knife", 0)) {
         if (Item* emerald = Item::getItem("emerald", 0.0f, 0.0f, false)) knife->addComponent(emerald);
@@ -275,7 +271,7 @@ bool ForestScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
     } else if (gui.mode != GUI_NONE) {
         return true;
     }
-    // The descriptor's focus under the mouse comes with the descriptor.
+    focusDescriptor();
     return true;
 }
 

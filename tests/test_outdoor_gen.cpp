@@ -21,6 +21,7 @@
 #include "mob_player.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_forest.hpp"
+#include "util_random.hpp"
 
 namespace {
 
@@ -84,12 +85,21 @@ protected:
     }
 };
 
-// The forest mode with a player, as its activation has one when the map grows.
+// The forest mode with a player, as its activation has one when the map grows, and the save
+// seed's generator fresh on the seed, as at the start of a game (the hide's chest draws from it).
 struct Forest {
     ForestScreen mode;
+    std::unique_ptr<TCODRandom> saveRandom;
+    TCODRandom* before = rng;
     Forest() {
         givePlayerSpeed(mode);
         mode.player = std::make_unique<Player>();
+    }
+    ~Forest() { rng = before; }
+    void grow(unsigned seed) {
+        saveRandom = std::make_unique<TCODRandom>(seed, TCOD_RNG_CMWC);
+        rng = saveRandom.get();
+        mode.generateMap(seed);
     }
 };
 
@@ -143,21 +153,21 @@ TEST_F(OutdoorGenTest, TheSameSeedGrowsTheSameForest) {
     int hideX = 0, hideY = 0;
     {
         Forest f;
-        f.mode.generateMap(1234);
+        f.grow(1234);
         first = summarise(*f.mode.dungeon);
         hideX = ForestScreen::housex;
         hideY = ForestScreen::housey;
     }
     {
         Forest f;
-        f.mode.generateMap(1234);
+        f.grow(1234);
         again = summarise(*f.mode.dungeon);
         EXPECT_EQ(ForestScreen::housex, hideX);
         EXPECT_EQ(ForestScreen::housey, hideY);
     }
     {
         Forest f;
-        f.mode.generateMap(98765);
+        f.grow(98765);
         other = summarise(*f.mode.dungeon);
     }
     EXPECT_EQ(first.terrain, again.terrain);
@@ -170,19 +180,19 @@ TEST_F(OutdoorGenTest, TheSameSeedGrowsTheSameForest) {
     EXPECT_GT(first.herbs, 10);
     EXPECT_GT(first.deerCount, 5);
     // The checksums of both seeds' forests as the game grows them.
-    EXPECT_EQ(first.terrain, 0xc6ba5525388477c3ull);
-    EXPECT_EQ(first.plants, 0xaee2771cd615341bull);
-    EXPECT_EQ(first.deer, 0x0d662bb529090cedull);
-    EXPECT_EQ(other.terrain, 0x6d5ab973258eadf0ull);
-    EXPECT_EQ(other.plants, 0xb7c91a6c37074262ull);
-    EXPECT_EQ(other.deer, 0xfd9ba45792398e4eull);
+    EXPECT_EQ(first.terrain, 0xd45156fbd84b7070ull);
+    EXPECT_EQ(first.plants, 0x0e47452f66331174ull);
+    EXPECT_EQ(first.deer, 0x32bd5a7532b75036ull);
+    EXPECT_EQ(other.terrain, 0xabc94caac5cd622aull);
+    EXPECT_EQ(other.plants, 0xb6208b7938419207ull);
+    EXPECT_EQ(other.deer, 0x386ff75a43b3a1f4ull);
 }
 
 // The hide's cells keep their wooden floor: no plant, no water, no forest ground on them; the
 // ground pass decides everything else once per cell, and water is where the layers say.
 TEST_F(OutdoorGenTest, TheHideKeepsItsFloorAndTheWaterItsLevel) {
     Forest f;
-    f.mode.generateMap(4321);
+    f.grow(4321);
     const Dungeon& level = *f.mode.dungeon;
     int floorCells = 0;
     for (int y = 0; y < level.height; ++y)

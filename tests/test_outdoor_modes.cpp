@@ -8,17 +8,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <vector>
 
 #include "bare_mode.hpp"
 #include "bas_savegame.hpp"
 #include "item.hpp"
+#include "map_building.hpp"
 #include "map_dungeon.hpp"
+#include "mob_archer.hpp"
 #include "mob_creature.hpp"
+#include "mob_friend.hpp"
 #include "mob_player.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_forest.hpp"
 #include "ui_test_mode.hpp"
+#include "util_powerup.hpp"
 
 namespace {
 
@@ -116,21 +120,21 @@ TEST_F(OutdoorModeTest, ActivatingTheForestAgainKeepsOneChunkOfEachKind) {
         }
 }
 
-// The head is recorded, never read after its death: a head dying on a cell that holds a corpse
-// is deleted by its level, and the village still sees it dead, then the dawn and "VICTORY".
+// The head is watched, never read after its death: the village's own head, dying on a cell that
+// holds a corpse, is deleted by its level, and the village still sees it dead, then the dawn and
+// "VICTORY".
 TEST_F(OutdoorModeTest, VillageHeadDeletedOnACorpseCellIsRecordedDead) {
     std::unique_ptr<Brandwick> village;
     start(village, "brandwickGame");
     Dungeon* level = village->dungeon.get();
-    auto* head = new Creature("village head");
-    Creature::creatureByType[CREATURE_VILLAGE_HEAD].push_back(head);
-    head->x = village->player->x + 3;
-    head->y = village->player->y;
-    level->addCreature(head);
-    village->villageHead.track(head);
-    frame();
-    EXPECT_FALSE(village->villageHead.dead);
-    EXPECT_GT(village->villageHead.life, 0.0f);
+    Creature* head = village->villageHead.get();
+    ASSERT_NE(head, nullptr) << "the village has no head";
+    EXPECT_EQ(head->getTypeName(), "village head");
+    EXPECT_GT(village->villageHead.getLife(), 0.0f);
+    EXPECT_FALSE(village->villageHead.isDead());
+    // The player comes close, so that the head runs its frames (creatures off screen wait).
+    village->player->x = head->x - 3;
+    village->player->y = head->y;
     // A corpse already lies on its cell.
     auto* dead = new Creature("deer");
     dead->x = head->x;
@@ -138,9 +142,9 @@ TEST_F(OutdoorModeTest, VillageHeadDeletedOnACorpseCellIsRecordedDead) {
     level->addCorpse(dead);
     head->life = 0.0f;
     frame();
-    EXPECT_TRUE(village->villageHead.dead);
-    EXPECT_EQ(village->villageHead.life, 0.0f);
-    EXPECT_EQ(village->villageHead.living(), nullptr);
+    EXPECT_EQ(village->villageHead.get(), nullptr) << "the head was not deleted";
+    EXPECT_TRUE(village->villageHead.isDead());
+    EXPECT_EQ(village->villageHead.getLife(), 0.0f);
     // The dawn begins: the light moves from the sun toward the dawn.
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_GT(village->dawnTimer, 0.0f);
@@ -165,18 +169,79 @@ TEST_F(OutdoorModeTest, ThePlayerKindIsYouOnlyWhileTheVillageRuns) {
     EXPECT_EQ(CreatureType::getType("player"), CREATURE_PLAYER);
 }
 
-// The arrows' glyphs keep their font cells after a font change.
-TEST_F(OutdoorModeTest, ArrowGlyphsAreMappedAgainAfterAFontChange) {
+// The arrows' glyphs keep their font cells after a font change, and share no code with the
+// power-up icons, which this mode shows too.
+TEST_F(OutdoorModeTest, ArrowGlyphsAreMappedAgainAfterAFontChangeAndLeaveTheIconsTheirCodes) {
     std::unique_ptr<Brandwick> village;
     start(village, "brandwickGame");
     std::string err;
     ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
-    for (const auto& [code, column, row] : {std::tuple{2, 27, 3}, {6, 31, 3}, {7, 27, 4}, {12, 29, 4}}) {
+    const std::vector<int> icons = PowerupGraph::iconGlyphCodes(96);
+    for (const ArrowGlyph& g : Archer::ARROW_GLYPHS) {
         int c = -1, r = -1;
-        ASSERT_TRUE(platform::mappedCell(code, &c, &r)) << code;
-        EXPECT_EQ(c, column);
-        EXPECT_EQ(r, row);
+        ASSERT_TRUE(platform::mappedCell(g.code, &c, &r)) << g.code;
+        EXPECT_EQ(c, g.fontColumn);
+        EXPECT_EQ(r, g.fontRow);
+        EXPECT_EQ(std::count(icons.begin(), icons.end(), g.code), 0) << g.code;
     }
+}
+
+// The forest's hide is a building with its walls, door and a stocked chest on its wooden floor,
+// and the companion joins the player.
+TEST_F(OutdoorModeTest, TheForestHasItsHideStockedAndTheCompanionBesideThePlayer) {
+    std::unique_ptr<ForestScreen> forest;
+    start(forest, "chapter1");
+    Dungeon* level = forest->dungeon.get();
+    ASSERT_EQ(level->buildings.size(), 1u);
+    const Building& hide = *level->buildings.front();
+    EXPECT_EQ(hide.w, ForestScreen::HIDE_WIDTH);
+    EXPECT_EQ(hide.h, ForestScreen::HIDE_HEIGHT);
+    EXPECT_EQ((int)hide.x + hide.doorX, ForestScreen::housex);
+    EXPECT_EQ((int)hide.y + hide.doorY, ForestScreen::housey);
+    EXPECT_NE(level->getItem(ForestScreen::housex, ForestScreen::housey, "door"), nullptr);
+    int walls = 0;
+    const Item* chest = nullptr;
+    for (int by = 0; by < hide.h; ++by)
+        for (int bx = 0; bx < hide.w; ++bx) {
+            const int cx = (int)hide.x + bx, cy = (int)hide.y + by;
+            if (hide.getCode(bx, by) == Building::OUTSIDE) continue;
+            EXPECT_EQ(level->getCell(cx, cy)->terrain, TERRAIN_WOODEN_FLOOR) << cx << "," << cy;
+            walls += level->getItem(cx, cy, "wall") != nullptr;
+            if (const Item* c = level->getItem(cx, cy, "chest")) chest = c;
+        }
+    EXPECT_GT(walls, 10);
+    ASSERT_NE(chest, nullptr) << "no chest in the hide";
+    EXPECT_FALSE(chest->stack.empty()) << "the chest is empty";
+    ASSERT_NE(forest->companion, nullptr);
+    EXPECT_NE(dynamic_cast<Friend*>(forest->companion), nullptr);
+    EXPECT_EQ(forest->companion->getTypeName(), "Zozoz");
+    EXPECT_LT(std::abs(forest->companion->x - forest->player->x) + std::abs(forest->companion->y - forest->player->y),
+              40.0f);
+    const auto& here = level->creatures;
+    EXPECT_NE(std::find(here.begin(), here.end(), forest->companion), here.end());
+}
+
+// The village: the head's house and other houses east of the city wall, archers on its towers,
+// the player with every power-up, and the village's director sending villagers.
+TEST_F(OutdoorModeTest, TheVillageStandsBehindItsWallAndThePlayerHasEveryPowerup) {
+    std::unique_ptr<Brandwick> village;
+    start(village, "brandwickGame");
+    Dungeon* level = village->dungeon.get();
+    ASSERT_GE(level->buildings.size(), 2u);
+    for (const std::unique_ptr<Building>& b : level->buildings) EXPECT_GE(b->x, Brandwick::CITY_WALL_X - 10);
+    int wall = 0;
+    for (int y = 0; y < Brandwick::HEIGHT; ++y)
+        for (int x = Brandwick::CITY_WALL_X - 5; x <= Brandwick::CITY_WALL_X + 5; ++x)
+            wall += level->getItem(x, y, "city wall") != nullptr;
+    EXPECT_GT(wall, Brandwick::HEIGHT / 2);
+    EXPECT_FALSE(Creature::creatureByType[CREATURE_ARCHER].empty());
+    const Creature* head = village->villageHead.get();
+    ASSERT_NE(head, nullptr);
+    EXPECT_GT(head->x, Brandwick::CITY_WALL_X);
+    ASSERT_FALSE(Powerup::list.empty());
+    for (const std::unique_ptr<Powerup>& p : Powerup::list) EXPECT_TRUE(p->acquired) << p->name;
+    EXPECT_EQ(AiDirector::instance, &village->director);
+    EXPECT_EQ(village->director.minionType, CREATURE_VILLAGER);
 }
 
 // Death fades to dark red and hands over to the game-over page.

@@ -1,6 +1,6 @@
 // The two outdoor games played from their first page, on a private X display, with real key
-// events: chapter one from the menu through the story page into the forest, its welcome line, a
-// window opened, Alt+F4 and the save game read back; the village by its debug route to the
+// events: chapter one from the menu through the story page into the forest, its welcome line, the
+// companion's first line, a window opened, Alt+F4 and the save game read back; the village by its debug route to the
 // victory page and the credits, and to the game-over page.
 //
 // No step waits a fixed time: each asks for the game's screenshot and looks at it until what it
@@ -56,6 +56,10 @@ bool parchmentShown(const TCODImage& s) {
 }
 // The log's last lines sit at the bottom of the view.
 bool welcomeShown(const TCODImage& s) { return cells(s, 0, 40, 80, 10, critical) > 200; }
+// The companion's speech bubble: dark letters on light yellow, over the view.
+bool bubbleShown(const TCODImage& s) {
+    return cells(s, 0, 0, 80, 40, [](TCODColor c) { return c.r > 230 && c.g > 230 && c.b > 90 && c.b < 170; }) > 100;
+}
 // The inventory window's frame at its place, (5, 5), 35 x 40.
 bool inventoryShown(const TCODImage& s) { return cells(s, 5, 5, 35, 1, amber) > 300; }
 // "VICTORY" in light red on row 2, centred.
@@ -226,6 +230,18 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
     std::unique_ptr<TCODImage> s;
     ASSERT_TRUE(pressUntil("Return", forestShown, 30.0)) << "no forest";
     ASSERT_TRUE(waitFor(welcomeShown, 20.0, &s)) << "no welcome line";
+
+    // The companion speaks once it has started; on the very first launch the first help page opens
+    // before, and pauses the game until Escape closes it.
+    auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] {
+        if ((s = shoot()) && bubbleShown(*s)) return true;
+        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(2)) {
+            sent = std::chrono::steady_clock::now();
+            x.key("Escape");
+        }
+        return false;
+    }, 60.0)) << "the companion said nothing";
 
     // Walking north: the view follows the player over the forest.
     x.run("xdotool keydown Up");

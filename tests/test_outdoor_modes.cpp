@@ -221,6 +221,20 @@ TEST_F(OutdoorModeTest, TheForestHasItsHideStockedAndTheCompanionBesideThePlayer
     EXPECT_NE(std::find(here.begin(), here.end(), forest->companion), here.end());
 }
 
+// The companion says its first line a few seconds in, beside the player, then gives its objective.
+TEST_F(OutdoorModeTest, TheCompanionSpeaksThenGivesTheFoodObjective) {
+    std::unique_ptr<ForestScreen> forest;
+    start(forest, "chapter1");
+    auto* companion = dynamic_cast<Friend*>(forest->companion);
+    ASSERT_NE(companion, nullptr);
+    int frames = 0;
+    for (; frames < 2000 && companion->talkText.empty(); ++frames) frame();
+    EXPECT_FALSE(companion->talkText.empty()) << "silent after " << frames << " frames";
+    EXPECT_TRUE(companion->hungerSaid);
+    for (int i = 0; i < 2000 && !companion->objectiveGiven; ++i) frame();
+    EXPECT_TRUE(companion->objectiveGiven);
+}
+
 // The village: the head's house and other houses east of the city wall, archers on its towers,
 // the player with every power-up, and the village's director sending villagers.
 TEST_F(OutdoorModeTest, TheVillageStandsBehindItsWallAndThePlayerHasEveryPowerup) {

@@ -6,9 +6,9 @@
 // - BM_VillageGeneration_800x200: the village's forest and village on the same pass.
 // - BM_ForestFrame_LakeFishFireClouds: the forest mode's whole frame (its update with an empty
 //   key, then the drawing into the root console) on a grown forest, the player on a lake shore with
-//   its fish, a fire burning beside him and the clouds drifting.
-// - BM_VillageFrame_TenHousesOnFire: the village mode's whole frame with ten fire zones of house
-//   size burning in view.
+//   its fish and the companion, a fire burning beside him, the canopy and the clouds drifting.
+// - BM_VillageFrame_TenHousesOnFire: the village mode's whole frame inside the village: ten of its
+//   houses burning, five archers shooting at the player and ten villagers running at him.
 //
 // Run from the project's root, on one core: taskset -c 2 build/tools/bench/bench_outdoor
 #include <benchmark/benchmark.h>
@@ -18,7 +18,9 @@
 
 #include "bench_settings.hpp"
 #include "bench_timing.hpp"
+#include "map_building.hpp"
 #include "map_dungeon.hpp"
+#include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
 #include "ren_outdoor.hpp"
@@ -89,6 +91,17 @@ bool nearestWater(Dungeon* level, int* x, int* y) {
     return false;
 }
 
+// A creature of that kind on the walkable cell nearest (x, y), in the level.
+Creature* place(Dungeon* level, CreatureTypeId kind, int x, int y) {
+    Creature* c = Creature::getCreature(kind);
+    if (!c) return nullptr;
+    level->getClosestWalkable(&x, &y, true, false, false);
+    c->x = (float)x;
+    c->y = (float)y;
+    level->addCreature(c);
+    return c;
+}
+
 template <typename Mode>
 void prepareFrame(Mode& mode) {
     mode.renderer = std::make_unique<OutdoorRenderer>();
@@ -125,6 +138,7 @@ void BM_ForestFrame_LakeFishFireClouds(benchmark::State& state) {
     mode.player->x = (float)px;
     mode.player->y = (float)py;
     prepareFrame(mode);
+    mode.companion = place(mode.dungeon.get(), CREATURE_ZOZOZ, px + 2, py);
     mode.startFireZone(px - 12, py - 4, 6, 6);
     mode.startRipple(x, y, 3.0f);
     frames(state, mode);
@@ -143,8 +157,21 @@ void BM_VillageFrame_TenHousesOnFire(benchmark::State& state) {
     mode.player->x = (float)px;
     mode.player->y = (float)py;
     prepareFrame(mode);
-    for (int i = 0; i < 10; ++i) mode.startFireZone(px - 36 + (i % 5) * 15, py - 20 + (i / 5) * 25, 9, 8);
+    int burning = 0;
+    for (const std::unique_ptr<Building>& b : mode.dungeon->buildings) {
+        if (burning == 10) break;
+        if (b->x + b->w < px - 40 || b->x > px + 40 || b->y + b->h < py - 25 || b->y > py + 25) continue;
+        mode.startFireZone((int)b->x, (int)b->y, b->w, b->h);
+        ++burning;
+    }
+    for (int i = 0; i < 5; ++i) place(mode.dungeon.get(), CREATURE_ARCHER, px - 20 + 10 * i, py - 12);
+    for (int i = 0; i < 10; ++i) {
+        if (Creature* v = place(mode.dungeon.get(), CREATURE_VILLAGER, px - 25 + 5 * i, py + 10))
+            v->flags |= CREATURE_AWARE;
+    }
     frames(state, mode);
+    state.counters["houses burning"] = burning;
+    state.counters["creatures"] = (double)mode.dungeon->creatures.size();
 }
 BENCHMARK(BM_VillageFrame_TenHousesOnFire)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -32,10 +32,10 @@
 #include "platform_image.hpp"
 #include "ren_outdoor.hpp"
 #include "ui_objectives.hpp"
-#include "util_powerup.hpp"
 #include "ui_tuto.hpp"
 #include "util_fire.hpp"
 #include "util_packer.hpp"
+#include "util_powerup.hpp"
 #include "util_random.hpp"
 #include "util_ripples.hpp"
 #include "util_script.hpp"
@@ -267,8 +267,8 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
         if (debug && k.lalt && letter) {
             if (k.c == 'd') player->takeDamage(DEBUG_DAMAGE);
             if (k.c == 'v') {
-                player->x = player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL)
-                                                                  : (float)JUMP_EAST_X;
+                player->x =
+                    player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL) : (float)JUMP_EAST_X;
                 player->y = (float)JUMP_Y;
             }
             if (k.c == 'w') {

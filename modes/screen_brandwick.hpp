@@ -38,7 +38,6 @@ public:
     // A tree at the cell of sub-cell (sx, sy), its crown in the canopy; none beside a door.
     void placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) override;
 
-
     std::unique_ptr<TCODRandom> random;  // null until the first generation
     AiDirector director;                 // built after the game engine's: the one that gets kills
     // The head, followed without a pointer of the mode's own: the level deletes a head that dies on

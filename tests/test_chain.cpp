@@ -172,7 +172,8 @@ TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
     EXPECT_EQ(title->priority, 1);
     EXPECT_TRUE(title->isActive());
     int reports = 0;
-    for (const std::string& e : ModusError::errors()) reports += e.find("outside any module block") != std::string::npos;
+    for (const std::string& e : ModusError::errors())
+        reports += e.find("outside any module block") != std::string::npos;
     EXPECT_EQ(reports, 2);
 }
 
@@ -210,9 +211,8 @@ TEST_F(ChainTest, FileTheParserCannotTakeIsRefusedWithTheReason) {
         SCOPED_TRACE(c.name);
         writeFile(dir.file("modules.cfg"), c.text);
         EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, nullptr));
-        EXPECT_EQ(ModusError::errors().back().rfind("ERROR: ModusEngine::loadModuleConfiguration: " +
-                                                        dir.file("modules.cfg") + ": ",
-                                                    0),
+        EXPECT_EQ(ModusError::errors().back().rfind(
+                      "ERROR: ModusEngine::loadModuleConfiguration: " + dir.file("modules.cfg") + ": ", 0),
                   0u)
             << ModusError::errors().back();
         EXPECT_NE(ModusError::errors().back().find(c.reason), std::string::npos) << ModusError::errors().back();
@@ -222,10 +222,12 @@ TEST_F(ChainTest, FileTheParserCannotTakeIsRefusedWithTheReason) {
 
 TEST_F(ChainTest, MissingOrUnnamedFileIsReported) {
     EXPECT_FALSE(engine->loadModuleConfiguration(nullptr, &factory, nullptr));
-    EXPECT_STREQ(ModusError::getLastMessage(), "ERROR: ModusEngine::loadModuleConfiguration: specified an empty filename.");
-    EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("nothing.cfg").c_str(), &factory, nullptr));
     EXPECT_STREQ(ModusError::getLastMessage(),
-                 "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
+                 "ERROR: ModusEngine::loadModuleConfiguration: specified an empty filename.");
+    EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("nothing.cfg").c_str(), &factory, nullptr));
+    EXPECT_STREQ(
+        ModusError::getLastMessage(),
+        "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
 }
 
 TEST(ModuleParametres, SetReplacesAndStringsSurviveGrowth) {
@@ -272,21 +274,30 @@ TEST_F(ChainTest, ShippedChainsRunTheirGamesWithTheirParameters) {
         {"chapter1",
          {"mainMenu", "chapter1Story", "chapter1"},
          {{"chapter1Story", "chapter1"}},
-         {{"mainMenu", "windowTitle"}, {"chapter1", "windowTitle"}, {"chapter1", "playerSpeed"},
+         {{"mainMenu", "windowTitle"},
+          {"chapter1", "windowTitle"},
+          {"chapter1", "playerSpeed"},
           {"chapter1", "sunColor"}}},
         {"kesh",
          {"keshTitle", "keshGame", "keshVictory", "keshGameOver"},
          {{"keshTitle", "keshGame"}},
-         {{"keshTitle", "alignment"}, {"keshGame", "playerSpeed"}, {"keshVictory", "alignment"},
+         {{"keshTitle", "alignment"},
+          {"keshGame", "playerSpeed"},
+          {"keshVictory", "alignment"},
           {"keshGameOver", "alignment"}}},
         {"brandwick",
          {"brandwickTitle", "brandwickGame", "brandwickVictory", "brandwickGameOver", "brandwickCredits"},
          {{"brandwickTitle", "brandwickGame"},
           {"brandwickVictory", "brandwickCredits"},
           {"brandwickGameOver", "brandwickCredits"}},
-         {{"brandwickTitle", "alignment"}, {"brandwickGame", "windowTitle"}, {"brandwickGame", "playerSpeed"},
-          {"brandwickGame", "sunColor"}, {"brandwickGame", "dawnColor"}, {"brandwickVictory", "alignment"},
-          {"brandwickGameOver", "alignment"}, {"brandwickCredits", "alignment"}}},
+         {{"brandwickTitle", "alignment"},
+          {"brandwickGame", "windowTitle"},
+          {"brandwickGame", "playerSpeed"},
+          {"brandwickGame", "sunColor"},
+          {"brandwickGame", "dawnColor"},
+          {"brandwickVictory", "alignment"},
+          {"brandwickGameOver", "alignment"},
+          {"brandwickCredits", "alignment"}}},
     };
     for (const Expected& e : chains) {
         SCOPED_TRACE(e.chain);

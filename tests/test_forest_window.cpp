@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "forest_test_mode.hpp"
 #include "bare_mode.hpp"
+#include "forest_test_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_lightmap.hpp"
 #include "mob_fish.hpp"

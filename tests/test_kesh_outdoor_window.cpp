@@ -128,16 +128,20 @@ protected:
         const std::string file = game.path(name);
         std::unique_ptr<TCODImage> img;
         // A key sent while the level grows is read by the progress bar and lost: ask again.
-        const bool whole = waitUntil([&] {
-            x.key("Print");
-            return waitUntil([&] {
-                if (!fs::exists(file)) return false;
-                img = std::make_unique<TCODImage>(file.c_str());
-                int w = 0, h = 0;
-                img->getSize(&w, &h);
-                return w == 80 * CELL && h == 50 * CELL;
-            }, 1.5);
-        }, 20.0);
+        const bool whole = waitUntil(
+            [&] {
+                x.key("Print");
+                return waitUntil(
+                    [&] {
+                        if (!fs::exists(file)) return false;
+                        img = std::make_unique<TCODImage>(file.c_str());
+                        int w = 0, h = 0;
+                        img->getSize(&w, &h);
+                        return w == 80 * CELL && h == 50 * CELL;
+                    },
+                    1.5);
+            },
+            20.0);
         if (!whole) return nullptr;
         ++shots;
         sawVictory |= victoryShown(*img) && !endPageShown(*img);
@@ -160,10 +164,12 @@ protected:
     bool pressUntil(const std::string& key, bool (*test)(const TCODImage&), double seconds,
                     std::unique_ptr<TCODImage>* last = nullptr) {
         std::unique_ptr<TCODImage> s;
-        const bool ok = waitUntil([&] {
-            x.key(key);
-            return (s = shoot()) && test(*s);
-        }, seconds);
+        const bool ok = waitUntil(
+            [&] {
+                x.key(key);
+                return (s = shoot()) && test(*s);
+            },
+            seconds);
         if (last) *last = std::move(s);
         return ok;
     }
@@ -173,41 +179,50 @@ protected:
         std::unique_ptr<TCODImage> s;
         std::vector<int> before = textRows(page);
         // Settled: two screenshots in a row with the letters in the same places.
-        ASSERT_TRUE(waitUntil([&] {
-            if (!(s = shoot())) return false;
-            const std::vector<int> now = textRows(*s);
-            const bool same = !otherText(now, before);
-            before = now;
-            return same;
-        }, 20.0)) << "the page did not settle";
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!(s = shoot())) return false;
+                const std::vector<int> now = textRows(*s);
+                const bool same = !otherText(now, before);
+                before = now;
+                return same;
+            },
+            20.0))
+            << "the page did not settle";
         // The next page, settled too: no fading page is taken for it.
         // Keys queue, one read a frame: a second one is sent only when the first has long had its
         // chance, lest it reach the next page.
         std::vector<int> last;
         auto sent = std::chrono::steady_clock::now();
         x.key("space");
-        EXPECT_TRUE(waitUntil([&] {
-            if (!(s = shoot())) return false;
-            const std::vector<int> now = textRows(*s);
-            if (!otherText(now, before)) {
-                if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(3)) {
-                    sent = std::chrono::steady_clock::now();
-                    x.key("space");
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (!(s = shoot())) return false;
+                const std::vector<int> now = textRows(*s);
+                if (!otherText(now, before)) {
+                    if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(3)) {
+                        sent = std::chrono::steady_clock::now();
+                        x.key("space");
+                    }
+                    return false;
                 }
-                return false;
-            }
-            const bool settled = !last.empty() && !otherText(now, last) && endPageShown(*s);
-            last = now;
-            return settled;
-        }, 20.0)) << "no next page";
+                const bool settled = !last.empty() && !otherText(now, last) && endPageShown(*s);
+                last = now;
+                return settled;
+            },
+            20.0))
+            << "no next page";
     }
     // The last page ends the chain, and the program with status 0.
     void pressUntilExit() {
         int status = -1;
-        EXPECT_TRUE(waitUntil([&] {
-            x.key("space");
-            return (status = x.waitForExit(0.3)) != -1;
-        }, 30.0)) << "the last page stayed";
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                x.key("space");
+                return (status = x.waitForExit(0.3)) != -1;
+            },
+            30.0))
+            << "the last page stayed";
         EXPECT_EQ(status, 0) << readFile(game.path("stderr.txt"));
     }
 
@@ -234,14 +249,17 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
     // The companion speaks once it has started; on the very first launch the first help page opens
     // before, and pauses the game until Escape closes it.
     auto sent = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitUntil([&] {
-        if ((s = shoot()) && bubbleShown(*s)) return true;
-        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(2)) {
-            sent = std::chrono::steady_clock::now();
-            x.key("Escape");
-        }
-        return false;
-    }, 60.0)) << "the companion said nothing";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if ((s = shoot()) && bubbleShown(*s)) return true;
+            if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(2)) {
+                sent = std::chrono::steady_clock::now();
+                x.key("Escape");
+            }
+            return false;
+        },
+        60.0))
+        << "the companion said nothing";
 
     // Walking north: the view follows the player over the forest.
     x.run("xdotool keydown Up");
@@ -294,10 +312,13 @@ TEST_F(OutdoorWindowTest, TheVillagePlayerKilledByTheDebugKeySeesTheGameOverPage
     ASSERT_TRUE(pressUntil("Escape", forestShown, 30.0)) << "the help page stayed";
     std::unique_ptr<TCODImage> s;
     // Twenty damage a key until the player dies and the screen fades to the game-over page.
-    ASSERT_TRUE(waitUntil([&] {
-        x.altKey("d");
-        return (s = shoot()) && endPageShown(*s);
-    }, 40.0)) << "no game-over page";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            x.altKey("d");
+            return (s = shoot()) && endPageShown(*s);
+        },
+        40.0))
+        << "no game-over page";
     nextPage(*s);
     pressUntilExit();
 }

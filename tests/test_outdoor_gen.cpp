@@ -4,8 +4,8 @@
 // the noise value -1.0 included; and both maps keep their borders closed.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,11 +114,19 @@ TEST_F(OutdoorGenTest, TheLayerOfANoiseValueIsTheFirstWhoseThresholdIsBelowIt) {
         float n;
         int layer;
     } cases[] = {
-        {&pine, 1.0f, 0},      {&pine, 0.5f, 1},       {&pine, 0.01f, 1}, {&pine, 0.0f, 2},
-        {&pine, -1.0f, 3},     {&northern, 0.7f, 0},   {&northern, 0.66f, 1},
-        {&northern, -0.99f, 4}, {&oak, -0.86f, 3},     {&oak, -0.9f, 4},
+        {&pine, 1.0f, 0},
+        {&pine, 0.5f, 1},
+        {&pine, 0.01f, 1},
+        {&pine, 0.0f, 2},
+        {&pine, -1.0f, 3},
+        {&northern, 0.7f, 0},
+        {&northern, 0.66f, 1},
+        {&northern, -0.99f, 4},
+        {&oak, -0.86f, 3},
+        {&oak, -0.9f, 4},
         // Nothing lies below the last threshold of these kinds: the lowest layer takes the value.
-        {&northern, -1.0f, 4}, {&oak, -1.0f, 4},
+        {&northern, -1.0f, 4},
+        {&oak, -1.0f, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(forestLayerAt(*c.kind, c.n), c.layer) << c.kind->name << " " << c.n;
 }

@@ -146,8 +146,8 @@ std::unique_ptr<TCODNoise> growOutdoorRelief(Dungeon* level, TCODRandom* random)
     return std::make_unique<TCODNoise>(2, LAYER_HURST, LAYER_LACUNARITY, random);
 }
 
-void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, const ForestType* kinds,
-                       float noiseScaleY, OutdoorPlanter& planter) {
+void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, const ForestType* kinds, float noiseScaleY,
+                       OutdoorPlanter& planter) {
     KindCache itemKinds;
     const int sw = 2 * level->width, sh = 2 * level->height;
     for (int x = sw - 1; x >= 0; --x) {
@@ -191,4 +191,13 @@ void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, con
             plant(level, random, *chosen, lower.coef, x, y, planter, itemKinds);
         }
     }
+}
+
+bool plantOutdoorTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
+    const int cx = sx / 2, cy = sy / 2;
+    if (level->hasItemFlag(cx - 1, cy, ITEM_NOT_BLOCK) || level->hasItemFlag(cx + 1, cy, ITEM_NOT_BLOCK) ||
+        level->hasItemFlag(cx, cy - 1, ITEM_NOT_BLOCK) || level->hasItemFlag(cx, cy + 1, ITEM_NOT_BLOCK))
+        return false;
+    if (Item* tree = Item::getItem(kind, (float)cx, (float)cy, true)) level->addItem(tree);
+    return true;
 }

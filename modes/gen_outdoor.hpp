@@ -76,5 +76,10 @@ std::unique_ptr<TCODNoise> growOutdoorRelief(Dungeon* level, TCODRandom* random)
 // colour, water level, and once per cell its terrain, walkability and plants. Cells of wooden
 // floor (buildings) are left alone. noiseScaleY is the noise step of a sub-cell row. Progress 0.6
 // to 1.0.
-void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, const ForestType* kinds,
-                       float noiseScaleY, OutdoorPlanter& planter);
+void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, const ForestType* kinds, float noiseScaleY,
+                       OutdoorPlanter& planter);
+
+// A tree of that kind at the cell of sub-cell (sx, sy), added to the level, unless one of the four
+// cells beside it holds an item that does not block (a door: no tree before it). False when none
+// was planted; the caller then draws no crown.
+bool plantOutdoorTree(Dungeon* level, int sx, int sy, const ItemType* kind);

@@ -165,12 +165,7 @@ void Brandwick::generateMap(unsigned seed) {
 }
 
 void Brandwick::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
-    const int cx = sx / 2, cy = sy / 2;
-    if (level->hasItemFlag(cx - 1, cy, ITEM_NOT_BLOCK) || level->hasItemFlag(cx + 1, cy, ITEM_NOT_BLOCK) ||
-        level->hasItemFlag(cx, cy - 1, ITEM_NOT_BLOCK) || level->hasItemFlag(cx, cy + 1, ITEM_NOT_BLOCK))
-        return;
-    if (Item* t = Item::getItem(kind, (float)cx, (float)cy, true)) level->addItem(t);
-    setCanopy(sx, sy, kind, nullptr);
+    if (plantOutdoorTree(level, sx, sy, kind)) setCanopy(sx, sy, kind, nullptr);
 }
 
 void Brandwick::addObjectives() {

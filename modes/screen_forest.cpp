@@ -153,12 +153,9 @@ void ForestScreen::placeHouse(Dungeon* level, int x, int y, Entity::Direction) {
 }
 
 void ForestScreen::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
-    const int cx = sx / 2, cy = sy / 2;
-    if (level->hasItemFlag(cx - 1, cy, ITEM_NOT_BLOCK) || level->hasItemFlag(cx + 1, cy, ITEM_NOT_BLOCK) ||
-        level->hasItemFlag(cx, cy - 1, ITEM_NOT_BLOCK) || level->hasItemFlag(cx, cy + 1, ITEM_NOT_BLOCK))
-        return;
-    if (Item* tree = Item::getItem(kind, (float)cx, (float)cy, true)) level->addItem(tree);
+    if (!plantOutdoorTree(level, sx, sy, kind)) return;
     setCanopy(sx, sy, kind, nullptr);
+    const int cx = sx / 2, cy = sy / 2;
     if (!kind->getFeature(ItemFeature::PRODUCE)) return;
     const float r = random->getFloat(0.0f, PRODUCE_ODDS);
     if (r > 1.0f) return;

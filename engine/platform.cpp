@@ -112,6 +112,8 @@ bool rootExists() { return backend().rootExists(); }
 
 TCODConsole& rootConsole() { return backend().root(); }
 
+void closeRoot() { backend().closeRoot(); }
+
 bool setFont(const char* file, int flags, int columns, int rows, std::string& error) {
     return backend().setFont(file, flags, columns, rows, error);
 }

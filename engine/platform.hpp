@@ -37,6 +37,9 @@ void setHeadless(bool headless, int frameMs = 40);
 [[nodiscard]] bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
                             std::string& error);
 
+// Closes the window (and the display connection with it), so that a test can end its X server.
+void closeRoot();
+
 // Changes the font of the open window in place: the window keeps its console and its picture, and takes
 // the size of the console in the new cells. On failure nothing changed: the previous font is still shown.
 [[nodiscard]] bool changeFont(const char* file, int flags, int columns, int rows, std::string& error);

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] virtual bool setFont(const char* file, int flags, int columns, int rows, std::string& error) = 0;
     [[nodiscard]] virtual bool initRoot(int width, int height, const char* title, bool fullscreen,
                                         TCOD_renderer_t renderer, std::string& error) = 0;
+    virtual void closeRoot() = 0;
     [[nodiscard]] virtual bool changeFont(const char* file, int flags, int columns, int rows,
                                           std::string& error) = 0;
     // Shows the root console as it is (the fade is already blended in), with the post-render hook's
@@ -55,6 +56,7 @@ public:
     explicit HeadlessBackend(int frameMs) : frameMs(frameMs) {}
 
     bool rootExists() const override { return console != nullptr; }
+    void closeRoot() override { console.reset(); }
     TCODConsole& root() override;
     bool setFont(const char* file, int flags, int columns, int rows, std::string& error) override;
     bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,

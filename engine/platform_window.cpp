@@ -75,6 +75,16 @@ public:
         return true;
     }
 
+    void closeRoot() override {
+        presenter.release();
+        canvas.reset();
+        if (windowExists) TCOD_quit();
+        windowExists = false;
+        inFullscreen = false;
+        // libtcod leaves SDL's video running after its window: the display connection goes with it.
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
     bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
                   std::string& error) override {
         windowExists = false;

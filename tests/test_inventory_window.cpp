@@ -1,4 +1,4 @@
-// The inventory and the craft window in a real window (SDL's dummy video driver under ctest), driven
+// The inventory and the craft window in a real window (on a private X display, Xvfb), driven
 // by real SDL mouse events: an item dragged onto another in the inventory makes their recipe's
 // result, and the craft window makes one from a placed tool and ingredient. What the window shows is
 // read back from the root console and a screenshot.

@@ -1,4 +1,4 @@
-// The power-up tree in a real window (SDL's dummy video driver) with real SDL events: the screenshot
+// The power-up tree in a real window on a private X display (Xvfb) with real SDL events: the screenshot
 // shows each line's icon drawn from the glyphs cut out of its picture and tinted by the line's
 // state; after Page Down changes the font the icons are there again, cut for the new cells; a click
 // on an available power-up acquires it and closes the tree.
@@ -20,6 +20,7 @@
 #include "sdl_events.hpp"
 #include "ui_test_mode.hpp"
 #include "util_powerup.hpp"
+#include "xvfb_session.hpp"
 
 namespace {
 
@@ -29,6 +30,8 @@ const int CHANNEL_TOLERANCE = 3;
 class PowerupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        useXvfb(xvfb);
+        if (HasFatalFailure()) return;
         ModusError::errors().clear();
         ModusError::logFile() = dir.file("errorlog.txt");
         ModusConfig::reset();
@@ -57,6 +60,8 @@ protected:
         ModusConfig::reset();
         ModusError::logFile() = "errorlog.txt";
         Powerup::clear();
+        platform::closeRoot();
+        xvfb.reset();
     }
     bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
     static int cellSize() {
@@ -102,6 +107,7 @@ protected:
         EXPECT_LT(pictureMatch(*shot, PWUP_FIREBALL, TCODColor::grey), 0.5) << "the fireball is available";
     }
 
+    std::unique_ptr<XvfbSession> xvfb;
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;
     std::unique_ptr<UiTestMode> mode;

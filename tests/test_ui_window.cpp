@@ -1,4 +1,4 @@
-// The message log and the status panel in a real window (SDL's dummy video driver under ctest): real
+// The message log and the status panel in a real window (on a private X display, Xvfb): real
 // SDL mouse events drag the log by its title bar from the bottom of the screen to the top, where it
 // snaps, and the status panel from the right edge to the left, where it snaps and takes the log
 // beside it; the objectives window follows the mouse and closes on Escape; '?' opens the help menu

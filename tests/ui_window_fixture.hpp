@@ -1,11 +1,11 @@
-// The fixture of the interface's window tests: a real window (SDL's dummy video driver under ctest)
-// with the interface test mode running in the engine, and frames run until what a test waits for
-// shows.
+// The fixture of the interface's window tests: a real window on a private X display (Xvfb) with the
+// interface test mode running in the engine, and frames run until what a test waits for shows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +18,13 @@
 #include "sdl_events.hpp"
 #include "test_files.hpp"
 #include "ui_test_mode.hpp"
+#include "xvfb_session.hpp"
 
 class UiWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        useXvfb(xvfb);
+        if (HasFatalFailure()) return;
         ModusConfig::reset();
         writeFile(dir.file("modus.txt"),
                   "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n debug = false\n}\n");
@@ -41,11 +44,14 @@ protected:
         mode.reset();
         engine.reset();
         ModusConfig::reset();
+        platform::closeRoot();
+        xvfb.reset();
     }
     // Runs frames until the condition holds: at least a hundred frames, and for at least five
     // seconds, since animations count game time and a window's frames can be much shorter.
     bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
 
+    std::unique_ptr<XvfbSession> xvfb;
     TempDir dir;
     std::unique_ptr<ModusEngine> engine;
     std::unique_ptr<UiTestMode> mode;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -215,3 +216,12 @@ private:
     pid_t game = -1;
     std::string name;
 };
+
+// Starts a private X display and points SDL's X11 video driver at it, for a test whose window opens in
+// this process; the caller checks that the display started and frees it after the window is gone.
+inline void useXvfb(std::unique_ptr<XvfbSession>& xvfb, int width = 1280, int height = 800) {
+    xvfb = std::make_unique<XvfbSession>(width, height);
+    ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb->display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+}

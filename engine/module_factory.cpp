@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "end_texts.hpp"
+#include "screen_brandwick.hpp"
 #include "screen_end.hpp"
 #include "screen_game.hpp"
+#include "screen_forest.hpp"
 #include "screen_mainmenu.hpp"
 #include "util_random.hpp"
 
@@ -34,6 +36,7 @@ std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (strcmp(name, "brandwickGameOver") == 0)
         return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickCredits") == 0) return std::make_unique<EndScreen>(BRANDWICK_CREDITS_TEXT, 1.0f, true);
-    // "chapter1" and "brandwickGame" come with their game modes.
+    if (strcmp(name, "chapter1") == 0) return std::make_unique<ForestScreen>();
+    if (strcmp(name, "brandwickGame") == 0) return std::make_unique<Brandwick>();
     return nullptr;
 }

@@ -1,8 +1,7 @@
-// A bare outdoor game mode on a small hand-made map, for the tests that draw outdoors: grass with
+// The chapter-one forest mode on a small hand-made map, for the tests that draw outdoors: grass with
 // a lake in it, a few trees whose tops shade the ground, daylight under drifting clouds, water that
-// ripples and fire zones. The map is built here; the frame is the game engine's own steps in the
-// forest's order (view on the player, field of view, ripples and fire, clouds, particles), without
-// creatures, items' own lives or interface. Tests only.
+// ripples and fire zones. The map is built here instead of grown; the frame and the drawing are the
+// forest's own. Tests only.
 #pragma once
 
 #include <algorithm>
@@ -19,7 +18,7 @@
 #include "mob_player.hpp"
 #include "platform.hpp"
 #include "ren_outdoor.hpp"
-#include "render_window.hpp"
+#include "screen_forest.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
 #include "util_ripples.hpp"
@@ -29,7 +28,7 @@ struct ForestTreeKind {
     ItemType tree{"tree", ITEM_NOT_WALKABLE};
 };
 
-class ForestTestMode : private ForestTreeKind, public GameEngine {
+class ForestTestMode : private ForestTreeKind, public ForestScreen {
 public:
     static constexpr int WIDTH = 100;
     static constexpr int HEIGHT = 64;
@@ -46,6 +45,7 @@ public:
     void onActivate() override {
         GameEngine::onActivate();
         init();
+        firstFrame = false;
         fade = FADE_NONE;
         fadeLevel = 1.0f;
         platform::setFade(255, TCODColor::black);
@@ -53,21 +53,18 @@ public:
         buildMap();
         player->x = START_X + 0.5f;
         player->y = START_Y + 0.5f;
-        player->fovRange = 8.0f;  // the forest's sight
+        player->fovRange = SIGHT;
         look();
     }
 
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
-        GameEngine::update(dt, key, mouse);
-        if (pauseCount > 0) return true;
-        look();
-        updateWaterAndFire(dt);
-        if (cloudsMove) updateClouds(dt);
-        updateParticles(dt);
-        return true;
+        // Still clouds: the frame finds none to move.
+        CloudBox* clouds = dungeon->cloudBox;
+        if (!cloudsMove) dungeon->cloudBox = nullptr;
+        const bool running = ForestScreen::update(dt, key, mouse);
+        dungeon->cloudBox = clouds;
+        return running;
     }
-
-    void render() override { renderLevelView(*this); }
 
     void look() {
         centreView();

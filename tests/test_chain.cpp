@@ -172,7 +172,8 @@ TEST_F(ChainTest, EngineSettingsAtChainLevelAreReportedAndIgnored) {
     EXPECT_EQ(title->priority, 1);
     EXPECT_TRUE(title->isActive());
     int reports = 0;
-    for (const std::string& e : ModusError::errors()) reports += e.find("outside any module block") != std::string::npos;
+    for (const std::string& e : ModusError::errors())
+        reports += e.find("outside any module block") != std::string::npos;
     EXPECT_EQ(reports, 2);
 }
 
@@ -210,9 +211,8 @@ TEST_F(ChainTest, FileTheParserCannotTakeIsRefusedWithTheReason) {
         SCOPED_TRACE(c.name);
         writeFile(dir.file("modules.cfg"), c.text);
         EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("modules.cfg").c_str(), &factory, nullptr));
-        EXPECT_EQ(ModusError::errors().back().rfind("ERROR: ModusEngine::loadModuleConfiguration: " +
-                                                        dir.file("modules.cfg") + ": ",
-                                                    0),
+        EXPECT_EQ(ModusError::errors().back().rfind(
+                      "ERROR: ModusEngine::loadModuleConfiguration: " + dir.file("modules.cfg") + ": ", 0),
                   0u)
             << ModusError::errors().back();
         EXPECT_NE(ModusError::errors().back().find(c.reason), std::string::npos) << ModusError::errors().back();
@@ -222,10 +222,12 @@ TEST_F(ChainTest, FileTheParserCannotTakeIsRefusedWithTheReason) {
 
 TEST_F(ChainTest, MissingOrUnnamedFileIsReported) {
     EXPECT_FALSE(engine->loadModuleConfiguration(nullptr, &factory, nullptr));
-    EXPECT_STREQ(ModusError::getLastMessage(), "ERROR: ModusEngine::loadModuleConfiguration: specified an empty filename.");
-    EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("nothing.cfg").c_str(), &factory, nullptr));
     EXPECT_STREQ(ModusError::getLastMessage(),
-                 "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
+                 "ERROR: ModusEngine::loadModuleConfiguration: specified an empty filename.");
+    EXPECT_FALSE(engine->loadModuleConfiguration(dir.file("nothing.cfg").c_str(), &factory, nullptr));
+    EXPECT_STREQ(
+        ModusError::getLastMessage(),
+        "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename.");
 }
 
 TEST(ModuleParametres, SetReplacesAndStringsSurviveGrowth) {
@@ -248,4 +250,75 @@ TEST(ModuleParametres, SetReplacesAndStringsSurviveGrowth) {
     m.setParametre(nullptr, TCOD_TYPE_INT, v);
     EXPECT_EQ(m.parametres.size(), 41u);
     EXPECT_EQ(m.getParametre("p39").value.i, 39);
+}
+
+// The shipped chain file: the three games' chains, each module with its own block, its fallback and
+// the parameters its screen reads.
+TEST_F(ChainTest, ShippedChainsRunTheirGamesWithTheirParameters) {
+    struct AnyFactory : ModusModuleFactory {
+        std::vector<std::string>* log;
+        std::vector<std::string> names;
+        explicit AnyFactory(std::vector<std::string>* l) : log(l) {}
+        std::unique_ptr<ModusModule> createModule(const char* name) override {
+            names.push_back(name);
+            return std::make_unique<RecordingModule>(name, log);
+        }
+    };
+    struct Expected {
+        const char* chain;
+        std::vector<std::string> modules;  // the first active
+        std::vector<std::pair<std::string, std::string>> fallbacks;
+        std::vector<std::pair<std::string, std::string>> parameters;  // module, parameter that must be set
+    };
+    const Expected chains[] = {
+        {"chapter1",
+         {"mainMenu", "chapter1Story", "chapter1"},
+         {{"chapter1Story", "chapter1"}},
+         {{"mainMenu", "windowTitle"},
+          {"chapter1", "windowTitle"},
+          {"chapter1", "playerSpeed"},
+          {"chapter1", "sunColor"}}},
+        {"kesh",
+         {"keshTitle", "keshGame", "keshVictory", "keshGameOver"},
+         {{"keshTitle", "keshGame"}},
+         {{"keshTitle", "alignment"},
+          {"keshGame", "playerSpeed"},
+          {"keshVictory", "alignment"},
+          {"keshGameOver", "alignment"}}},
+        {"brandwick",
+         {"brandwickTitle", "brandwickGame", "brandwickVictory", "brandwickGameOver", "brandwickCredits"},
+         {{"brandwickTitle", "brandwickGame"},
+          {"brandwickVictory", "brandwickCredits"},
+          {"brandwickGameOver", "brandwickCredits"}},
+         {{"brandwickTitle", "alignment"},
+          {"brandwickGame", "windowTitle"},
+          {"brandwickGame", "playerSpeed"},
+          {"brandwickGame", "sunColor"},
+          {"brandwickGame", "dawnColor"},
+          {"brandwickVictory", "alignment"},
+          {"brandwickGameOver", "alignment"},
+          {"brandwickCredits", "alignment"}}},
+    };
+    for (const Expected& e : chains) {
+        SCOPED_TRACE(e.chain);
+        engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
+        AnyFactory any(&log);
+        ASSERT_TRUE(engine->loadModuleConfiguration(KESH_SOURCE_DIR "/data/cfg/modules.cfg", &any, e.chain));
+        engine->runFrame();
+        std::vector<std::string> built = any.names, wanted = e.modules;
+        std::sort(built.begin(), built.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(built, wanted);
+        for (size_t i = 0; i < e.modules.size(); ++i) {
+            ModusModule* m = engine->getModule(e.modules[i].c_str());
+            ASSERT_NE(m, nullptr) << e.modules[i];
+            EXPECT_EQ(m->isActive(), i == 0) << e.modules[i];
+            EXPECT_GT(m->priority, 1) << e.modules[i];
+        }
+        for (const auto& [from, to] : e.fallbacks)
+            EXPECT_EQ(engine->getModule(from.c_str())->fallback, engine->getModule(to.c_str())->id) << from;
+        EXPECT_EQ(engine->getModule(e.modules[0].c_str())->fallback == -1, e.modules[0] == "mainMenu");
+        for (const auto& [module, name] : e.parameters)
+            EXPECT_FALSE(engine->getModule(module.c_str())->getParametre(name.c_str()).isNull) << module << " " << name;
+    }
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "forest_test_mode.hpp"
 #include "bare_mode.hpp"
+#include "forest_test_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_lightmap.hpp"
 #include "mob_fish.hpp"
@@ -200,16 +200,20 @@ TEST_F(ForestWindowTest, FireZoneBurnsAndDiesDownOnceRemoved) {
         return n;
     };
     EXPECT_GT(burningCells(), 0);
-    auto shot = takeScreenshot(dir.path, "forest_fire.png");
-    ASSERT_TRUE(shot);
+    // The flames flicker: within a few more frames some cell of the zone glows bright on screen.
     TCODConsole& root = platform::rootConsole();
     int glow = 0;
-    for (int x = fx; x < fx + fw; ++x)
-        for (int y = fy; y < fy + fh; ++y) {
-            const int cx = x - mode->viewX, cy = y - mode->viewY;
-            glow = std::max({glow, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
-        }
+    for (int f = 0; f < 20 && glow <= 180; ++f) {
+        if (f > 0) frame(0.05f);
+        for (int x = fx; x < fx + fw; ++x)
+            for (int y = fy; y < fy + fh; ++y) {
+                const int cx = x - mode->viewX, cy = y - mode->viewY;
+                glow = std::max({glow, (int)root.getCharBackground(cx, cy).r, (int)root.getCharForeground(cx, cy).r});
+            }
+    }
     EXPECT_GT(glow, 180);
+    auto shot = takeScreenshot(dir.path, "forest_fire.png");
+    ASSERT_TRUE(shot);
 
     mode->removeFireZone(fx, fy, fw, fh);
     int frames = 0;

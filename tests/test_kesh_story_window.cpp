@@ -1,6 +1,7 @@
 // The game from its main menu into the story page and out, on a private X display, driven by real
 // key events. The game's own screenshots (Print Screen) show what the window shows, the story page's
 // picture included; the window itself is read back from the screen, in a window and in full screen.
+// The forest follows the page.
 //
 // No step waits a fixed time: each asks for a screenshot and looks at it until what it waits for
 // shows, with a time limit; each screenshot that appears proves the game drew a frame.
@@ -65,8 +66,20 @@ protected:
         char name[32];
         snprintf(name, sizeof(name), "screenshot%03d.png", shots);
         const std::string file = game.path(name);
-        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL);
-        if (!img) return nullptr;
+        std::unique_ptr<TCODImage> img;
+        // The file may still be being written: read it once it loads whole. A key sent while the
+        // forest grows is read by its progress bar and lost: ask again.
+        const bool whole = waitUntil([&] {
+            x.key("Print");
+            return waitUntil([&] {
+                if (!fs::exists(file)) return false;
+                img = std::make_unique<TCODImage>(file.c_str());
+                int w = 0, h = 0;
+                img->getSize(&w, &h);
+                return w == 80 * CELL && h == 50 * CELL;
+            }, 1.5);
+        }, 20.0);
+        if (!whole) return nullptr;
         ++shots;
         keep(file, name);
         return img;
@@ -216,10 +229,14 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
         << "the picture is not where the page put it";
     EXPECT_LT(distance(mean(*shown, 0, 0, 1280, offsetY - 2), Mean{}), 1) << "no black band above the page";
 
-    // Any other key ends the page; nothing follows it yet, and the engine says so.
+    // Any other key ends the page, and the forest follows it; Alt+F4 ends the game.
     x.key("space");
+    ASSERT_TRUE(waitUntil([&] {
+        return (shot = shoot()) && !parchmentShown(*shot) &&
+               countPixels(*shot, 0, 0, 80 * CELL, 40 * CELL, [](TCODColor c) { return c.g > 60 && c.g > c.r + 10; }) > 50000;
+    }, 30.0)) << "no forest after the page";
+    x.altKey("F4");
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
-    EXPECT_NE(readFile(game.path("errorlog.txt")).find("ERROR: Unknown module 'chapter1'"), std::string::npos);
     const std::string out = readFile(game.path("stdout.txt"));
     EXPECT_NE(out.find("Forest seed : 12345\n"), std::string::npos) << out;
     EXPECT_NE(out.find("World seed : 12345\n"), std::string::npos) << out;

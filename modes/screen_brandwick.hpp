@@ -1,0 +1,58 @@
+// The village-burning game mode ("brandwickGame"): the player, with every power-up, walks east
+// through a 400 x 100-cell forest to a walled village, finds it, kills its head and sees the dawn;
+// then the victory page follows, or the game-over page when the player dies. It saves nothing.
+#pragma once
+
+#include <libtcod.hpp>
+
+#include <memory>
+#include <string>
+
+#include "bas_aidirector.hpp"
+#include "bas_gameengine.hpp"
+#include "gen_outdoor.hpp"
+#include "mob_creature.hpp"
+
+class Dungeon;
+class ItemType;
+
+class Brandwick : public GameEngine, private OutdoorPlanter {
+public:
+    static constexpr int WIDTH = 400, HEIGHT = 100;
+    static constexpr int CITY_WALL_X = 270;
+    static constexpr int START_X = 20, START_Y = 50;
+    static constexpr float SIGHT = 8.0f;
+    static constexpr float DAWN_TIME = 30.0f;  // seconds from the head's death to full dawn
+
+    Brandwick();
+    ~Brandwick() override;
+
+    void render() override;
+    void onActivate() override;
+    void onDeactivate() override;
+    using GameEngine::update;
+    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+
+    // A new village on its own generator seeded with seed; the previous level and generator go.
+    void generateMap(unsigned seed);
+    // A tree at the cell of sub-cell (sx, sy), its crown in the canopy; none beside a door.
+    void placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) override;
+
+    std::unique_ptr<TCODRandom> random;  // null until the first generation
+    AiDirector director;                 // built after the game engine's: the one that gets kills
+    // The head, followed without a pointer of the mode's own: the level deletes a head that dies on
+    // a corpse, and the watch keeps its last life.
+    CreatureWatch villageHead;
+    int cityWallX = CITY_WALL_X;
+    float dawnTimer = 0.0f;
+
+    static const ForestType forestTypes[NB_FOREST_KINDS];
+
+private:
+    void progress(float p) override { displayProgress(p); }
+    void addObjectives();
+    // The player's kind takes back its own name (when the village renamed it).
+    static void restorePlayerKindName();
+    TCODColor sunColor, dawnColor;
+    bool coloursRead = false;
+};

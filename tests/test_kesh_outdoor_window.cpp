@@ -1,0 +1,324 @@
+// The two outdoor games played from their first page, on a private X display, with real key
+// events: chapter one from the menu through the story page into the forest, its welcome line, the
+// companion's first line, a window opened, Alt+F4 and the save game read back; the village by its debug route to the
+// victory page and the credits, and to the game-over page.
+//
+// No step waits a fixed time: each asks for the game's screenshot and looks at it until what it
+// waits for shows, with a time limit. The clock runs eight times as fast and the fades are short,
+// so that the dawn and the pages take a few seconds.
+#include <libtcod.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bas_savegame.hpp"
+#include "kesh_process.hpp"
+#include "xvfb_session.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int CELL = 12;  // the 12 x 12 font: the console is 960 x 600 pixels
+
+template <typename Test>
+int count(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += test(img.getPixel(x, y));
+    return n;
+}
+int cells(const TCODImage& img, int cx, int cy, int cw, int ch, bool (*test)(TCODColor)) {
+    return count(img, cx * CELL, cy * CELL, cw * CELL, ch * CELL, test);
+}
+
+bool green(TCODColor c) { return c.g > 60 && c.g > c.r + 10 && c.g > c.b + 10; }
+// The critical colour of the log, as the welcome line shows.
+bool critical(TCODColor c) { return c.r > 150 && c.g < 120 && c.b < 100; }
+bool lightRed(TCODColor c) { return c.r > 180 && c.r > c.g + 50 && c.r > c.b + 50; }
+// The window frames' amber.
+bool amber(TCODColor c) { return c.r > 160 && c.g > 100 && c.b < 60; }
+bool reddish(TCODColor c) { return c.r > c.g + 20 && c.r > c.b + 20; }
+
+// A level running: trees and grass in their colours (a pause tints them sepia), no end page.
+bool forestShown(const TCODImage& s) { return cells(s, 0, 0, 80, 40, green) > 80 * 40 * CELL * CELL / 10; }
+// The menu's entries, lit: "New game" on row 42 from column 6.
+bool menuShown(const TCODImage& s) {
+    return cells(s, 6, 42, 8, 1, [](TCODColor c) { return c.r > 60 && c.g > 40; }) > 30;
+}
+// The story page's parchment, light beige at its top left.
+bool parchmentShown(const TCODImage& s) {
+    return cells(s, 8, 4, 4, 4, [](TCODColor c) { return c.r > 170 && c.g > 140 && c.b > 90; }) > 1500;
+}
+// The log's last lines sit at the bottom of the view.
+bool welcomeShown(const TCODImage& s) { return cells(s, 0, 40, 80, 10, critical) > 200; }
+// The companion's speech bubble: dark letters on light yellow, over the view.
+bool bubbleShown(const TCODImage& s) {
+    return cells(s, 0, 0, 80, 40, [](TCODColor c) { return c.r > 230 && c.g > 230 && c.b > 90 && c.b < 170; }) > 100;
+}
+// The inventory window's frame at its place, (5, 5), 35 x 40.
+bool inventoryShown(const TCODImage& s) { return cells(s, 5, 5, 35, 1, amber) > 300; }
+// "VICTORY" in light red on row 2, centred.
+bool victoryShown(const TCODImage& s) { return cells(s, 34, 2, 12, 1, lightRed) > 30; }
+// An end page: red shades (its moving background leaves much of it black at times), no forest.
+bool endPageShown(const TCODImage& s) {
+    return cells(s, 0, 0, 80, 50, reddish) > 80 * 50 * CELL * CELL / 5 && cells(s, 0, 0, 80, 50, green) < 500;
+}
+// Anything but an end page, once something is drawn.
+bool levelShown(const TCODImage& s) {
+    return !endPageShown(s) && cells(s, 0, 0, 80, 50, [](TCODColor c) { return c.r + c.g + c.b > 60; }) > 10000;
+}
+// Where a page's letters are: per row of cells, the pixels that differ sharply from their left
+// neighbour (the page's background is smooth).
+std::vector<int> textRows(const TCODImage& s) {
+    std::vector<int> rows(50, 0);
+    for (int y = 0; y < 50 * CELL; ++y)
+        for (int x = 1; x < 80 * CELL; ++x) {
+            const TCODColor a = s.getPixel(x, y), b = s.getPixel(x - 1, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40) ++rows[y / CELL];
+        }
+    return rows;
+}
+// Two pages whose letters lie in other places.
+bool otherText(const std::vector<int>& a, const std::vector<int>& b) {
+    int d = 0;
+    for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
+    return d > 300;
+}
+
+// The chunk ids of a save game, read back through its index.
+std::vector<std::string> savedChunks(const std::string& dat, const std::string& idx) {
+    std::vector<std::string> ids;
+    TCODZip index, data;
+    if (index.loadFromFile(idx.c_str()) <= 0 || data.loadFromFile(dat.c_str()) <= 0) return ids;
+    if ((uint32_t)data.getInt() != SAVE_MAGIC) return ids;
+    const int n = index.getInt();
+    for (int i = 0; i < n; ++i) {
+        const uint32_t id = (uint32_t)data.getInt();
+        data.getInt();  // version
+        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
+        data.skipBytes((uint32_t)index.getInt());
+    }
+    return ids;
+}
+
+class OutdoorWindowTest : public ::testing::Test {
+protected:
+    void start(const std::string& chain, const std::string& title) {
+        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+        fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
+                      fs::copy_options::overwrite_existing);
+        game.setModusChain(chain);
+        game.editConfig("float timeScale", "float timeScale = 8.0");
+        game.editConfig("float fadeTime", "float fadeTime = 0.4");
+        game.editConfig("bool debug", "bool debug = true");
+        game.editConfig("float messageLife", "float messageLife = 200.0");
+        ASSERT_TRUE(x.startGame(game.dir.path, "4242"));
+        ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow(title)).empty(); }, 30.0))
+            << readFile(game.path("stderr.txt"));
+        x.focus(window);
+    }
+    std::unique_ptr<TCODImage> shoot() {
+        char name[32];
+        snprintf(name, sizeof(name), "screenshot%03d.png", shots);
+        const std::string file = game.path(name);
+        std::unique_ptr<TCODImage> img;
+        // A key sent while the level grows is read by the progress bar and lost: ask again.
+        const bool whole = waitUntil(
+            [&] {
+                x.key("Print");
+                return waitUntil(
+                    [&] {
+                        if (!fs::exists(file)) return false;
+                        img = std::make_unique<TCODImage>(file.c_str());
+                        int w = 0, h = 0;
+                        img->getSize(&w, &h);
+                        return w == 80 * CELL && h == 50 * CELL;
+                    },
+                    1.5);
+            },
+            20.0);
+        if (!whole) return nullptr;
+        ++shots;
+        sawVictory |= victoryShown(*img) && !endPageShown(*img);
+        if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
+            std::error_code ec;
+            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+            fs::copy_file(file, fs::path(dir) / (test + "-" + name), fs::copy_options::overwrite_existing, ec);
+        }
+        return img;
+    }
+    // Screenshots until one passes the test.
+    bool waitFor(bool (*test)(const TCODImage&), double seconds, std::unique_ptr<TCODImage>* last = nullptr) {
+        std::unique_ptr<TCODImage> s;
+        const bool ok = waitUntil([&] { return (s = shoot()) && test(*s); }, seconds);
+        if (last) *last = std::move(s);
+        return ok;
+    }
+
+    // Pages ignore keys while they fade in: the key goes again until the next screen shows.
+    bool pressUntil(const std::string& key, bool (*test)(const TCODImage&), double seconds,
+                    std::unique_ptr<TCODImage>* last = nullptr) {
+        std::unique_ptr<TCODImage> s;
+        const bool ok = waitUntil(
+            [&] {
+                x.key(key);
+                return (s = shoot()) && test(*s);
+            },
+            seconds);
+        if (last) *last = std::move(s);
+        return ok;
+    }
+
+    // A key ends a page once it has faded in; the next page has its own text.
+    void nextPage(const TCODImage& page) {
+        std::unique_ptr<TCODImage> s;
+        std::vector<int> before = textRows(page);
+        // Settled: two screenshots in a row with the letters in the same places.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (!(s = shoot())) return false;
+                const std::vector<int> now = textRows(*s);
+                const bool same = !otherText(now, before);
+                before = now;
+                return same;
+            },
+            20.0))
+            << "the page did not settle";
+        // The next page, settled too: no fading page is taken for it.
+        // Keys queue, one read a frame: a second one is sent only when the first has long had its
+        // chance, lest it reach the next page.
+        std::vector<int> last;
+        auto sent = std::chrono::steady_clock::now();
+        x.key("space");
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                if (!(s = shoot())) return false;
+                const std::vector<int> now = textRows(*s);
+                if (!otherText(now, before)) {
+                    if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(3)) {
+                        sent = std::chrono::steady_clock::now();
+                        x.key("space");
+                    }
+                    return false;
+                }
+                const bool settled = !last.empty() && !otherText(now, last) && endPageShown(*s);
+                last = now;
+                return settled;
+            },
+            20.0))
+            << "no next page";
+    }
+    // The last page ends the chain, and the program with status 0.
+    void pressUntilExit() {
+        int status = -1;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                x.key("space");
+                return (status = x.waitForExit(0.3)) != -1;
+            },
+            30.0))
+            << "the last page stayed";
+        EXPECT_EQ(status, 0) << readFile(game.path("stderr.txt"));
+    }
+
+    XvfbSession x{1280, 1024};
+    GameCopy game;
+    std::string window;
+    int shots = 0;
+    bool sawVictory = false;  // "VICTORY" over a level, in any screenshot so far
+};
+
+}  // namespace
+
+TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGame) {
+    start("chapter1", "^Kesh$");
+    // The menu's entries come after two seconds; Return chooses "New game", then any key ends the
+    // story page and the forest grows.
+    ASSERT_TRUE(waitFor(menuShown, 30.0)) << "no menu";
+    x.key("Return");
+    ASSERT_TRUE(waitFor(parchmentShown, 30.0)) << "no story page";
+    std::unique_ptr<TCODImage> s;
+    ASSERT_TRUE(pressUntil("Return", forestShown, 30.0)) << "no forest";
+    ASSERT_TRUE(waitFor(welcomeShown, 20.0, &s)) << "no welcome line";
+
+    // The companion speaks once it has started; on the very first launch the first help page opens
+    // before, and pauses the game until Escape closes it.
+    auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if ((s = shoot()) && bubbleShown(*s)) return true;
+            if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(2)) {
+                sent = std::chrono::steady_clock::now();
+                x.key("Escape");
+            }
+            return false;
+        },
+        60.0))
+        << "the companion said nothing";
+
+    // Walking north: the view follows the player over the forest.
+    x.run("xdotool keydown Up");
+    x.run("xdotool keyup Up");
+    // 'i' opens the inventory.
+    x.key("i");
+    ASSERT_TRUE(waitFor(inventoryShown, 20.0)) << "the inventory did not open";
+    x.key("i");
+    ASSERT_TRUE(waitFor([](const TCODImage& i) { return !inventoryShown(i) && forestShown(i); }, 20.0));
+
+    // Alt+F4 ends the game normally, and the save game holds every chunk of the chapter.
+    x.altKey("F4");
+    ASSERT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
+    const std::vector<std::string> chunks =
+        savedChunks(game.path("data/sav/savegame.dat"), game.path("data/sav/savegame.idx"));
+    std::vector<std::string> topLevel;
+    for (const std::string& id : chunks)
+        if (id == "GAME" || id == "HIST" || id == "TUTO" || id == "OBJE" || id == "CHA1" || id == "DUNG" ||
+            id == "PLAY")
+            topLevel.push_back(id);
+    EXPECT_EQ(topLevel, (std::vector<std::string>{"GAME", "HIST", "TUTO", "OBJE", "CHA1", "DUNG", "PLAY"}));
+    EXPECT_TRUE(fs::exists(game.path("data/sav/userpref.dat")));
+}
+
+TEST_F(OutdoorWindowTest, TheVillageByItsDebugRouteToVictoryAndTheCredits) {
+    start("brandwick", "^Kesh - Brandwick$");
+    ASSERT_TRUE(waitFor(endPageShown, 30.0)) << "no title page";
+    // The village grows; the first help page opens at once and pauses it: Escape closes it.
+    ASSERT_TRUE(pressUntil("Return", levelShown, 30.0)) << "no village";
+    ASSERT_TRUE(pressUntil("Escape", forestShown, 30.0)) << "the help page stayed";
+    // To the west of the wall, then into the village: the first objective closes at its next cycle.
+    x.altKey("v");
+    ASSERT_TRUE(shoot());
+    x.altKey("v");
+    ASSERT_TRUE(shoot());
+    x.altKey("w");
+    // "VICTORY", the dawn, then the victory page, then the credits; a key each, and the program
+    // ends.
+    std::unique_ptr<TCODImage> s;
+    ASSERT_TRUE(waitFor(endPageShown, 40.0, &s)) << "no victory page";
+    EXPECT_TRUE(sawVictory);
+    nextPage(*s);
+    pressUntilExit();
+}
+
+TEST_F(OutdoorWindowTest, TheVillagePlayerKilledByTheDebugKeySeesTheGameOverPage) {
+    start("brandwick", "^Kesh - Brandwick$");
+    ASSERT_TRUE(waitFor(endPageShown, 30.0)) << "no title page";
+    ASSERT_TRUE(pressUntil("Return", levelShown, 30.0)) << "no village";
+    ASSERT_TRUE(pressUntil("Escape", forestShown, 30.0)) << "the help page stayed";
+    std::unique_ptr<TCODImage> s;
+    // Twenty damage a key until the player dies and the screen fades to the game-over page.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            x.altKey("d");
+            return (s = shoot()) && endPageShown(*s);
+        },
+        40.0))
+        << "no game-over page";
+    nextPage(*s);
+    pressUntilExit();
+}

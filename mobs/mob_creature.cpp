@@ -334,7 +334,10 @@ void Creature::renderTalk() {
     const TCODColor back = root.getDefaultBackground(), fore = root.getDefaultForeground();
     root.setDefaultBackground(TCODColor::lighterYellow);
     root.setDefaultForeground(TCODColor::darkGrey);
-    platform::printEx(root, (int)talkRect.x, (int)talkRect.y, TCOD_BKGND_SET, TCOD_CENTER, "%s", talkText.c_str());
+    // Centred on its x, the bubble would lose its ends past the screen's sides: keep it whole on screen.
+    const int width = (int)talkRect.w, left = width / 2, right = width - 1 - left;
+    const int cx = std::clamp((int)talkRect.x, left, std::max(left, root.getWidth() - 1 - right));
+    platform::printEx(root, cx, (int)talkRect.y, TCOD_BKGND_SET, TCOD_CENTER, "%s", talkText.c_str());
     root.setDefaultBackground(back);
     root.setDefaultForeground(fore);
 }

@@ -513,6 +513,27 @@ TEST_F(CreatureKindTest, BubbleIsDrawnAboveTheCreatureOrBelowAtTheTopAsPlainText
     EXPECT_EQ(high->talkRect.y, 1.0f);
 }
 
+TEST_F(CreatureKindTest, BubbleNearASideOfTheScreenIsShownWhole) {
+    mode->open(80, 20);
+    const std::string text = "this playing made me starving";
+    Creature* left = mode->put(new Creature("minion"), 1, 10);
+    Creature* right = mode->put(new Creature("minion"), 78, 15);
+    left->talk(text.c_str());
+    right->talk(text.c_str());
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    mode->GameEngine::update(0.0f, key, mouse);  // an empty packer
+    level().renderCreatures(mode->lightMap.get());
+    TCODConsole& root = platform::rootConsole();
+    auto row = [&](int y) {
+        std::string r;
+        for (int x = 0; x < 80; ++x) r += (char)root.getChar(x, y);
+        return r;
+    };
+    EXPECT_EQ(row(9).find(text), 0u) << "at the left side, from the first column";
+    EXPECT_NE(row(14).find(text), std::string::npos) << "at the right side";
+}
+
 // ---- drawing ----
 
 TEST_F(CreatureKindTest, DrawnByHowBigItLooksFromThePlayerAndHowMuchLightFallsOnIt) {

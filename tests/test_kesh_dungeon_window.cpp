@@ -150,8 +150,7 @@ protected:
     }
     // The game's screenshot of its console; null when none came.
     std::unique_ptr<TCODImage> shoot() {
-        char name[32];
-        snprintf(name, sizeof(name), "screenshot%03d.png", shots);
+        const std::string name = numbered(shots);
         const std::string file = game.path(name);
         auto img = gameScreenshot(x, file, COLS * CELL, ROWS * CELL);
         if (!img) return nullptr;

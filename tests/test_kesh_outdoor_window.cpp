@@ -17,6 +17,7 @@
 
 #include "bas_savegame.hpp"
 #include "kesh_process.hpp"
+#include "window_pictures.hpp"
 #include "xvfb_session.hpp"
 
 namespace fs = std::filesystem;
@@ -25,15 +26,8 @@ namespace {
 
 const int CELL = 12;  // the 12 x 12 font: the console is 960 x 600 pixels
 
-template <typename Test>
-int count(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) n += test(img.getPixel(x, y));
-    return n;
-}
 int cells(const TCODImage& img, int cx, int cy, int cw, int ch, bool (*test)(TCODColor)) {
-    return count(img, cx * CELL, cy * CELL, cw * CELL, ch * CELL, test);
+    return countPixels(img, cx * CELL, cy * CELL, cw * CELL, ch * CELL, test);
 }
 
 bool green(TCODColor c) { return c.g > 60 && c.g > c.r + 10 && c.g > c.b + 10; }
@@ -123,27 +117,13 @@ protected:
         x.focus(window);
     }
     std::unique_ptr<TCODImage> shoot() {
-        char name[32];
-        snprintf(name, sizeof(name), "screenshot%03d.png", shots);
+        const std::string name = numbered(shots);
         const std::string file = game.path(name);
-        std::unique_ptr<TCODImage> img;
-        // A key sent while the level grows is read by the progress bar and lost: ask again.
-        const bool whole = waitUntil(
-            [&] {
-                x.key("Print");
-                return waitUntil(
-                    [&] {
-                        if (!fs::exists(file)) return false;
-                        img = std::make_unique<TCODImage>(file.c_str());
-                        int w = 0, h = 0;
-                        img->getSize(&w, &h);
-                        return w == 80 * CELL && h == 50 * CELL;
-                    },
-                    1.5);
-            },
-            20.0);
-        if (!whole) return nullptr;
+        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL, true);
+        if (!img) return nullptr;
         ++shots;
+        // A key asked again may have written one more: the next picture is a new file.
+        while (fs::exists(game.path(numbered(shots)))) ++shots;
         sawVictory |= victoryShown(*img) && !endPageShown(*img);
         if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
             std::error_code ec;

@@ -63,24 +63,13 @@ protected:
     }
     // Asks for the game's screenshot and waits for its file; null when none came.
     std::unique_ptr<TCODImage> shoot() {
-        char name[32];
-        snprintf(name, sizeof(name), "screenshot%03d.png", shots);
+        const std::string name = numbered(shots);
         const std::string file = game.path(name);
-        std::unique_ptr<TCODImage> img;
-        // The file may still be being written: read it once it loads whole. A key sent while the
-        // forest grows is read by its progress bar and lost: ask again.
-        const bool whole = waitUntil([&] {
-            x.key("Print");
-            return waitUntil([&] {
-                if (!fs::exists(file)) return false;
-                img = std::make_unique<TCODImage>(file.c_str());
-                int w = 0, h = 0;
-                img->getSize(&w, &h);
-                return w == 80 * CELL && h == 50 * CELL;
-            }, 1.5);
-        }, 20.0);
-        if (!whole) return nullptr;
+        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL, true);
+        if (!img) return nullptr;
         ++shots;
+        // A key asked again may have written one more: the next picture is a new file.
+        while (fs::exists(game.path(numbered(shots)))) ++shots;
         keep(file, name);
         return img;
     }

@@ -4,6 +4,7 @@
 
 #include <libtcod.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,20 +20,34 @@ int countPixels(const TCODImage& img, int x0, int y0, int w, int h, Test test) {
     return n;
 }
 
+// The name of the game's n-th screenshot in its folder.
+inline std::string numbered(int n) {
+    char name[32];
+    snprintf(name, sizeof(name), "screenshot%03d.png", n);
+    return name;
+}
+
 // Presses Print Screen and reads the file the game writes, once it loads whole at w x h pixels;
-// null when none came in time.
-inline std::unique_ptr<TCODImage> gameScreenshot(const XvfbSession& x, const std::string& file, int w, int h) {
-    x.key("Print");
+// null when none came in time. With askAgain the key is pressed again while no file comes: a key sent
+// while a level grows is read by its progress bar and lost.
+inline std::unique_ptr<TCODImage> gameScreenshot(const XvfbSession& x, const std::string& file, int w, int h,
+                                                 bool askAgain = false) {
     std::unique_ptr<TCODImage> img;
-    const bool whole = waitUntil(
-        [&] {
-            if (!std::filesystem::exists(file)) return false;
-            img = std::make_unique<TCODImage>(file.c_str());
-            int iw = 0, ih = 0;
-            img->getSize(&iw, &ih);
-            return iw == w && ih == h;
-        },
-        20.0);
+    auto loaded = [&] {
+        if (!std::filesystem::exists(file)) return false;
+        img = std::make_unique<TCODImage>(file.c_str());
+        int iw = 0, ih = 0;
+        img->getSize(&iw, &ih);
+        return iw == w && ih == h;
+    };
+    const double patience = 20.0, retry = 1.5;
+    const bool whole = askAgain ? waitUntil(
+                                      [&] {
+                                          x.key("Print");
+                                          return waitUntil(loaded, retry);
+                                      },
+                                      patience)
+                                : (x.key("Print"), waitUntil(loaded, patience));
     return whole ? std::move(img) : nullptr;
 }
 

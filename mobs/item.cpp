@@ -85,6 +85,8 @@ Item* settle(Item* item, Item* holder) {
 
 Item::Item(float x, float y, const ItemType& type)
     : DynamicEntity(x, y), type(&type), col(type.col), typeName(type.name), ch(type.character) {
+    const int cellPhase = std::abs((int)x * 7 + (int)y * 13) % OFF_SCREEN_PHASES;
+    offScreenDue = OFF_SCREEN_STEP * (float)(OFF_SCREEN_PHASES - cellPhase) / (float)OFF_SCREEN_PHASES;
     if (const auto* f = type.getFeature<ItemFeatureLight>()) light = makeLight(*f, x, y);
     if (const auto* age = type.getFeature<ItemFeatureAge>()) life = age->delay;
     if (const auto* fire = type.getFeature<ItemFeatureFire>()) fireResistance = fire->resistance;

@@ -38,6 +38,11 @@ public:
     enum Article { ARTICLE_NONE = 0, ARTICLE_A = 1, ARTICLE_AN = 2, ARTICLE_THE = 3 };
     // The name formatters keep at most this many characters.
     static constexpr size_t NAME_LENGTH = 63;
+    // An unowned item off the screen is updated once it has gathered this many seconds.
+    static constexpr float OFF_SCREEN_STEP = 1.0f;
+    // An item's first off-screen update comes after a part of the step, one of this many by its cell,
+    // so that a forest's thousands of plants are not all updated in the same frame.
+    static constexpr int OFF_SCREEN_PHASES = 25;
 
     const ItemType* type;
     int itemClass = 0;           // quality class (ItemClass); 0 for ordinary items
@@ -63,8 +68,9 @@ public:
     float phaseTimer = 0.0f;  // seconds left in the phase
     // Rolled from the kind's attack feature (0 without one).
     float castDelay = 0.0f, reloadDelay = 0.0f, damageCoef = 0.0f;
-    float offScreenTime = 0.0f;      // gathered while off screen and unowned
-    int targetX = -1, targetY = -1;  // the weapon's target cell; -1 when none
+    float offScreenTime = 0.0f;            // gathered while off screen and unowned
+    float offScreenDue = OFF_SCREEN_STEP;  // gathered time that brings the next off-screen update
+    int targetX = -1, targetY = -1;        // the weapon's target cell; -1 when none
     float heatTimer = 0.0f;
     bool isOpen = false;  // doors
     // Its light; the level it lies on lists it too (Dungeon::addItem).

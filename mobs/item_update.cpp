@@ -24,8 +24,7 @@
 
 namespace {
 
-const float OFF_SCREEN_STEP = 1.0f;  // seconds gathered before an off-screen update
-const float BOUNCE_SPREAD = 1.5f;    // radians round the way back, for embers of a bounce
+const float BOUNCE_SPREAD = 1.5f;  // radians round the way back, for embers of a bounce
 const float PI = 3.14159265f;
 
 // A flying item reaches these cells round the one it stopped on.
@@ -48,9 +47,10 @@ void changeCell(Dungeon& level, Item* item, int ox, int oy) {
 bool Item::update(float elapsed, TCOD_key_t, TCOD_mouse_t* mouse) {
     if (!owner && gameEngine && !isOnScreen()) {
         offScreenTime += elapsed;
-        if (offScreenTime < OFF_SCREEN_STEP) return true;
+        if (offScreenTime < offScreenDue) return true;
         elapsed = offScreenTime;
         offScreenTime = 0.0f;
+        offScreenDue = OFF_SCREEN_STEP;
     }
     Dungeon* level = currentLevel();
     if (speed > 0.0f && level) {

@@ -577,12 +577,46 @@ TEST_F(FlightTest, ItemsOffScreenAgeInSecondSteps) {
     mode->open(200, 10);
     Item* seen = level().addItem(new Item(5, 5, ember));
     Item* away = level().addItem(new Item(150, 5, ember));
+    // The first off-screen update comes within the first second, with all the time gathered.
+    const float due = away->offScreenDue;
+    ASSERT_GT(due, 0.0f);
+    ASSERT_LE(due, 1.0f);
+    float gathered = 0.0f;
+    for (int i = 0; i < 30 && away->life == 10.0f; ++i) {
+        mode->frame(0.04f);
+        gathered += 0.04f;
+    }
+    EXPECT_GE(gathered, due - 1e-4f);
+    EXPECT_LT(gathered, due + 0.04f + 1e-4f);
+    EXPECT_NEAR(away->life, 10.0f - gathered, 1e-4f);
+    EXPECT_NEAR(seen->life, 10.0f - gathered, 1e-4f);
+    // Then whole seconds.
+    const float after = away->life;
     for (int i = 0; i < 4; ++i) mode->frame(0.2f);
-    EXPECT_FLOAT_EQ(seen->life, 9.2f);
-    EXPECT_FLOAT_EQ(away->life, 10.0f);  // 0.8 s gathered
+    EXPECT_FLOAT_EQ(away->life, after);  // 0.8 s gathered
     mode->frame(0.2f);
-    EXPECT_FLOAT_EQ(away->life, 9.0f);  // one update with all of it
+    EXPECT_NEAR(away->life, after - 1.0f, 1e-4f);  // one update with all of it
     EXPECT_FLOAT_EQ(away->offScreenTime, 0.0f);
+}
+
+// Regression: every plant of a forest off the screen was updated in the same frame once a second.
+TEST_F(FlightTest, ItemsOffScreenAreUpdatedSpreadOverTheSecond) {
+    ItemType& ember = kinds.add("ember");
+    giveFeature<ItemFeatureAge>(ember, 10.0f);
+    mode->open(200, 40);
+    std::vector<Item*> away;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 120; x < 130; ++x) away.push_back(level().addItem(new Item((float)x, (float)y, ember)));
+    int most = 0;
+    for (int frame = 0; frame < 25; ++frame) {
+        int updated = 0;
+        for (Item* item : away) updated += item->life == 10.0f;
+        mode->frame(0.04f);
+        for (Item* item : away) updated -= item->life == 10.0f;
+        most = std::max(most, updated);
+    }
+    for (Item* item : away) EXPECT_LT(item->life, 10.0f) << "each is updated within the second";
+    EXPECT_LE(most, 3 * (int)away.size() / Item::OFF_SCREEN_PHASES) << "no frame takes most of them";
 }
 
 // Regression: a shot outlived the monster that cast it and asked its deleted shooter who it was.

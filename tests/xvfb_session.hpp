@@ -220,6 +220,13 @@ private:
 // Points SDL's X11 video driver at a private X display, started on the first call and kept for the whole
 // test program: SDL keeps its display connection after a window closes, and the server must outlive it.
 inline void useXvfb(int width = 1280, int height = 800) {
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer's scan at exit once crashed in a test process holding an X connection: the
+    // sanitizer build draws these windows with SDL's dummy driver, the normal build on the display.
+    (void)width;
+    (void)height;
+    return;
+#endif
     static std::unique_ptr<XvfbSession> xvfb;
     if (!xvfb) xvfb = std::make_unique<XvfbSession>(width, height);
     ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";

@@ -319,11 +319,12 @@ TEST_F(DungeonDeathWindowTest, DeathFadesToTheGameOverPageAndAltF4EndsThere) {
     bool dead = false;
     for (int i = 0; i < 10 && !dead; ++i) {
         auto con = dump();
-        ASSERT_TRUE(con);
+        // No dump: the game has ended, its death fade run out and the game-over page begun, on a slow
+        // frame or a monster's blow; the page must show it.
+        if (!con) break;
         dead = con->getChar(40, 25) == '%';
         if (!dead) x.altKey("d");
     }
-    ASSERT_TRUE(dead);
     auto page = shootUntil([&](const TCODImage& s) {
         return font.read(s, 25, 10, 70, TCODColor::lightRed).find("You're dead") != std::string::npos;
     });

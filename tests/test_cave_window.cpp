@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cave_test_mode.hpp"
+#include "cave_window_fixture.hpp"
 #include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_particle.hpp"
@@ -34,26 +35,8 @@ int brightness(const TCODColor& c) { return c.r + c.g + c.b; }
 int shown(const CellColours& c) { return std::max(brightness(c.bg), c.ch == ' ' ? 0 : brightness(c.fg)); }
 int redness(const CellColours& c) { return std::max((int)c.bg.r, c.ch == ' ' ? 0 : (int)c.fg.r); }
 
-class CaveWindowTest : public ::testing::Test {
+class CaveWindowTest : public CaveWindowFixture<DEPTH> {
 protected:
-    static void SetUpTestSuite() {
-        std::string err;
-        ASSERT_TRUE(parseWorldConfig(err)) << err;
-        ASSERT_TRUE(openWorldWindow(err)) << err;
-        ASSERT_TRUE(CaveTestMode::loadGameData());
-    }
-    void SetUp() override {
-        seedDefaultGenerator(4321);
-        rng = new TCODRandom(99, TCOD_RNG_CMWC);
-        mode = std::make_unique<CaveTestMode>(DEPTH);
-        mode->onInitialise();
-        mode->onActivate();
-    }
-    void TearDown() override {
-        mode.reset();
-        delete rng;
-        rng = nullptr;
-    }
 
     void frame(float dt = -1.0f) { drawFrame(*mode, dt); }
     Picture picture() const {
@@ -98,7 +81,6 @@ protected:
     int playerY() const { return (int)mode->player->y; }
 
     TempDir dir;
-    std::unique_ptr<CaveTestMode> mode;
 };
 
 }  // namespace

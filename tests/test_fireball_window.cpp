@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cave_test_mode.hpp"
+#include "cave_window_fixture.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
 #include "render_window.hpp"
@@ -20,26 +21,8 @@ const float DT = 0.02f;
 
 int brightness(const TCODColor& c) { return c.r + c.g + c.b; }
 
-class FireballWindowTest : public ::testing::Test {
+class FireballWindowTest : public CaveWindowFixture<DEPTH> {
 protected:
-    static void SetUpTestSuite() {
-        std::string err;
-        ASSERT_TRUE(parseWorldConfig(err)) << err;
-        ASSERT_TRUE(openWorldWindow(err)) << err;
-        ASSERT_TRUE(CaveTestMode::loadGameData());
-    }
-    void SetUp() override {
-        seedDefaultGenerator(4321);
-        rng = new TCODRandom(99, TCOD_RNG_CMWC);
-        mode = std::make_unique<CaveTestMode>(DEPTH);
-        mode->onInitialise();
-        mode->onActivate();
-    }
-    void TearDown() override {
-        mode.reset();
-        delete rng;
-        rng = nullptr;
-    }
     // One frame with the mouse over level cell (x, y), its left button held or not.
     void frame(int x, int y, bool held) {
         TCOD_key_t key{};
@@ -111,7 +94,6 @@ protected:
     }
 
     TempDir dir;
-    std::unique_ptr<CaveTestMode> mode;
 };
 
 }  // namespace

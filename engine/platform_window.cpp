@@ -2,8 +2,9 @@
 //
 // What it mends in the libraries beneath:
 // - A font change never closes the window. Re-creating the root shuts SDL's video down and starts it
-//   again, and under X11 that restart now and then fails to reach the display; SDL then quietly picks
-//   its "offscreen" driver and the game runs on in a window nobody can see, unreachable by any key.
+//   again. The restart closes the game's X connection; a server left without clients resets itself
+//   then, and the connection made during the reset fails. SDL then quietly picks its "offscreen"
+//   driver and the game runs on in a window nobody can see, unreachable by any key.
 //   So the new font is swapped into the live window and the window takes the new cell size.
 // - SDL's full screen waits for a window manager to obey; without one (Xvfb, a bare X server) SDL
 //   believes the window covers the display while it has not moved, and the picture comes out magnified

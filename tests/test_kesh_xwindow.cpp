@@ -33,11 +33,14 @@ protected:
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         prepare(game);
     }
-    // Starts the game and waits for its window.
+    // Starts the game and waits for its window. The server is held while the game connects; after
+    // that the game is its only lasting client, as on a bare X server.
     void start() {
+        x.holdClient();
         ASSERT_TRUE(x.startGame(game.dir.path));
         ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow(TITLE)).empty(); }, 10.0))
             << readFile(game.path("stderr.txt"));
+        x.releaseClient();
         x.focus(window);
     }
     bool windowIs(int width, int height) {
@@ -50,7 +53,9 @@ protected:
     }
     bool grab(ScreenPicture& p) { return x.grab(game.path("screen.ppm"), p); }
 
-    XvfbSession x{1280, 1024};
+    // A server that resets when its last client leaves, as a plain X server does: a game that drops
+    // its connection for a moment, as a font change once did, finds no display when it comes back.
+    XvfbSession x{1280, 1024, ServerReset::whenLastClientLeaves};
     GameCopy game;
     std::string window;
 };

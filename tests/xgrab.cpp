@@ -1,8 +1,10 @@
 // Writes what an X display shows (its whole root window) as a binary PPM file, so that window tests
 // see the real picture on the screen rather than libtcod's idea of it. Usage: xgrab <file.ppm>
-// with DISPLAY set.
+// with DISPLAY set. "xgrab --hold" only stays connected, saying "held" once it is, until killed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
     if (!display) {
         fprintf(stderr, "xgrab: cannot open the display\n");
         return 3;
+    }
+    if (std::string(argv[1]) == "--hold") {
+        printf("held\n");
+        fflush(stdout);
+        for (;;) pause();
     }
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;

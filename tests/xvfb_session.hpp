@@ -64,10 +64,14 @@ struct WindowGeometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Whether the server resets itself when its last client leaves, as an X server does by default. A
+// connection made during a reset fails; most tests want a server that never resets (see below).
+enum class ServerReset { never, whenLastClientLeaves };
+
 class XvfbSession {
 public:
     // Starts a server whose screen is width x height; display() is empty when it could not start.
-    XvfbSession(int width, int height) {
+    XvfbSession(int width, int height, ServerReset reset = ServerReset::never) {
         int fds[2];
         if (pipe(fds) != 0) return;
         server = fork();
@@ -78,8 +82,11 @@ public:
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
+            // -noreset: here the last client is often a finished xdotool, and the game connecting
+            // just then would see no display and end (a desktop always has clients left).
+            const char* noReset = reset == ServerReset::never ? "-noreset" : nullptr;
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-br", "-ac", (char*)nullptr);
+                   "-br", "-ac", noReset, (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -98,6 +105,7 @@ public:
 
     ~XvfbSession() {
         stopGame();
+        releaseClient();
         if (server > 0) {
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
@@ -159,6 +167,35 @@ public:
         return ended ? status : -1;
     }
 
+    // Keeps one client connected so that a resetting server does not reset while the game connects;
+    // released once the game holds its own connection.
+    void holdClient() {
+        if (holder > 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        holder = fork();
+        if (holder == 0) {
+            close(fds[0]);
+            setenv("DISPLAY", name.c_str(), 1);
+            dup2(fds[1], 1);
+            execl(KESH_XGRAB, KESH_XGRAB, "--hold", (char*)nullptr);
+            _exit(127);
+        }
+        close(fds[1]);
+        // "held" comes once its connection is made; the limit only bounds a failure.
+        std::string said;
+        pollfd pfd{fds[0], POLLIN, 0};
+        char c;
+        while (holder > 0 && said != "held" && poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1) said += c;
+        close(fds[0]);
+    }
+    void releaseClient() {
+        if (holder <= 0) return;
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        holder = -1;
+    }
+
     void stopGame() {
         if (game <= 0) return;
         kill(game, SIGKILL);
@@ -214,6 +251,7 @@ public:
 private:
     pid_t server = -1;
     pid_t game = -1;
+    pid_t holder = -1;
     std::string name;
 };
 

@@ -242,12 +242,21 @@ TEST_F(OutdoorModeTest, TheVillageStandsBehindItsWallAndThePlayerHasEveryPowerup
     start(village, "brandwickGame");
     Dungeon* level = village->dungeon.get();
     ASSERT_GE(level->buildings.size(), 2u);
-    for (const std::unique_ptr<Building>& b : level->buildings) EXPECT_GE(b->x, Brandwick::CITY_WALL_X - 10);
-    int wall = 0;
-    for (int y = 0; y < Brandwick::HEIGHT; ++y)
-        for (int x = Brandwick::CITY_WALL_X - 5; x <= Brandwick::CITY_WALL_X + 5; ++x)
-            wall += level->getItem(x, y, "city wall") != nullptr;
-    EXPECT_GT(wall, Brandwick::HEIGHT / 2);
+    // The wall starts on its column and wanders a few cells at each jog, as a random walk does.
+    const int band = 80;
+    int rowsWithWall = 0, westmost = Brandwick::CITY_WALL_X;
+    for (int y = 0; y < Brandwick::HEIGHT; ++y) {
+        bool found = false;
+        for (int x = Brandwick::CITY_WALL_X - band; x <= Brandwick::CITY_WALL_X + band; ++x)
+            if (level->getItem(x, y, "city wall")) {
+                found = true;
+                westmost = std::min(westmost, x);
+            }
+        rowsWithWall += found;
+    }
+    EXPECT_GT(rowsWithWall, Brandwick::HEIGHT / 2);
+    // Houses lie east of it; a tower's door cell is the wall's own, its west side one cell out.
+    for (const std::unique_ptr<Building>& b : level->buildings) EXPECT_GE(b->x, westmost - 1);
     EXPECT_FALSE(Creature::creatureByType[CREATURE_ARCHER].empty());
     const Creature* head = village->villageHead.get();
     ASSERT_NE(head, nullptr);

@@ -19,3 +19,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libEGL\n"
            "leak:libfontconfig\n";
 }
+
+// The list of suppressions LeakSanitizer prints at exit would end up in what death tests read.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }

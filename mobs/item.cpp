@@ -262,9 +262,13 @@ void Item::destroy(int n) {
     else toDelete = std::max(count, 1);
 }
 
+bool Item::hasRoom() const {
+    const auto* room = type->getFeature<ItemFeatureContainer>();
+    return room && (int)stack.size() < room->size;
+}
+
 Item* Item::putInContainer(Item* into) {
-    const auto* room = into ? into->type->getFeature<ItemFeatureContainer>() : nullptr;
-    if (!room || (int)into->stack.size() >= room->size) return nullptr;
+    if (!into || !into->hasRoom()) return nullptr;
     Item* holder = addToList(&into->stack);
     holder->container = into;
     holder->x = into->x;

@@ -132,6 +132,8 @@ public:
     // Into a container with room left (a size of 0 holds nothing); returns the item that holds it
     // there, or null when it does not fit (the caller keeps it).
     Item* putInContainer(Item* container);
+    // Whether this is a container with room for one more stack.
+    bool hasRoom() const;
     // Out of its container; null when it is in none.
     Item* removeFromContainer(int count);
     // Takes the part as a component (owned); the item takes the part's adjective when it has none.

@@ -47,7 +47,7 @@ Fish::~Fish() {
 
 bool Fish::update(float elapsed) {
     if (!Creature::update(elapsed)) return false;
-    if (gameEngine && gameEngine->pauseCount > 0) return true;
+    if (gamePaused()) return true;
     prevX = x;
     prevY = y;
     x += elapsed * dx;

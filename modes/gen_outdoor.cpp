@@ -44,10 +44,6 @@ const float UPPER_ONLY = 0.75f;
 // Progress is redrawn every this many columns.
 const int PROGRESS_STEP = 40;
 
-TCODColor lerpColor(const TCODColor& a, const TCODColor& b, float f) {
-    return TCODColor((int)(a.r + f * (b.r - a.r)), (int)(a.g + f * (b.g - a.g)), (int)(a.b + f * (b.b - a.b)));
-}
-
 // Where a noise value lies in one kind: its layer, the layer above (-1: the virtual top layer),
 // the coefficient between them and their colours.
 struct KindPlace {
@@ -68,7 +64,7 @@ KindPlace place(const ForestType& kind, float n) {
     const bool topDeep = p.above >= 0 && terrainTypes[kind.layers[p.above].terrain].deep;
     p.coef = (n - l.threshold) / (topThreshold - l.threshold);
     p.deep = terrainTypes[l.terrain].deep || topDeep;
-    p.color = lerpColor(terrainTypes[l.terrain].color, topColor, p.coef);
+    p.color = TCODColor::lerp(terrainTypes[l.terrain].color, topColor, p.coef);
     return p;
 }
 
@@ -174,7 +170,7 @@ void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, con
                 color = upper.color;
                 chosen = &kinds[upperKind].layers[upper.layer];
             } else {
-                color = lerpColor(lower.color, upper.color, 2.0f * (t - LOWER_ONLY));
+                color = TCODColor::lerp(lower.color, upper.color, 2.0f * (t - LOWER_ONLY));
                 chosen = t > 0.5f ? &kinds[upperKind].layers[upper.layer] : &kinds[lowerKind].layers[lower.layer];
             }
             SubCell* sub = level->getSubCell(x, y);

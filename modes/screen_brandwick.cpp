@@ -113,11 +113,7 @@ Brandwick::Brandwick() {
     platform::addFontChangeListener(Archer::mapArrowGlyphs);
 }
 
-Brandwick::~Brandwick() {
-    restorePlayerKindName();
-    fireManager.reset();
-    rippleManager.reset();
-}
+Brandwick::~Brandwick() { restorePlayerKindName(); }
 
 void Brandwick::generateMap(unsigned seed) {
     fireManager.reset();
@@ -286,10 +282,7 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
         if (villageHead.getLife() <= 0.0f) {
             dawnTimer += elapsed;
             if (dawnTimer < DAWN_TIME) {
-                const float f = dawnTimer / DAWN_TIME;
-                dungeon->ambient = TCODColor((int)(sunColor.r + f * (dawnColor.r - sunColor.r)),
-                                             (int)(sunColor.g + f * (dawnColor.g - sunColor.g)),
-                                             (int)(sunColor.b + f * (dawnColor.b - sunColor.b)));
+                dungeon->ambient = TCODColor::lerp(sunColor, dawnColor, dawnTimer / DAWN_TIME);
             }
         }
         const Objectives& o = gui.objectives;

@@ -104,12 +104,6 @@ ForestScreen::ForestScreen() {
     setFadeOut(fadeMs, TCODColor::black);
 }
 
-ForestScreen::~ForestScreen() {
-    // The managers hold the level; the level goes with the game engine.
-    fireManager.reset();
-    rippleManager.reset();
-}
-
 void ForestScreen::generateMap(unsigned seed) {
     // What held the previous level goes before it.
     fireManager.reset();
@@ -133,13 +127,6 @@ void ForestScreen::generateMap(unsigned seed) {
     housey = random->getInt(HIDE_MARGIN, HEIGHT - HIDE_MARGIN);
     placeHouse(level, housex, housey, Entity::WEST);
     level->saveShadowBeforeTree();
-    // The hide's floor, walls and door alike: the forest's pass leaves these cells alone.
-    const Building& hide = *level->buildings.back();
-    for (int by = 0; by < hide.h; ++by)
-        for (int bx = 0; bx < hide.w; ++bx)
-            if (Cell* cell = level->getCell((int)hide.x + bx, (int)hide.y + by);
-                cell && hide.getCode(bx, by) != Building::OUTSIDE)
-                cell->terrain = TERRAIN_WOODEN_FLOOR;
 
     growOutdoorGround(level, random.get(), noise.get(), forestTypes, NOISE_STEP_Y, *this);
     level->smoothShadow();

@@ -30,7 +30,6 @@ public:
     static constexpr uint32_t CHUNK_VERSION = 1;
 
     ForestScreen();
-    ~ForestScreen() override;
 
     void render() override;
     void onActivate() override;

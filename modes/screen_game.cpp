@@ -224,6 +224,12 @@ void Game::initLevel() {
     player->initLevel();
 }
 
+void Game::goToLevel(int index) {
+    termLevel();
+    level = index;
+    initLevel();
+}
+
 void Game::termLevel() {
     for (auto& list : Creature::creatureByType) list.clear();
     boss = CreatureWatch();
@@ -304,9 +310,7 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
             return false;
         }
         fade = FADE_IN;
-        termLevel();
-        ++level;
-        initLevel();
+        goToLevel(level + 1);
     }
     if (fade == FADE_NONE) {
         if (explosionTimer <= 0.0f) {
@@ -362,17 +366,9 @@ void Game::handleDebugKeys(TCOD_key_t& k) {
         dungeon->lights.push_back(light.get());
         testLights.push_back(std::move(light));
     } else if (k.vk == TCODK_KPSUB) {
-        if (level > 0) {
-            termLevel();
-            --level;
-            initLevel();
-        }
+        if (level > 0) goToLevel(level - 1);
     } else if (k.vk == TCODK_KPADD) {
-        if (level < nbLevels - 1) {
-            termLevel();
-            ++level;
-            initLevel();
-        }
+        if (level < nbLevels - 1) goToLevel(level + 1);
     }
 }
 

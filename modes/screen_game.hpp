@@ -43,6 +43,8 @@ public:
     void initLevel();
     // Discards the current level with everything on it.
     void termLevel();
+    // Leaves the current level for the level of that index.
+    void goToLevel(int index);
     bool isLastLevel() const;
 
     // The light skill's colour on a level: from start on the first level (one step along already) to

@@ -186,7 +186,6 @@ void Craft::create() {
         delete crafter->removeFromInventory(tool, 1);
         tool = nullptr;
     }
-    resultRecipe = nullptr;
     computeResult();
     initialize(crafter, true);
 }

@@ -22,6 +22,7 @@
 #include "ui_gui.hpp"
 #include "util_clouds.hpp"
 #include "util_fire.hpp"
+#include "util_view.hpp"
 
 const char* const MapDebugger::mapNames[NB_MAPS] = {
     "lightmap", "heightmap", "shadowheight", "shadowmap", "fov",   "normalmap",
@@ -30,7 +31,6 @@ const char* const MapDebugger::mapNames[NB_MAPS] = {
 
 namespace {
 
-const int VIEW_WIDTH = 80, VIEW_HEIGHT = 50;
 const int LIST_X = 15, LIST_Y = 3;
 const int LEGEND_X = 2, TITLE_Y = 1, NAMES_Y = 3;
 // Cloud thickness runs from 0.5 to 1.7 over the grey scale; a level without clouds reads 1.

@@ -142,7 +142,6 @@ public:
     // While held, a counter that someone else's extra resume brought to 0 is raised again, and a
     // give-back never takes the counter below 0.
     void sync(bool want);
-    bool held() const { return game != nullptr; }
 
 private:
     GameEngine* game = nullptr;  // the mode whose pause is held

@@ -71,11 +71,6 @@ ItemType* registeredKind(const ItemType* kind) {
     return nullptr;
 }
 
-bool hasRoom(const Item* container) {
-    const auto* room = container->type->getFeature<ItemFeatureContainer>();
-    return room && (int)container->stack.size() < room->size;
-}
-
 }  // namespace
 
 Inventory::Inventory() : GuiWindow(INVENTORY_X, Y, WIDTH, HEIGHT, CONSOLE_WIDTH) {
@@ -108,6 +103,10 @@ void Inventory::sortIntoTabs(const std::vector<Item*>* items) {
             }
         }
         tabs.curTab = next;
+    }
+    for (int t = 0; t < NB_TABS; ++t) {
+        const int n = (int)tabItems[t].size();
+        tabs.setLabel(t, n > 0 ? std::string(TAB_NAMES[t]) + ":" + std::to_string(n) : TAB_NAMES[t]);
     }
     selected = std::min(selected, (int)tabItems[tabs.curTab].size() - 1);
     dragging = outside = throwing = menuOpen = false;
@@ -288,7 +287,7 @@ void Inventory::runActionOnItem(ItemActionId id, Item* item) {
             Inventory* loot = lootWindow();
             if (loot && loot != this && loot->isActive() && loot->container) {
                 // Nothing leaves the inventory for a container that has no room left.
-                if (!hasRoom(loot->container)) {
+                if (!loot->container->hasRoom()) {
                     if (gameEngine) gameEngine->gui.log.info("%s is full.", loot->container->TheName().c_str());
                 } else if (Item* units = owner->removeFromInventory(item, count)) {
                     if (!units->putInContainer(loot->container)) owner->addToInventory(units);
@@ -479,17 +478,17 @@ void Inventory::cancelDrag() {
 
 // ---- the frame ----
 
-void Inventory::layoutMenu() {
-    const std::vector<ItemActionId> entries = menuEntries(itemOnRow(selected));
+std::vector<ItemActionId> Inventory::layoutMenu() {
+    std::vector<ItemActionId> entries = menuEntries(itemOnRow(selected));
     menuCount = (int)entries.size();
     menuWidth = 0;
     for (ItemActionId id : entries)
         menuWidth = std::max(menuWidth, (int)strlen(ItemAction::getFromId(id)->name) + MENU_PADDING);
+    return entries;
 }
 
 bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     const int mx = mouse.cx - rect.x, my = mouse.cy - rect.y;
-    closeHover = mx == closeButton.x && my == closeButton.y;
     tabs.update(elapsed, key, mouse, rect.x, rect.y);
     (isLoot() ? takeAllButton : craftButton).update(elapsed, key, mouse, rect.x, rect.y);
     // "Craft" closes this window.
@@ -572,7 +571,7 @@ bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     } else if (mouse.rbutton) {
         cancelDrag();
     } else {
-        if (dragX < rect.x || dragX >= rect.x + WIDTH || dragY < rect.y || dragY >= rect.y + HEIGHT) outside = true;
+        if (!rect.contains(dragX, dragY)) outside = true;
         dragX = mouse.cx;
         dragY = mouse.cy;
     }
@@ -607,11 +606,7 @@ void Inventory::render() {
         if (container) title = container->name.empty() ? container->typeName : container->name;
         con->printFrame(0, 0, WIDTH, HEIGHT, true, TCOD_BKGND_SET, "%s", title.c_str());
         con->putChar(closeButton.x, closeButton.y, 'x', TCOD_BKGND_NONE);
-        con->setCharForeground(closeButton.x, closeButton.y, closeHover ? guiHighlightedText : guiText);
-        for (int t = 0; t < NB_TABS; ++t) {
-            const int n = (int)tabItems[t].size();
-            tabs.setLabel(t, n > 0 ? std::string(TAB_NAMES[t]) + ":" + std::to_string(n) : TAB_NAMES[t]);
-        }
+        con->setCharForeground(closeButton.x, closeButton.y, closeButtonHover ? guiHighlightedText : guiText);
         tabs.render(con.get(), 0, 0);
         const std::vector<Item*>& list = tabItems[tabs.curTab];
         for (int i = 0; i < (int)list.size() && FIRST_ROW + i <= LAST_ROW; ++i) {
@@ -632,8 +627,7 @@ void Inventory::render() {
     Item* row = itemOnRow(selected);
     if (menuOpen && row) {
         checkDefaultAction(row);
-        const std::vector<ItemActionId> entries = menuEntries(row);
-        layoutMenu();
+        const std::vector<ItemActionId> entries = layoutMenu();
         root.setDefaultBackground(guiBackground);
         root.rect(menuX, menuY, menuWidth, menuCount, true, TCOD_BKGND_SET);
         for (int k = 0; k < (int)entries.size(); ++k) {

@@ -81,7 +81,6 @@ public:
     Button takeAllButton;
     Button craftButton;
     int selected = -1;  // row of the current tab under the mouse
-    bool closeHover = false;
     Creature* owner = nullptr;  // inventory window; not owned
     Item* container = nullptr;  // loot window; not owned
     ItemCombination* combination = nullptr;
@@ -130,7 +129,8 @@ private:
     // This window again with its holder, and the other window of the Gui when it is open.
     void reinitialize();
     void refresh();
-    void layoutMenu();
+    // Sizes the action menu for the selected row; its entries.
+    std::vector<ItemActionId> layoutMenu();
     bool playerOnWater() const;
     Inventory* otherWindow() const;
     Inventory* inventoryWindow() const;

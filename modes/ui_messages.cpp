@@ -25,8 +25,6 @@ namespace {
 const char* const TITLE = "Message log";
 const float BACKGROUND_WEIGHT = 0.8f;  // the log's background lets the game show through
 
-bool gamePaused() { return gameEngine && gameEngine->pauseCount > 0; }
-
 // Calls f(message index, band row) for each line the minimised band shows: the newest `shown` of
 // `total` lines, from row `firstRow` on, newest first at the top of the screen, else ending on the
 // band's last row with the newest.

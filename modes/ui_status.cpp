@@ -39,8 +39,6 @@ const int BAR_COLUMN = 1;
 const int BAR_IMAGE_HEIGHT = 4;
 const int BAR_ROWS = 2;  // pixel rows a bar draws: one cell
 
-bool gamePaused() { return gameEngine && gameEngine->pauseCount > 0; }
-
 // part / whole, 0 when there is no whole to measure against.
 float ratio(float part, float whole) { return whole > 0.0f ? part / whole : 0.0f; }
 

@@ -275,7 +275,6 @@ void Tutorial::startLiveTuto(TutorialPageId id) {
         return;
     }
     // Not now, and not marked shown, so that a later request can show it.
-    if (std::find(waitingPages.begin(), waitingPages.end(), id) == waitingPages.end()) waitingPages.push_back(id);
 }
 
 void Tutorial::startTuto(TutorialPageId id) {

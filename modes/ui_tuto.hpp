@@ -94,7 +94,6 @@ public:
     int menuSelection = 0;                    // index in menuEntries
     TutorialPageId lastMenuPage = TUTO_MOVE;  // the page the menu opens on
     Page pages[NB_TUTO_PAGES];
-    std::vector<TutorialPageId> waitingPages;  // live pages asked for while another showed
     std::vector<TutorialPageId> menuEntries;   // listed while the menu is open
     bool shown[NB_TUTO_PAGES] = {};            // displayed, or enabled for the menu
     PauseHold helpPause;                       // the pause the help holds while it is open

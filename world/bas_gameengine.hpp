@@ -168,3 +168,6 @@ public:
 };
 
 extern GameEngine* gameEngine;
+
+// Whether the current game mode is paused (a window holds it, or Space); false without a mode.
+inline bool gamePaused() { return gameEngine && gameEngine->pauseCount > 0; }

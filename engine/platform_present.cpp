@@ -121,7 +121,6 @@ void WindowPresenter::dropPicture() {
     if (picture) SDL_DestroyTexture(picture);
     picture = nullptr;
     pictureSource = nullptr;
-    pictureW = pictureH = 0;
 }
 
 bool WindowPresenter::draw(TCODConsole& console, std::string& error) {
@@ -174,14 +173,12 @@ void WindowPresenter::drawPicture(SDL_Renderer* renderer) {
         if (!picture) return;
         pictureSource = overlay.picture;
         pictureHookSerial = postRenderHookSerial();
-        pictureW = overlay.picture->w;
-        pictureH = overlay.picture->h;
     }
     const int alpha = std::clamp(overlay.alpha, 0, OPAQUE);
     // Fully opaque is a plain copy, the cheapest.
     SDL_SetTextureBlendMode(picture, alpha == OPAQUE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(picture, (Uint8)alpha);
-    const SDL_Rect where{overlay.x, overlay.y, pictureW, pictureH};
+    const SDL_Rect where{overlay.x, overlay.y, overlay.picture->w, overlay.picture->h};
     SDL_RenderCopy(renderer, picture, nullptr, &where);
 }
 

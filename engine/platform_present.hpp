@@ -66,7 +66,6 @@ private:
     SDL_Texture* picture = nullptr;
     const SDL_Surface* pictureSource = nullptr;
     unsigned pictureHookSerial = 0;
-    int pictureW = 0, pictureH = 0;
     // The window's size and the frame's when the scaling was last set.
     int outputW = 0, outputH = 0, scaledW = 0, scaledH = 0;
 };

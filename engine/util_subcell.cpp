@@ -47,13 +47,15 @@ int subcellFlags(int glyph) {
     return 0;
 }
 
+namespace {
+
+// One component of a blend; clamping in float first also turns a NaN weight into 0.
+inline int mixComponent(int a, int b, float t) { return (int)std::min(255.0f, std::max(0.0f, a + t * (b - a))); }
+
+}  // namespace
+
 TCODColor blendColor(const TCODColor& a, const TCODColor& b, float t) {
-    auto mix = [t](int ca, int cb) {
-        // Clamping in float first also turns a NaN weight into 0.
-        const float v = std::min(255.0f, std::max(0.0f, ca + t * (cb - ca)));
-        return (int)v;
-    };
-    return TCODColor(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
+    return TCODColor(mixComponent(a.r, b.r, t), mixComponent(a.g, b.g, t), mixComponent(a.b, b.b, t));
 }
 
 void blitTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst, int yDst) {
@@ -74,8 +76,6 @@ void blitTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODCon
 namespace {
 
 // blendColor on libtcod's tiles: the same arithmetic, an opaque result.
-inline int mixComponent(int a, int b, float t) { return (int)std::min(255.0f, std::max(0.0f, a + t * (b - a))); }
-
 inline TCOD_ColorRGBA blendTile(const TCOD_ColorRGBA& a, const TCOD_ColorRGBA& b, float t) {
     return TCOD_ColorRGBA{(uint8_t)mixComponent(a.r, b.r, t), (uint8_t)mixComponent(a.g, b.g, t),
                           (uint8_t)mixComponent(a.b, b.b, t), 255};

@@ -24,9 +24,6 @@ const int NB_SECTORS = 16;
 // Codes of the private use area, from this one on.
 const int FIRST_ARROW_CODE = 0xE0A0;
 
-// The orientation index of each sector.
-const int SECTOR_ORIENTATION[NB_SECTORS] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
-
 }  // namespace
 
 const ArrowGlyph Archer::ARROW_GLYPHS[NB_ARROW_GLYPHS] = {
@@ -43,7 +40,8 @@ int Archer::arrowGlyph(float dx, float dy) {
     int s = (int)((std::atan2(-dy, dx) / PI - SECTOR_OFFSET) * (NB_SECTORS / 2));
     if (s < 0) s += NB_SECTORS;
     if (s < 0 || s >= NB_SECTORS) s = 0;  // a non-finite direction
-    return ARROW_GLYPHS[SECTOR_ORIENTATION[s]].code;
+    // Opposite sectors share a glyph: an arrow looks the same both ways.
+    return ARROW_GLYPHS[s % NB_ARROW_GLYPHS].code;
 }
 
 void Archer::mapArrowGlyphs() {

@@ -67,7 +67,7 @@ bool Friend::update(float elapsed) {
         talk(dialog->generate("friend", "%s", "${HUNGRY}"));
         hungerSaid = true;
         chatTimer = 0.0f;
-    } else if (hungerSaid && started && chatTimer > OBJECTIVE_DELAY && !objectiveGiven) {
+    } else if (hungerSaid && chatTimer > OBJECTIVE_DELAY && !objectiveGiven) {
         objectiveGiven = true;
         if (gameEngine)
             gameEngine->gui.objectives.addObjective(

@@ -96,8 +96,8 @@ public:
     static const char* const imgName[NB_POWERUP_LINES];
     // The glyph codes icons may take, which the game's text never uses: pairs of a range end and
     // the first code of the next range, after the first value (1): 2-7, 11-14, 19-22, 127-174,
-    // 181-183, 207-215 and 233-254, 96 codes. Other modes that map codes of their own (the
-    // village game's arrows take 2-7, 11 and 12) meet the icons here.
+    // 181-183, 207-215 and 233-254, 96 codes. The village game's arrows take codes of the
+    // private use area instead.
     static const int asciiRanges[14];
     // The first count codes of that sequence (at most the 96 it holds).
     static std::vector<int> iconGlyphCodes(int count);

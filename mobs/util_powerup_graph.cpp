@@ -239,7 +239,6 @@ void PowerupGraph::setFontSize(int size) {
         platform::addFontChangeListener(recutIcons);
     }
     cutIcons(size);
-    fontSize = size;
     followGlyphs();
 }
 
@@ -264,9 +263,12 @@ bool PowerupGraph::update(float, TCOD_key_t& key, TCOD_mouse_t& mouse) {
         return false;
     }
     // With nothing left to acquire, no click would ever close the window: any click or key does.
-    std::vector<Powerup*> available;
-    Powerup::getAvailable(&available);
-    if (available.empty() && (mouse.lbutton_pressed || key.vk != TCODK_NONE)) {
+    const auto nothingLeft = [] {
+        std::vector<Powerup*> available;
+        Powerup::getAvailable(&available);
+        return available.empty();
+    };
+    if ((mouse.lbutton_pressed || key.vk != TCODK_NONE) && nothingLeft()) {
         mouse.lbutton_pressed = false;
         key = TCOD_key_t{};
         if (gameEngine) gameEngine->gui.setMode(GUI_NONE);
@@ -315,8 +317,6 @@ void PowerupGraph::drawDescription() {
     const int top = iconHeight + pw[0].y;
     con->setDefaultBackground(TCODColor::darkerRed);
     con->rect(0, top, WIDTH, HEIGHT - 1 - top, true, TCOD_BKGND_SET);
-    for (int y = top; y < HEIGHT - 1; ++y)
-        for (int x = 0; x < WIDTH; ++x) con->setChar(x, y, ' ');
     if (!hovered) return;
     const bool locked = isLocked(hovered);
     con->setDefaultForeground(locked ? TCODColor::lightGrey : TCODColor::lightOrange);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the tests, the fuzz harnesses and the asset tools need.
+# Installs the Debian 12 packages that the build, the tests, the fuzz harnesses, the asset tools and
+# profiling the benchmarks (perf) need.
 # Only missing packages are installed; runs apt as root or through sudo.
 set -euo pipefail
 

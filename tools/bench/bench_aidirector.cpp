@@ -20,6 +20,7 @@
 #include "bas_aidirector.hpp"
 #include "bas_gameengine.hpp"
 #include "bench_settings.hpp"
+#include "bench_timing.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
@@ -28,10 +29,6 @@
 namespace {
 
 const float FRAME = 0.04f;
-
-double microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The deepest level, its player, and a director on it as the dungeon game sets it up.
 struct Scene {

@@ -23,6 +23,7 @@
 
 #include "bas_gameengine.hpp"
 #include "bench_settings.hpp"
+#include "bench_timing.hpp"
 #include "item.hpp"
 #include "map_building.hpp"
 #include "map_dungeon.hpp"
@@ -42,10 +43,6 @@ void setUp() {
     useHeadlessRoot();
     useLevelSettings();
     if (!ItemType::getType("wall")) std::abort();
-}
-
-double microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 // An open level of grass the size of the village game's, made the mode's.

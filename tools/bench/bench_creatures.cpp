@@ -22,6 +22,7 @@
 
 #include "bas_gameengine.hpp"
 #include "bench_settings.hpp"
+#include "bench_timing.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_behavior.hpp"
@@ -50,10 +51,6 @@ void reportSpread(benchmark::State& state, std::vector<double>& samples) {
     std::sort(samples.begin(), samples.end());
     state.counters["median_us"] = samples[samples.size() / 2];
     state.counters["p95_us"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-}
-
-double microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A free walkable cell near (x, y).

@@ -57,13 +57,9 @@ struct DungeonScene {
     explicit DungeonScene(Windows windows) {
         useHeadlessRoot();
         if (!ItemType::getType("wand") || !SkillType::find("light")) std::abort();
-        seedDefaultRandom(SEED);
-        delete rng;
-        rng = new TCODRandom(SEED, TCOD_RNG_CMWC);
+        seedGenerators(SEED);
         userPref.setDefault();
-        TCOD_value_t speed{};
-        speed.f = 8.0f;
-        game.setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+        setPlayerSpeed(game);
         game.priority = windows == EVERY_WINDOW_RUNNING ? 0 : 2;
         ModusEngine& e = *ModusEngine::engineInstance;
         e.registerModule(&game, "keshGame");
@@ -121,10 +117,13 @@ struct DungeonScene {
     void moveLights() { lights.move(game.player->x, game.player->y, FRAME_SECONDS); }
 
     // The player stands its ground: the monsters' blows never end the run.
-    void frame() {
+    void prepare() {
         game.player->life = game.player->maxLife;
         if (forceRunning) game.pauseCount = 0;
         moveLights();
+    }
+    void frame() {
+        prepare();
         ModusEngine::engineInstance->runFrame();
     }
 };
@@ -145,12 +144,10 @@ void dungeonFrames(benchmark::State& state, Windows windows) {
     }
     std::vector<double> us;
     for (auto _ : state) {
-        scene.game.player->life = scene.game.player->maxLife;
-        if (scene.forceRunning) scene.game.pauseCount = 0;
-        scene.moveLights();
+        scene.prepare();
         const auto t0 = std::chrono::steady_clock::now();
         ModusEngine::engineInstance->runFrame();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(microsecondsSince(t0));
     }
     benchmark::DoNotOptimize(platform::rootConsole().getCharBackground(40, 25));
     reportMedianAndP95(state, us);

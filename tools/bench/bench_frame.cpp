@@ -51,9 +51,7 @@ const uint32_t SEED = 12345;
 // Headless root console and settings, once; the generators are seeded again for every scene.
 void setUp() {
     useHeadlessRoot();
-    seedDefaultRandom(SEED);
-    delete rng;
-    rng = new TCODRandom(SEED, TCOD_RNG_CMWC);
+    seedGenerators(SEED);
 }
 
 // The drawing of a game mode's frame, as the modes do it: the engine has cleared the console.

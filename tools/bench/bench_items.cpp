@@ -25,6 +25,7 @@
 
 #include "bas_gameengine.hpp"
 #include "bench_settings.hpp"
+#include "bench_timing.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "map_light.hpp"
@@ -44,10 +45,6 @@ void setUp() {
     useLevelSettings();
     // The game's item kinds, read from the project's data folder.
     if (!ItemType::getType("fireball")) std::abort();
-}
-
-double microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The deepest level, the player in its middle seeing 12 cells round, every cell remembered.

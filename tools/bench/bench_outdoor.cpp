@@ -36,9 +36,7 @@ const unsigned SEED = 12345;
 
 template <typename Mode>
 void givePlayer(Mode& mode) {
-    TCOD_value_t speed{};
-    speed.f = 8.0f;
-    mode.setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+    setPlayerSpeed(mode);
     TCOD_value_t sun{};
     sun.col = TCOD_color_t{255, 248, 224};
     mode.setParametre("sunColor", TCOD_TYPE_COLOR, sun);

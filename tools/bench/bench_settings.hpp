@@ -48,15 +48,18 @@ inline void useHeadlessRoot() {
     if (!platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) std::abort();  // headless: cannot fail
 }
 
+// The player's speed the module chains give.
+inline void setPlayerSpeed(ModusModule& mode) {
+    TCOD_value_t speed{};
+    speed.f = 8.0f;
+    mode.setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
+}
+
 // A game mode that draws nothing: the world's code reaches the level through `gameEngine`. Its
 // player walks at the speed the module chains give.
 class BenchMode : public GameEngine {
 public:
-    BenchMode() {
-        TCOD_value_t speed{};
-        speed.f = 8.0f;
-        setParametre("playerSpeed", TCOD_TYPE_FLOAT, speed);
-    }
+    BenchMode() { setPlayerSpeed(*this); }
     void render() override {}
 };
 
@@ -96,6 +99,13 @@ inline void seedDefaultRandom(uint32_t seed) {
     TCODRandom seeded(seed, TCOD_RNG_CMWC);
     std::unique_ptr<TCODRandom> state(seeded.save());
     defaultRandom()->restore(state.get());
+}
+
+// Both generators from that seed: libtcod's default one and the save seed's.
+inline void seedGenerators(uint32_t seed) {
+    seedDefaultRandom(seed);
+    delete rng;
+    rng = new TCODRandom(seed, TCOD_RNG_CMWC);
 }
 
 // Durations of the measured runs in microseconds: their median and 95th percentile as counters.

@@ -19,6 +19,10 @@ inline double percentile(std::vector<double> samples, double fraction) {
     return samples[std::min(samples.size() - 1, rank > 0 ? rank - 1 : 0)];
 }
 
+inline double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Runs frame() once per iteration, timing each call.
 template <typename Frame>
 void timeFrames(benchmark::State& state, Frame&& frame) {
@@ -26,7 +30,7 @@ void timeFrames(benchmark::State& state, Frame&& frame) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(microsecondsSince(t0));
     }
     reportMedianAndP95(state, us);
 }

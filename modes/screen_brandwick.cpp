@@ -126,6 +126,25 @@ void Brandwick::generateMap(unsigned seed) {
     openOutdoorMaps(level, *this);
     std::unique_ptr<TCODNoise> noise = growOutdoorRelief(level, random.get());
 
+    buildVillage(level, random.get(), [&](const Rect& r) {
+        if (Creature* head = Creature::getCreature(CREATURE_VILLAGE_HEAD)) {
+            int hx = (int)r.x + r.w / 2, hy = (int)r.y + r.h / 2;
+            level->getClosestWalkable(&hx, &hy, true, true, false);
+            head->x = (float)hx;
+            head->y = (float)hy;
+            level->addCreature(head);
+            villageHead = CreatureWatch(head);
+        }
+    });
+    cityWallX = CITY_WALL_X;
+    level->saveShadowBeforeTree();
+
+    growOutdoorGround(level, random.get(), noise.get(), forestTypes, NOISE_STEP_Y, *this);
+    level->smoothShadow();
+    level->computeSpawnSources();
+}
+
+void Brandwick::buildVillage(Dungeon* level, TCODRandom* random, const std::function<void(const Rect&)>& onHeadHouse) {
     Packer village(VILLAGE_X, VILLAGE_Y, VILLAGE_W, VILLAGE_H);
     {
         const int x = random->getInt(HEAD_HOUSE_MIN_X, HEAD_HOUSE_MAX_X);
@@ -133,15 +152,8 @@ void Brandwick::generateMap(unsigned seed) {
         const int w = random->getInt(HEAD_HOUSE_MIN_SIZE, HEAD_HOUSE_MAX_SIZE);
         const int h = random->getInt(HEAD_HOUSE_MIN_SIZE, HEAD_HOUSE_MAX_SIZE);
         Rect r((float)x, (float)y, w, h);
-        if (village.addRect(&r, true)) buildHouse(level, r, w * h / HEAD_HOUSE_CELLS_PER_WINDOW, random.get());
-        if (Creature* head = Creature::getCreature(CREATURE_VILLAGE_HEAD)) {
-            int hx = (int)r.x + w / 2, hy = (int)r.y + h / 2;
-            level->getClosestWalkable(&hx, &hy, true, true, false);
-            head->x = (float)hx;
-            head->y = (float)hy;
-            level->addCreature(head);
-            villageHead = CreatureWatch(head);
-        }
+        if (village.addRect(&r, true)) buildHouse(level, r, w * h / HEAD_HOUSE_CELLS_PER_WINDOW, random);
+        if (onHeadHouse) onHeadHouse(r);
     }
     for (int i = 0; i < HOUSE_TRIES; ++i) {
         const int x = random->getInt(HOUSE_MIN_X, HOUSE_MAX_X);
@@ -149,15 +161,9 @@ void Brandwick::generateMap(unsigned seed) {
         const int w = random->getInt(HOUSE_MIN_SIZE, HOUSE_MAX_SIZE);
         const int h = random->getInt(HOUSE_MIN_SIZE, HOUSE_MAX_SIZE);
         Rect r((float)x, (float)y, w, h);
-        if (village.addRect(&r, true)) buildHouse(level, r, w * h / HOUSE_CELLS_PER_WINDOW, random.get());
+        if (village.addRect(&r, true)) buildHouse(level, r, w * h / HOUSE_CELLS_PER_WINDOW, random);
     }
-    cityWallX = CITY_WALL_X;
-    Building::buildCityWalls(cityWallX, level);
-    level->saveShadowBeforeTree();
-
-    growOutdoorGround(level, random.get(), noise.get(), forestTypes, NOISE_STEP_Y, *this);
-    level->smoothShadow();
-    level->computeSpawnSources();
+    Building::buildCityWalls(CITY_WALL_X, level);
 }
 
 void Brandwick::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) {

@@ -5,6 +5,7 @@
 
 #include <libtcod.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 
 class Dungeon;
 class ItemType;
+class Rect;
 
 class Brandwick : public GameEngine, private OutdoorPlanter {
 public:
@@ -35,6 +37,9 @@ public:
 
     // A new village on its own generator seeded with seed; the previous level and generator go.
     void generateMap(unsigned seed);
+    // The village's buildings on the level, in their order: the head's house (onHeadHouse is given
+    // its rectangle, built or not), the other houses, then the city wall on CITY_WALL_X.
+    static void buildVillage(Dungeon* level, TCODRandom* random, const std::function<void(const Rect&)>& onHeadHouse);
     // A tree at the cell of sub-cell (sx, sy), its crown in the canopy; none beside a door.
     void placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) override;
 

@@ -28,13 +28,12 @@
 #include "map_building.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
+#include "screen_brandwick.hpp"
 #include "util_fire.hpp"
-#include "util_packer.hpp"
 
 namespace {
 
-const int LEVEL_W = 400, LEVEL_H = 100;
-const int CITY_WALL_X = 270;
+const int LEVEL_W = Brandwick::WIDTH, LEVEL_H = Brandwick::HEIGHT;
 const float DT = 0.04f;
 const int BURNING_HOUSES = 10;
 const int FRAMES_PER_VILLAGE = 250;  // ten seconds
@@ -61,32 +60,8 @@ Dungeon* openLevel(BenchMode& mode) {
     return level;
 }
 
-// A house in the packer's rectangle (x, y, w, h) when it has room: generated with n windows and
-// written with its top-left corner on the rectangle's.
-void placeHouse(Dungeon* level, Packer& packer, TCODRandom& random, int x, int y, int w, int h, int n) {
-    Rect r((float)x, (float)y, w, h);
-    if (!packer.addRect(&r, true)) return;
-    Building* b = level->addBuilding(Building::generate(w, h, n, &random));
-    b->applyTo(level, (int)r.x + b->doorX, (int)r.y + b->doorY, false);
-}
-
-// The village's buildings, drawn in the village game's order.
-void buildVillage(Dungeon* level, TCODRandom& random) {
-    Packer packer(300, 20, 80, 60);
-    int x = random.getInt(350, 380);
-    int y = random.getInt(20, 80);
-    int w = random.getInt(20, 30);
-    int h = random.getInt(20, 30);
-    placeHouse(level, packer, random, x, y, w, h, w * h / 20);
-    for (int i = 0; i < 20; ++i) {
-        x = random.getInt(300, 380);
-        y = random.getInt(20, 80);
-        w = random.getInt(6, 12);
-        h = random.getInt(6, 12);
-        placeHouse(level, packer, random, x, y, w, h, w * h / 30);
-    }
-    Building::buildCityWalls(CITY_WALL_X, level);
-}
+// The village's buildings, as the village game places them.
+void buildVillage(Dungeon* level, TCODRandom& random) { Brandwick::buildVillage(level, &random, nullptr); }
 
 void newVillage(BenchMode& mode, uint32_t seed) {
     seedDefaultRandom(seed);

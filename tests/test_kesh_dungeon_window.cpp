@@ -82,26 +82,6 @@ bool consoleShows(const TCODConsole& con, const std::string& text) {
     return false;
 }
 
-// The chunks of the save file as its index gives them, checked against the data file: the magic
-// number first, each chunk's header and bytes where the index says, nothing left over.
-std::vector<std::string> savedChunks(const std::string& folder) {
-    std::vector<std::string> ids;
-    const Bytes dat = readZip((folder + "/data/sav/savegame.dat").c_str());
-    const Bytes idx = readZip((folder + "/data/sav/savegame.idx").c_str());
-    if (dat.size() < 4 || idx.size() < 4 || (uint32_t)intAt(dat, 0) != SAVE_MAGIC) return {};
-    size_t pos = 4;
-    const int count = intAt(idx, 0);
-    if ((int)idx.size() != 4 * (count + 1)) return {};
-    for (int i = 0; i < count; ++i) {
-        if (pos + 8 > dat.size()) return {};
-        const uint32_t id = (uint32_t)intAt(dat, pos);
-        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
-        pos += 8 + (size_t)intAt(idx, 4 + 4 * i);
-    }
-    if (pos != dat.size()) return {};
-    return ids;
-}
-
 class DungeonWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {

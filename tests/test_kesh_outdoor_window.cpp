@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bas_savegame.hpp"
 #include "game_window_fixture.hpp"
+#include "zip_bytes.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,22 +80,6 @@ bool otherText(const std::vector<int>& a, const std::vector<int>& b) {
     int d = 0;
     for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
     return d > 300;
-}
-
-// The chunk ids of a save game, read back through its index.
-std::vector<std::string> savedChunks(const std::string& dat, const std::string& idx) {
-    std::vector<std::string> ids;
-    TCODZip index, data;
-    if (index.loadFromFile(idx.c_str()) <= 0 || data.loadFromFile(dat.c_str()) <= 0) return ids;
-    if ((uint32_t)data.getInt() != SAVE_MAGIC) return ids;
-    const int n = index.getInt();
-    for (int i = 0; i < n; ++i) {
-        const uint32_t id = (uint32_t)data.getInt();
-        data.getInt();  // version
-        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
-        data.skipBytes((uint32_t)index.getInt());
-    }
-    return ids;
 }
 
 class OutdoorWindowTest : public GameWindowTest {
@@ -217,8 +201,7 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
     // Alt+F4 ends the game normally, and the save game holds every chunk of the chapter.
     x.altKey("F4");
     ASSERT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
-    const std::vector<std::string> chunks =
-        savedChunks(game.path("data/sav/savegame.dat"), game.path("data/sav/savegame.idx"));
+    const std::vector<std::string> chunks = savedChunks(game.dir.path);
     std::vector<std::string> topLevel;
     for (const std::string& id : chunks)
         if (id == "GAME" || id == "HIST" || id == "TUTO" || id == "OBJE" || id == "CHA1" || id == "DUNG" ||

@@ -36,7 +36,6 @@ public:
         bool component = false;
     };
     static Slot ingredient(ItemType& t, int quantity = 1) { return {&t, quantity, false, false}; }
-    static Slot optionalIngredient(ItemType& t, int quantity = 1) { return {&t, quantity, true, false}; }
     static Slot component(ItemType& t) { return {&t, 1, false, true}; }
 
     ItemCombination& add(ItemType& result, std::initializer_list<Slot> slots, ItemType* tool = nullptr,
@@ -94,10 +93,6 @@ protected:
         mode->viewX = mode->viewY = 0;
         // Seen once: the inventory's tutorial page would cover the windows.
         gui().tutorial.shown[TUTO_INVENTORY] = true;
-    }
-    void TearDown() override {
-        // Items go before their kinds.
-        UiTest::TearDown();
     }
 
     Player& player() { return *mode->player; }
@@ -172,6 +167,7 @@ protected:
         return false;
     }
 
+    // Members outlive the fixture's mode: items go before their kinds.
     TestItemKinds kinds;
     TestRecipes recipes;
 };

@@ -39,7 +39,6 @@ protected:
         recipes.add(*stake, {TestRecipes::ingredient(*branch, 2)}, knife, 2);
         computeAllActions();
     }
-    void TearDown() override { UiWindowTest::TearDown(); }
     Item* carry(const ItemType& kind, int count = 1) { return carryNew(*mode->player, kind, count); }
     // Moves the mouse from one cell to another in steps, the left button held.
     bool dragTo(int x0, int y0, int x1, int y1, const std::function<bool()>& done) {

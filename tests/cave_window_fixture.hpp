@@ -35,4 +35,5 @@ protected:
     }
 
     std::unique_ptr<CaveTestMode> mode;
+    TempDir dir;  // where the screenshots go
 };

@@ -36,7 +36,6 @@ public:
         bool component = false;
     };
     static Slot ingredient(ItemType& t, int quantity = 1) { return {&t, quantity, false, false}; }
-    static Slot optionalIngredient(ItemType& t, int quantity = 1) { return {&t, quantity, true, false}; }
     static Slot component(ItemType& t) { return {&t, 1, false, true}; }
 
     ItemCombination& add(ItemType& result, std::initializer_list<Slot> slots, ItemType* tool = nullptr,
@@ -60,6 +59,24 @@ private:
     std::vector<std::unique_ptr<ItemCombination>> saved;
 };
 
+// A new item of the kind in the player's inventory; the item that holds it there.
+inline Item* carryNew(Player& player, const ItemType& kind, int count = 1) {
+    Item* item = new Item(0, 0, kind);
+    item->count = count;
+    return player.addToInventory(item);
+}
+// Units of the kind in the player's inventory.
+inline int unitsCarried(const Player& player, const ItemType& kind) {
+    int n = 0;
+    for (const Item* i : player.inventory)
+        if (i->type == &kind) n += i->allUnits();
+    return n;
+}
+// Every kind's action list, once the recipes are known.
+inline void computeAllActions() {
+    for (auto& k : ItemType::types) k->computeActions();
+}
+
 class ItemWindowTest : public UiTest {
 protected:
     static constexpr int LEVEL_W = 80, LEVEL_H = 50;
@@ -77,25 +94,15 @@ protected:
         // Seen once: the inventory's tutorial page would cover the windows.
         gui().tutorial.shown[TUTO_INVENTORY] = true;
     }
-    void TearDown() override {
-        // Items go before their kinds.
-        UiTest::TearDown();
-    }
 
     Player& player() { return *mode->player; }
     Dungeon& level() { return *mode->dungeon; }
     Gui& gui() { return mode->gui; }
 
     // Every kind's action list, once the recipes are known.
-    void computeActions() {
-        for (auto& k : ItemType::types) k->computeActions();
-    }
+    void computeActions() { computeAllActions(); }
     // A new item of the kind in the player's inventory; the item that holds it there.
-    Item* carry(const ItemType& kind, int count = 1) {
-        Item* item = new Item(0, 0, kind);
-        item->count = count;
-        return player().addToInventory(item);
-    }
+    Item* carry(const ItemType& kind, int count = 1) { return carryNew(player(), kind, count); }
     // A container of the kind lying at (x, y).
     Item* layContainer(const ItemType& kind, int x, int y) {
         return level().addItem(new Item((float)x, (float)y, kind));
@@ -109,12 +116,7 @@ protected:
         return holder;
     }
     // Units of the kind in the player's inventory.
-    int carried(const ItemType& kind) const {
-        int n = 0;
-        for (const Item* i : mode->player->inventory)
-            if (i->type == &kind) n += i->allUnits();
-        return n;
-    }
+    int carried(const ItemType& kind) const { return unitsCarried(*mode->player, kind); }
     int entriesOf(const std::vector<Item*>& list, const Item* item) const {
         int n = 0;
         for (const Item* i : list) n += i == item;
@@ -154,8 +156,6 @@ protected:
         for (int i = 1; i <= steps; ++i) mouseFrame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, true);
         mouseFrame(x1, y1, true);
     }
-    // Whether a root console row shows the text somewhere.
-    static bool rowShows(int y, const std::string& text) { return rootRow(y).find(text) != std::string::npos; }
     static bool screenShows(const std::string& text) {
         for (int y = 0; y < 50; ++y)
             if (rowShows(y, text)) return true;
@@ -167,6 +167,7 @@ protected:
         return false;
     }
 
+    // Members outlive the fixture's mode: items go before their kinds.
     TestItemKinds kinds;
     TestRecipes recipes;
 };

@@ -59,6 +59,4 @@ inline void pushMouse(Uint32 type, int cx, int cy, bool held) {
     pushSdlMouse(type, cx * CELL + CELL / 2, cy * CELL + CELL / 2, held);
 }
 
-inline void pushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode) { pushSdlKey(type, sym, scancode); }
-
 }  // namespace sdl_events

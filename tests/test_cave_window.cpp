@@ -79,8 +79,6 @@ protected:
     }
     int playerX() const { return (int)mode->player->x; }
     int playerY() const { return (int)mode->player->y; }
-
-    TempDir dir;
 };
 
 }  // namespace

@@ -92,8 +92,6 @@ protected:
             for (int j = 0; j < 12; ++j) best = std::max(best, brightness(shot.getPixel(12 * cx + i, 12 * cy + j)));
         return best;
     }
-
-    TempDir dir;
 };
 
 }  // namespace

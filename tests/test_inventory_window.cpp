@@ -11,13 +11,12 @@
 #include "item_window_fixture.hpp"
 #include "sdl_events.hpp"
 #include "ui_window_fixture.hpp"
+#include "window_pictures.hpp"
 
 namespace {
 
 using sdl_events::CELL;
 using sdl_events::pushMouse;
-
-bool shows(int y, const std::string& text) { return rootConsoleRow(y).find(text) != std::string::npos; }
 
 }  // namespace
 
@@ -38,14 +37,9 @@ protected:
         stake = &kinds.add("stake", ITEM_STACKABLE, '|', {});
         recipes.add(*hammer, {TestRecipes::component(*branch), TestRecipes::component(*stone)});
         recipes.add(*stake, {TestRecipes::ingredient(*branch, 2)}, knife, 2);
-        for (auto& k : ItemType::types) k->computeActions();
+        computeAllActions();
     }
-    void TearDown() override { UiWindowTest::TearDown(); }
-    Item* carry(const ItemType& kind, int count = 1) {
-        Item* item = new Item(0, 0, kind);
-        item->count = count;
-        return mode->player->addToInventory(item);
-    }
+    Item* carry(const ItemType& kind, int count = 1) { return carryNew(*mode->player, kind, count); }
     // Moves the mouse from one cell to another in steps, the left button held.
     bool dragTo(int x0, int y0, int x1, int y1, const std::function<bool()>& done) {
         const int steps = 3;
@@ -56,10 +50,8 @@ protected:
     std::unique_ptr<TCODImage> shot(const char* name) { return takeScreenshot(dir.path, name); }
     // Pixels of that colour in a cell row between two columns.
     static int pixelsOf(const TCODImage& image, int cellRow, int x0, int x1, const TCODColor& c) {
-        int n = 0;
-        for (int py = cellRow * CELL; py < (cellRow + 1) * CELL; ++py)
-            for (int px = x0 * CELL; px < x1 * CELL; ++px) n += image.getPixel(px, py) == c;
-        return n;
+        return countPixels(image, x0 * CELL, cellRow * CELL, (x1 - x0) * CELL, CELL,
+                           [&](const TCODColor& p) { return p == c; });
     }
 
     TestItemKinds kinds;
@@ -74,25 +66,25 @@ TEST_F(ItemWindowsInAWindowTest, ABranchDraggedOntoAStoneMakesAHammer) {
     Inventory& w = mode->gui.inventory;
     const int x = w.INVENTORY_X + Inventory::ROW_COLUMN + 1;
     const int first = Inventory::Y + Inventory::FIRST_ROW;
-    ASSERT_TRUE(frameUntil([&] { return shows(first, "3 branchs") && shows(first + 1, "a stone"); }));
-    EXPECT_TRUE(shows(Inventory::Y, "Inventory"));
-    EXPECT_TRUE(shows(Inventory::Y + 1, "All:2"));
+    ASSERT_TRUE(frameUntil([&] { return rowShows(first, "3 branchs") && rowShows(first + 1, "a stone"); }));
+    EXPECT_TRUE(rowShows(Inventory::Y, "Inventory"));
+    EXPECT_TRUE(rowShows(Inventory::Y + 1, "All:2"));
 
     pushMouse(SDL_MOUSEMOTION, x, first, false);
     pushMouse(SDL_MOUSEBUTTONDOWN, x, first, true);
     ASSERT_TRUE(frameUntil([&] { return w.pressed; }));
     ASSERT_TRUE(dragTo(x, first, x, first + 1, [&] { return w.resultPreview != nullptr; }));
     // The preview's description follows the mouse, just below it.
-    ASSERT_TRUE(frameUntil([&] { return shows(first + 2, "hammer"); }));
+    ASSERT_TRUE(frameUntil([&] { return rowShows(first + 2, "hammer"); }));
     std::unique_ptr<TCODImage> preview = shot("inventory_preview.png");
     ASSERT_TRUE(preview);
 
     pushMouse(SDL_MOUSEBUTTONUP, x, first + 1, false);
-    ASSERT_TRUE(frameUntil([&] { return shows(first + 1, "a hammer"); }));
-    EXPECT_TRUE(shows(first, "2 branchs"));
-    EXPECT_FALSE(shows(first + 2, "stone")) << "the stone went into the hammer";
+    ASSERT_TRUE(frameUntil([&] { return rowShows(first + 1, "a hammer"); }));
+    EXPECT_TRUE(rowShows(first, "2 branchs"));
+    EXPECT_FALSE(rowShows(first + 2, "stone")) << "the stone went into the hammer";
     bool logged = false;
-    for (int y = 39; y < 50; ++y) logged = logged || shows(y, "You created a hammer");
+    for (int y = 39; y < 50; ++y) logged = logged || rowShows(y, "You created a hammer");
     EXPECT_TRUE(logged) << "the log says it";
     ASSERT_EQ(mode->player->inventory.size(), 2u);
     EXPECT_EQ(mode->player->inventory[1]->components.size(), 2u);
@@ -114,8 +106,8 @@ TEST_F(ItemWindowsInAWindowTest, TheCraftWindowWhittlesTwoStakesWithAKnife) {
     Craft& craft = mode->gui.craft;
     const int listX = Craft::X + 12, listTop = Craft::Y + Craft::LIST_Y;
     const int boxX = Craft::X + Craft::WIDTH / 2 + 10;
-    ASSERT_TRUE(frameUntil([&] { return shows(listTop, "3 branchs") && shows(listTop + 1, "a knife"); }));
-    EXPECT_TRUE(shows(Craft::Y + 1, "Tool"));
+    ASSERT_TRUE(frameUntil([&] { return rowShows(listTop, "3 branchs") && rowShows(listTop + 1, "a knife"); }));
+    EXPECT_TRUE(rowShows(Craft::Y + 1, "Tool"));
 
     // The knife into the tool box, then the branches into the ingredient box.
     pushMouse(SDL_MOUSEMOTION, listX, listTop + 1, false);
@@ -129,9 +121,10 @@ TEST_F(ItemWindowsInAWindowTest, TheCraftWindowWhittlesTwoStakesWithAKnife) {
     ASSERT_TRUE(frameUntil([&] { return craft.pressed; }));
     ASSERT_TRUE(dragTo(listX, listTop, boxX, Craft::Y + 12, [&] { return craft.dragging; }));
     pushMouse(SDL_MOUSEBUTTONUP, boxX, Craft::Y + 12, false);
-    ASSERT_TRUE(frameUntil([&] { return craft.result != nullptr && shows(Craft::Y + Craft::HEIGHT - 1, "Create"); }));
-    EXPECT_TRUE(shows(Craft::Y + Craft::TOOL_ROW, "a knife"));
-    EXPECT_TRUE(shows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "3 branchs"));
+    ASSERT_TRUE(
+        frameUntil([&] { return craft.result != nullptr && rowShows(Craft::Y + Craft::HEIGHT - 1, "Create"); }));
+    EXPECT_TRUE(rowShows(Craft::Y + Craft::TOOL_ROW, "a knife"));
+    EXPECT_TRUE(rowShows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "3 branchs"));
     std::unique_ptr<TCODImage> placed = shot("craft_placed.png");
     ASSERT_TRUE(placed);
 
@@ -139,11 +132,8 @@ TEST_F(ItemWindowsInAWindowTest, TheCraftWindowWhittlesTwoStakesWithAKnife) {
     pushMouse(SDL_MOUSEMOTION, createX, createY, false);
     pushMouse(SDL_MOUSEBUTTONDOWN, createX, createY, true);
     pushMouse(SDL_MOUSEBUTTONUP, createX, createY, false);
-    ASSERT_TRUE(frameUntil([&] { return shows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "a branch"); }));
-    int stakes = 0;
-    for (const Item* i : mode->player->inventory)
-        if (i->type == stake) stakes += i->count;
-    EXPECT_EQ(stakes, 2);
+    ASSERT_TRUE(frameUntil([&] { return rowShows(Craft::Y + Craft::FIRST_INGREDIENT_ROW, "a branch"); }));
+    EXPECT_EQ(unitsCarried(*mode->player, *stake), 2);
     std::unique_ptr<TCODImage> made = shot("craft_made.png");
     ASSERT_TRUE(made);
 }

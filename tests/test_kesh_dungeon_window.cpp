@@ -15,9 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "kesh_process.hpp"
-#include "window_pictures.hpp"
-#include "xvfb_session.hpp"
+#include "game_window_fixture.hpp"
 #include "zip_bytes.hpp"
 
 namespace fs = std::filesystem;
@@ -84,41 +82,13 @@ bool consoleShows(const TCODConsole& con, const std::string& text) {
     return false;
 }
 
-// The chunks of the save file as its index gives them, checked against the data file: the magic
-// number first, each chunk's header and bytes where the index says, nothing left over.
-std::vector<std::string> savedChunks(const std::string& folder) {
-    std::vector<std::string> ids;
-    const Bytes dat = readZip((folder + "/data/sav/savegame.dat").c_str());
-    const Bytes idx = readZip((folder + "/data/sav/savegame.idx").c_str());
-    if (dat.size() < 4 || idx.size() < 4 || (uint32_t)intAt(dat, 0) != SAVE_MAGIC) return {};
-    size_t pos = 4;
-    const int count = intAt(idx, 0);
-    if ((int)idx.size() != 4 * (count + 1)) return {};
-    for (int i = 0; i < count; ++i) {
-        if (pos + 8 > dat.size()) return {};
-        const uint32_t id = (uint32_t)intAt(dat, pos);
-        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
-        pos += 8 + (size_t)intAt(idx, 4 + 4 * i);
-    }
-    if (pos != dat.size()) return {};
-    return ids;
-}
-
-class DungeonWindowTest : public ::testing::Test {
+class DungeonWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
-                      fs::copy_options::overwrite_existing);
-        game.setModusChain("kesh");
-        game.editConfig("int nbLevels", "int nbLevels = 3");
-        game.editConfig("float fadeTime", "float fadeTime = " + fadeSeconds());
-        game.editConfig("float finalExplosionTime", "float finalExplosionTime = 0.5");
-        game.editConfig("bool debug", "bool debug = true");
-        ASSERT_TRUE(x.startGame(game.dir.path, "4242"));
-        ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow("^Kesh$")).empty(); }, 30.0))
-            << readFile(game.path("stderr.txt"));
-        x.focus(window);
+        start("kesh", "^Kesh$", "4242",
+              {{"int nbLevels", "int nbLevels = 3"},
+               {"float fadeTime", "float fadeTime = " + fadeSeconds()},
+               {"float finalExplosionTime", "float finalExplosionTime = 0.5"}});
     }
 
     virtual std::string fadeSeconds() const { return "0.3"; }
@@ -148,32 +118,10 @@ protected:
             },
             seconds);
     }
-    // The game's screenshot of its console; null when none came.
-    std::unique_ptr<TCODImage> shoot() {
-        const std::string name = numbered(shots);
-        const std::string file = game.path(name);
-        auto img = gameScreenshot(x, file, COLS * CELL, ROWS * CELL);
-        if (!img) return nullptr;
-        ++shots;
-        keep(file, name);
-        return img;
-    }
-    // Screenshots until one passes the test.
-    template <typename Test>
-    std::unique_ptr<TCODImage> shootUntil(Test test, double seconds = 20.0) {
-        std::unique_ptr<TCODImage> shot;
-        return waitUntil([&] { return (shot = shoot()) && test(*shot); }, seconds) ? std::move(shot) : nullptr;
-    }
+    // One Print Screen a screenshot.
+    bool asksAgain() const override { return false; }
     // What the window shows on the screen now.
     std::unique_ptr<TCODImage> capture() { return windowOnScreen(x, window, game.path("screen.ppm")); }
-    // With KESH_SHOT_DIR set, a copy of each screenshot is kept there to be looked at.
-    void keep(const std::string& file, const std::string& name) {
-        if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
-            std::error_code ec;
-            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-            fs::copy_file(file, fs::path(dir) / (test + "-" + name), fs::copy_options::overwrite_existing, ec);
-        }
-    }
 
     // The title page, whole once faded in: its large letters in light red.
     static bool titleShown(const TCODImage& shot) {
@@ -200,10 +148,6 @@ protected:
         EXPECT_FALSE(fs::exists(game.path("data/sav/savegame.dat.tmp")));
     }
 
-    XvfbSession x{1280, 1024};
-    GameCopy game;
-    std::string window;
-    int shots = 0;
     FontReader font;
 };
 

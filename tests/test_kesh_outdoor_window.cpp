@@ -15,10 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bas_savegame.hpp"
-#include "kesh_process.hpp"
-#include "window_pictures.hpp"
-#include "xvfb_session.hpp"
+#include "game_window_fixture.hpp"
+#include "zip_bytes.hpp"
 
 namespace fs = std::filesystem;
 
@@ -84,61 +82,15 @@ bool otherText(const std::vector<int>& a, const std::vector<int>& b) {
     return d > 300;
 }
 
-// The chunk ids of a save game, read back through its index.
-std::vector<std::string> savedChunks(const std::string& dat, const std::string& idx) {
-    std::vector<std::string> ids;
-    TCODZip index, data;
-    if (index.loadFromFile(idx.c_str()) <= 0 || data.loadFromFile(dat.c_str()) <= 0) return ids;
-    if ((uint32_t)data.getInt() != SAVE_MAGIC) return ids;
-    const int n = index.getInt();
-    for (int i = 0; i < n; ++i) {
-        const uint32_t id = (uint32_t)data.getInt();
-        data.getInt();  // version
-        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
-        data.skipBytes((uint32_t)index.getInt());
-    }
-    return ids;
-}
-
-class OutdoorWindowTest : public ::testing::Test {
+class OutdoorWindowTest : public GameWindowTest {
 protected:
     void start(const std::string& chain, const std::string& title) {
-        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
-                      fs::copy_options::overwrite_existing);
-        game.setModusChain(chain);
-        game.editConfig("float timeScale", "float timeScale = 8.0");
-        game.editConfig("float fadeTime", "float fadeTime = 0.4");
-        game.editConfig("bool debug", "bool debug = true");
-        game.editConfig("float messageLife", "float messageLife = 200.0");
-        ASSERT_TRUE(x.startGame(game.dir.path, "4242"));
-        ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow(title)).empty(); }, 30.0))
-            << readFile(game.path("stderr.txt"));
-        x.focus(window);
+        GameWindowTest::start(chain, title, "4242",
+                              {{"float timeScale", "float timeScale = 8.0"},
+                               {"float fadeTime", "float fadeTime = 0.4"},
+                               {"float messageLife", "float messageLife = 200.0"}});
     }
-    std::unique_ptr<TCODImage> shoot() {
-        const std::string name = numbered(shots);
-        const std::string file = game.path(name);
-        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL, true);
-        if (!img) return nullptr;
-        ++shots;
-        // A key asked again may have written one more: the next picture is a new file.
-        while (fs::exists(game.path(numbered(shots)))) ++shots;
-        sawVictory |= victoryShown(*img) && !endPageShown(*img);
-        if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
-            std::error_code ec;
-            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-            fs::copy_file(file, fs::path(dir) / (test + "-" + name), fs::copy_options::overwrite_existing, ec);
-        }
-        return img;
-    }
-    // Screenshots until one passes the test.
-    bool waitFor(bool (*test)(const TCODImage&), double seconds, std::unique_ptr<TCODImage>* last = nullptr) {
-        std::unique_ptr<TCODImage> s;
-        const bool ok = waitUntil([&] { return (s = shoot()) && test(*s); }, seconds);
-        if (last) *last = std::move(s);
-        return ok;
-    }
+    void onShot(const TCODImage& img) override { sawVictory |= victoryShown(img) && !endPageShown(img); }
 
     // Pages ignore keys while they fade in: the key goes again until the next screen shows.
     bool pressUntil(const std::string& key, bool (*test)(const TCODImage&), double seconds,
@@ -206,10 +158,6 @@ protected:
         EXPECT_EQ(status, 0) << readFile(game.path("stderr.txt"));
     }
 
-    XvfbSession x{1280, 1024};
-    GameCopy game;
-    std::string window;
-    int shots = 0;
     bool sawVictory = false;  // "VICTORY" over a level, in any screenshot so far
 };
 
@@ -219,12 +167,12 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
     start("chapter1", "^Kesh$");
     // The menu's entries come after two seconds; Return chooses "New game", then any key ends the
     // story page and the forest grows.
-    ASSERT_TRUE(waitFor(menuShown, 30.0)) << "no menu";
+    ASSERT_TRUE(shootUntil(menuShown, 30.0)) << "no menu";
     x.key("Return");
-    ASSERT_TRUE(waitFor(parchmentShown, 30.0)) << "no story page";
+    ASSERT_TRUE(shootUntil(parchmentShown, 30.0)) << "no story page";
     std::unique_ptr<TCODImage> s;
     ASSERT_TRUE(pressUntil("Return", forestShown, 30.0)) << "no forest";
-    ASSERT_TRUE(waitFor(welcomeShown, 20.0, &s)) << "no welcome line";
+    ASSERT_TRUE(shootUntil(welcomeShown, 20.0)) << "no welcome line";
 
     // The companion speaks once it has started; on the very first launch the first help page opens
     // before, and pauses the game until Escape closes it.
@@ -246,15 +194,14 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
     x.run("xdotool keyup Up");
     // 'i' opens the inventory.
     x.key("i");
-    ASSERT_TRUE(waitFor(inventoryShown, 20.0)) << "the inventory did not open";
+    ASSERT_TRUE(shootUntil(inventoryShown, 20.0)) << "the inventory did not open";
     x.key("i");
-    ASSERT_TRUE(waitFor([](const TCODImage& i) { return !inventoryShown(i) && forestShown(i); }, 20.0));
+    ASSERT_TRUE(shootUntil([](const TCODImage& i) { return !inventoryShown(i) && forestShown(i); }, 20.0));
 
     // Alt+F4 ends the game normally, and the save game holds every chunk of the chapter.
     x.altKey("F4");
     ASSERT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
-    const std::vector<std::string> chunks =
-        savedChunks(game.path("data/sav/savegame.dat"), game.path("data/sav/savegame.idx"));
+    const std::vector<std::string> chunks = savedChunks(game.dir.path);
     std::vector<std::string> topLevel;
     for (const std::string& id : chunks)
         if (id == "GAME" || id == "HIST" || id == "TUTO" || id == "OBJE" || id == "CHA1" || id == "DUNG" ||
@@ -266,7 +213,7 @@ TEST_F(OutdoorWindowTest, ChapterOneFromTheMenuIntoTheForestThenAltF4SavesTheGam
 
 TEST_F(OutdoorWindowTest, TheVillageByItsDebugRouteToVictoryAndTheCredits) {
     start("brandwick", "^Kesh - Brandwick$");
-    ASSERT_TRUE(waitFor(endPageShown, 30.0)) << "no title page";
+    ASSERT_TRUE(shootUntil(endPageShown, 30.0)) << "no title page";
     // The village grows; the first help page opens at once and pauses it: Escape closes it.
     ASSERT_TRUE(pressUntil("Return", levelShown, 30.0)) << "no village";
     ASSERT_TRUE(pressUntil("Escape", forestShown, 30.0)) << "the help page stayed";
@@ -279,7 +226,7 @@ TEST_F(OutdoorWindowTest, TheVillageByItsDebugRouteToVictoryAndTheCredits) {
     // "VICTORY", the dawn, then the victory page, then the credits; a key each, and the program
     // ends.
     std::unique_ptr<TCODImage> s;
-    ASSERT_TRUE(waitFor(endPageShown, 40.0, &s)) << "no victory page";
+    ASSERT_TRUE(s = shootUntil(endPageShown, 40.0)) << "no victory page";
     EXPECT_TRUE(sawVictory);
     nextPage(*s);
     pressUntilExit();
@@ -287,7 +234,7 @@ TEST_F(OutdoorWindowTest, TheVillageByItsDebugRouteToVictoryAndTheCredits) {
 
 TEST_F(OutdoorWindowTest, TheVillagePlayerKilledByTheDebugKeySeesTheGameOverPage) {
     start("brandwick", "^Kesh - Brandwick$");
-    ASSERT_TRUE(waitFor(endPageShown, 30.0)) << "no title page";
+    ASSERT_TRUE(shootUntil(endPageShown, 30.0)) << "no title page";
     ASSERT_TRUE(pressUntil("Return", levelShown, 30.0)) << "no village";
     ASSERT_TRUE(pressUntil("Escape", forestShown, 30.0)) << "the help page stayed";
     std::unique_ptr<TCODImage> s;

@@ -11,10 +11,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "kesh_process.hpp"
+#include "game_window_fixture.hpp"
 #include "util_scramble.hpp"
-#include "window_pictures.hpp"
-#include "xvfb_session.hpp"
 
 namespace fs = std::filesystem;
 
@@ -47,31 +45,10 @@ double distance(const Mean& a, const Mean& b) {
 
 // The game on a private display, in a copy of the data tree on the chapter-one chain, in debug mode
 // with a fixed seed, with the clock four times as fast so that the menu's 24 seconds take 6.
-class StoryWindowTest : public ::testing::Test {
+class StoryWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-        fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
-                      fs::copy_options::overwrite_existing);
-        game.setModusChain("chapter1");
-        game.editConfig("float timeScale", "float timeScale = 4.0");
-        game.editConfig("bool debug", "bool debug = true");
-        ASSERT_TRUE(x.startGame(game.dir.path, "12345"));
-        ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow("^Kesh$")).empty(); }, 30.0))
-            << readFile(game.path("stderr.txt"));
-        x.focus(window);
-    }
-    // Asks for the game's screenshot and waits for its file; null when none came.
-    std::unique_ptr<TCODImage> shoot() {
-        const std::string name = numbered(shots);
-        const std::string file = game.path(name);
-        auto img = gameScreenshot(x, file, 80 * CELL, 50 * CELL, true);
-        if (!img) return nullptr;
-        ++shots;
-        // A key asked again may have written one more: the next picture is a new file.
-        while (fs::exists(game.path(numbered(shots)))) ++shots;
-        keep(file, name);
-        return img;
+        start("chapter1", "^Kesh$", "12345", {{"float timeScale", "float timeScale = 4.0"}});
     }
     // What the window shows on the screen.
     std::unique_ptr<TCODImage> capture() {
@@ -82,19 +59,8 @@ protected:
         if (platform::saveImage(*img, file.c_str(), err)) keep(file, fs::path(file).filename().string());
         return img;
     }
-    // With KESH_SHOT_DIR set, a copy of each picture is kept there to be looked at.
-    void keep(const std::string& file, const std::string& name) {
-        if (const char* dir = std::getenv("KESH_SHOT_DIR")) {
-            std::error_code ec;
-            const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-            fs::copy_file(file, fs::path(dir) / (test + "-" + name), fs::copy_options::overwrite_existing, ec);
-        }
-    }
 
-    XvfbSession x{1280, 1024};
-    GameCopy game;
-    std::string window;
-    int shots = 0, captures = 0;
+    int captures = 0;
 };
 
 // The menu's title on fire: orange pixels over the title's rows (picture rows 44 to 75).

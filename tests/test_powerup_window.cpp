@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "render_window.hpp"
 #include "sdl_events.hpp"
 #include "ui_test_mode.hpp"
+#include "ui_window_fixture.hpp"
 #include "util_powerup.hpp"
 #include "xvfb_session.hpp"
 
@@ -27,7 +27,7 @@ namespace {
 // Tolerance per colour channel between the screenshot and the tinted picture.
 const int CHANNEL_TOLERANCE = 3;
 
-class PowerupWindowTest : public ::testing::Test {
+class PowerupWindowTest : public UiWindowTest {
 protected:
     void SetUp() override {
         useXvfb();
@@ -44,24 +44,16 @@ protected:
         platform::setHeadless(false);
         engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
         ASSERT_TRUE(engine->initialise(TCOD_RENDERER_SDL2)) << ModusError::getLastMessage();
-        // The game's pictures and skills.
+        // The game's pictures and skills, known before the mode is made.
         std::filesystem::current_path(KESH_TEST_ROOT);
-        Screen::resetRunState();
-        userPref.setDefault();
         Powerup::init();
-        mode = std::make_unique<UiTestMode>();
-        engine->registerModule(mode.get(), "uiTest");
-        engine->activateModule(mode.get());
-        ASSERT_TRUE(frameUntil([&] { return mode->gui.log.isActive(); }));
+        startMode();
     }
     void TearDown() override {
-        mode.reset();
-        engine.reset();
-        ModusConfig::reset();
+        UiWindowTest::TearDown();
         ModusError::logFile() = "errorlog.txt";
         Powerup::clear();
     }
-    bool frameUntil(const std::function<bool()>& done) { return runFramesUntil(*engine, done); }
     static int cellSize() {
         int w = 0, h = 0;
         platform::getCharSize(&w, &h);
@@ -104,10 +96,6 @@ protected:
         // A picture is not what any other line shows.
         EXPECT_LT(pictureMatch(*shot, PWUP_FIREBALL, TCODColor::grey), 0.5) << "the fireball is available";
     }
-
-    TempDir dir;
-    std::unique_ptr<ModusEngine> engine;
-    std::unique_ptr<UiTestMode> mode;
 };
 
 }  // namespace

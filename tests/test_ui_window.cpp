@@ -28,14 +28,10 @@
 namespace {
 
 using sdl_events::CELL;
-using sdl_events::pushKey;
 using sdl_events::pushMouse;
 
-// The characters of a root console row from x0 to x1 (excluded), trailing blanks removed.
-std::string text(int y, int x0, int x1) { return rootConsoleRow(y, x0, x1); }
-
 // Within the log's first place.
-std::string row(int y) { return text(y, 0, Logger::WIDTH); }
+std::string row(int y) { return rootConsoleRow(y, 0, Logger::WIDTH); }
 
 }  // namespace
 
@@ -101,8 +97,8 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
     player.life = player.maxLife / 2;
     log.info("%s", "You hear the wind.");
     auto background = [](int x, int y) { return platform::rootConsole().getCharBackground(x, y); };
-    ASSERT_TRUE(frameUntil([&] { return text(24, 68, 80) == " 1 fireball"; }));
-    EXPECT_EQ(text(6, 68, 80), "   burning");
+    ASSERT_TRUE(frameUntil([&] { return rootConsoleRow(24, 68, 80) == " 1 fireball"; }));
+    EXPECT_EQ(rootConsoleRow(6, 68, 80), "   burning");
     EXPECT_EQ(background(69, 2), TCODColor::red) << "half the life";
     EXPECT_EQ(background(78, 2), TCODColor::darkerGrey);
     ASSERT_EQ(log.rect.y, 39);
@@ -110,8 +106,9 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
     // Hovered, the panel shows its frame and figures; then its title bar is carried to the left.
     pushMouse(SDL_MOUSEMOTION, 70, 0, false);
     const std::string hp = "HP " + std::to_string((int)player.life) + "/";
-    ASSERT_TRUE(frameUntil([&] { return panel.fadeLevel > 0.0f && text(1, 68, 80).find(hp) != std::string::npos; }));
-    EXPECT_NE(text(0, 68, 80).find("Status"), std::string::npos);
+    ASSERT_TRUE(frameUntil(
+        [&] { return panel.fadeLevel > 0.0f && rootConsoleRow(1, 68, 80).find(hp) != std::string::npos; }));
+    EXPECT_NE(rootConsoleRow(0, 68, 80).find("Status"), std::string::npos);
     pushMouse(SDL_MOUSEBUTTONDOWN, 70, 0, true);
     ASSERT_TRUE(frameUntil([&] { return panel.isDragging; }));
     for (auto [x, y] : {std::pair{50, 5}, {30, 10}, {10, 14}, {2, 15}}) {
@@ -136,16 +133,16 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
     // Laid out from its bottom edge: the life bar on its last rows, the actions going up.
     EXPECT_EQ(background(1, 47), TCODColor::red);
     EXPECT_EQ(background(10, 47), TCODColor::darkerGrey);
-    EXPECT_EQ(text(43, 0, 12), "   burning");
-    EXPECT_EQ(text(25, 0, 12), " 1 fireball");
-    for (int y = 0; y < 15; ++y) EXPECT_EQ(text(y, 0, 12), "") << "row " << y << " above the panel";
+    EXPECT_EQ(rootConsoleRow(43, 0, 12), "   burning");
+    EXPECT_EQ(rootConsoleRow(25, 0, 12), " 1 fireball");
+    for (int y = 0; y < 15; ++y) EXPECT_EQ(rootConsoleRow(y, 0, 12), "") << "row " << y << " above the panel";
     for (int y = 0; y < 35; ++y) {
-        EXPECT_EQ(text(y, 68, 80), "") << "row " << y << " of the old place";
+        EXPECT_EQ(rootConsoleRow(y, 68, 80), "") << "row " << y << " of the old place";
         EXPECT_EQ(background(70, y), TCODColor::black) << "row " << y << " of the old place";
     }
     // The log's line, centred in its new column.
     const std::string line = "You hear the wind.";
-    EXPECT_EQ(text(49, 12, 80).find(line), (size_t)(34 - (int)line.size() / 2));
+    EXPECT_EQ(rootConsoleRow(49, 12, 80).find(line), (size_t)(34 - (int)line.size() / 2));
 }
 
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
@@ -176,8 +173,8 @@ TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     EXPECT_GT(pixelsOf(8, guiHighlightedText), 20) << "the hovered title";
     EXPECT_EQ(pixelsOf(7, guiHighlightedText), 0) << "the other title";
 
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pushSdlKey(SDL_KEYUP, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(
         frameUntil([&] { return mode->gui.mode == GUI_NONE && row(5).find("Objectives") == std::string::npos; }));
     EXPECT_EQ(mode->pauseCount, 0);

@@ -39,6 +39,8 @@ inline std::string rootConsoleRow(int y, int x0 = 0, int x1 = 80) {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }
+// Whether a root console row shows the text somewhere.
+inline bool rowShows(int y, const std::string& text) { return rootConsoleRow(y).find(text) != std::string::npos; }
 
 class UiTestMode : public GameEngine {
 public:

@@ -33,17 +33,21 @@ protected:
         // Lines stay fresh for the whole test, however slowly the machine draws its frames.
         ASSERT_TRUE(parseWorldConfig(err, uiSettings("600.0").c_str())) << err;
         ASSERT_TRUE(openWorldWindow(err)) << err;
+        startMode();
+    }
+    void TearDown() override {
+        mode.reset();
+        engine.reset();
+        ModusConfig::reset();
+    }
+    // Once the window is open: the interface test mode running in the engine, its log shown.
+    void startMode() {
         Screen::resetRunState();
         userPref.setDefault();
         mode = std::make_unique<UiTestMode>();
         engine->registerModule(mode.get(), "uiTest");
         engine->activateModule(mode.get());
         ASSERT_TRUE(frameUntil([&] { return mode->gui.log.isActive(); }));
-    }
-    void TearDown() override {
-        mode.reset();
-        engine.reset();
-        ModusConfig::reset();
     }
     // Runs frames until the condition holds: at least a hundred frames, and for at least five
     // seconds, since animations count game time and a window's frames can be much shorter.

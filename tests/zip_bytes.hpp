@@ -36,6 +36,26 @@ inline Bytes readZip(const char* path) {
     return out;
 }
 
+// The chunks of the save game in a game's folder, as its index gives them, checked against the data
+// file: the magic number first, each chunk's header and bytes where the index says, nothing left over.
+inline std::vector<std::string> savedChunks(const std::string& folder) {
+    std::vector<std::string> ids;
+    const Bytes dat = readZip((folder + "/data/sav/savegame.dat").c_str());
+    const Bytes idx = readZip((folder + "/data/sav/savegame.idx").c_str());
+    if (dat.size() < 4 || idx.size() < 4 || (uint32_t)intAt(dat, 0) != SAVE_MAGIC) return {};
+    size_t pos = 4;
+    const int count = intAt(idx, 0);
+    if ((int)idx.size() != 4 * (count + 1)) return {};
+    for (int i = 0; i < count; ++i) {
+        if (pos + 8 > dat.size()) return {};
+        const uint32_t id = (uint32_t)intAt(dat, pos);
+        ids.push_back(std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id});
+        pos += 8 + (size_t)intAt(idx, 4 + 4 * i);
+    }
+    if (pos != dat.size()) return {};
+    return ids;
+}
+
 // Every file under data/ (folders map to no bytes), to show that a failed write changed nothing.
 inline std::map<std::string, Bytes> snapshot() {
     namespace fs = std::filesystem;

@@ -50,6 +50,7 @@ void givePlayer(Mode& mode) {
 void BM_ForestGeneration_800x800(benchmark::State& state) {
     useShippedSettings();
     ForestScreen mode;
+    seedDefaultRandom(SEED);
     givePlayer(mode);
     unsigned seed = SEED;
     timeFrames(state, [&] {
@@ -64,6 +65,7 @@ BENCHMARK(BM_ForestGeneration_800x800)->Iterations(5)->Unit(benchmark::kMillisec
 void BM_VillageGeneration_800x200(benchmark::State& state) {
     useShippedSettings();
     Brandwick mode;
+    seedDefaultRandom(SEED);
     givePlayer(mode);
     unsigned seed = SEED;
     timeFrames(state, [&] {
@@ -127,6 +129,7 @@ void frames(benchmark::State& state, Mode& mode) {
 void BM_ForestFrame_LakeFishFireClouds(benchmark::State& state) {
     useHeadlessRoot();
     ForestScreen mode;
+    seedDefaultRandom(SEED);
     givePlayer(mode);
     mode.generateMap(SEED);
     int x = ForestScreen::housex, y = ForestScreen::housey;
@@ -148,6 +151,7 @@ BENCHMARK(BM_ForestFrame_LakeFishFireClouds)->Iterations(300)->Unit(benchmark::k
 void BM_VillageFrame_TenHousesOnFire(benchmark::State& state) {
     useHeadlessRoot();
     Brandwick mode;
+    seedDefaultRandom(SEED);
     givePlayer(mode);
     mode.generateMap(SEED);
     int px = 340, py = 50;

@@ -24,11 +24,23 @@
 #include "util_cavegen.hpp"
 #include "util_random.hpp"
 
-// Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark.
+const uint32_t BENCH_DEFAULT_SEED = 12345;
+
+// libtcod's default generator continues from the state of a fresh generator on that seed, so that
+// what draws from it (level sizes, baked lights, the fog's noise, fish) is the same on every run.
+inline void seedDefaultRandom(uint32_t seed) {
+    TCODRandom seeded(seed, TCOD_RNG_CMWC);
+    std::unique_ptr<TCODRandom> state(seeded.save());
+    defaultRandom()->restore(state.get());
+}
+
+// Parses data/cfg/config.txt into the global settings once; a broken file ends the benchmark. The
+// default generator starts from one seed too, for the benchmarks that do not seed it themselves.
 inline void useShippedSettings() {
     static bool done = false;
     if (done) return;
     done = true;
+    seedDefaultRandom(BENCH_DEFAULT_SEED);
     std::string err;
     if (!config.parse(KESH_SOURCE_DIR "/data/cfg/config.txt", err)) {
         fprintf(stderr, "%s\n", err.c_str());
@@ -91,14 +103,6 @@ inline void useLevelSettings() {
     done = true;
     useShippedSettings();
     rng = new TCODRandom(12345, TCOD_RNG_CMWC);
-}
-
-// libtcod's default generator continues from the state of a fresh generator on that seed, so that
-// what draws from it (level sizes, baked lights, the fog's noise, fish) is the same on every run.
-inline void seedDefaultRandom(uint32_t seed) {
-    TCODRandom seeded(seed, TCOD_RNG_CMWC);
-    std::unique_ptr<TCODRandom> state(seeded.save());
-    defaultRandom()->restore(state.get());
 }
 
 // Both generators from that seed: libtcod's default one and the save seed's.

@@ -16,8 +16,9 @@
 //   change leaked the tileset with its atlas; the extra reference is released here.
 // - libtcod's root console gives no access to its tiles, so every cell is a call: the game draws on a
 //   console of its own instead, the size of the window's, which is presented in its place.
-// - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
-//   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
+// - initRoot and flush throw or return errors: both become false and a message.
+// - Input is read from SDL here rather than through libtcod, so that every key and click counts once,
+//   on time, with the modifiers it was made with (platform_input.hpp).
 // - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
 //   once a frame, with the frame clock kept here too.
 // Deprecation warnings are silenced in the platform files only.
@@ -33,6 +34,7 @@
 
 #include "platform.hpp"
 #include "platform_backend.hpp"
+#include "platform_input.hpp"
 #include "platform_present.hpp"
 
 namespace platform {
@@ -98,6 +100,8 @@ public:
         consoleHeight = height;
         canvas = std::make_unique<TCODConsole>(width, height);
         clock.start();
+        input.reset();
+        updateInputGeometry();
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
         std::string ignored;
@@ -112,6 +116,7 @@ public:
         if (!windowExists) return true;
         SDL_Window* window = TCOD_sys_get_sdl_window();
         if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
+        updateInputGeometry();
         presenter.fontChanged();
         fontChanged();
         return true;
@@ -127,7 +132,7 @@ public:
         if (windowExists) TCODConsole::setWindowTitle(title);
     }
 
-    bool isWindowClosed() override { return TCODConsole::isWindowClosed(); }
+    bool isWindowClosed() override { return input.closed() || TCODConsole::isWindowClosed(); }
     bool isFullscreen() override { return windowExists && inFullscreen; }
 
     bool setFullscreen(bool on, std::string& error) override {
@@ -185,24 +190,27 @@ public:
     }
 
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
-        return TCODSystem::checkForEvent(mask, key, mouse);
+        return input.read(mask, key, mouse);
     }
 
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
-        for (;;) {
-            TCOD_key_t k{};
-            TCOD_event_t ev = TCODSystem::waitForEvent(mask, &k, mouse, flush);
-            if (key) *key = k;
-            if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
-            flush = false;
-        }
+        return input.wait(mask, key, mouse, flush);
     }
+
+    uint32_t lastKeyPressTime() override { return input.lastKeyPressTime(); }
+    uint32_t lastClickPressTime() override { return input.lastClickPressTime(); }
 
     bool isKeyPressed(TCOD_keycode_t key) override { return windowExists && TCODConsole::isKeyPressed(key); }
     uint32_t getElapsedMilli() override { return TCODSystem::getElapsedMilli(); }
     float getLastFrameLength() override { return clock.lastFrameLength(); }
 
 private:
+    void updateInputGeometry() {
+        int cw = 0, ch = 0;
+        getCharSize(&cw, &ch);
+        input.setGeometry(cw, ch, consoleWidth, consoleHeight);
+    }
+
     // The default-tileset slot holds one reference, and the window's context another while it exists;
     // anything above that is the one TCOD_console_set_custom_font forgot to release.
     static void releaseExtraTilesetReference() {
@@ -249,9 +257,10 @@ private:
     bool inFullscreen = false;
     int consoleWidth = 0, consoleHeight = 0;
     std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
-    SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
+    SDL_Point windowedCentre{0, 0};       // where the window stood before full screen
     WindowPresenter presenter;
     FrameClock clock;
+    WindowInput input;
 };
 
 }  // namespace

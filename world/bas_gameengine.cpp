@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "globals.hpp"
@@ -122,6 +123,11 @@ void GameEngine::computeAspectRatio() {
 void GameEngine::hitFlash() {
     const float delay = flashDelay();
     hitFlashTimer = std::min(hitFlashTimer + delay, MAX_FLASH_HITS * delay);
+}
+
+bool GameEngine::leftAltLetter(const TCOD_key_t& k, char letter) {
+    if (k.pressed || k.vk == TCODK_NONE || !k.lalt) return false;
+    return std::tolower((unsigned char)k.c) == std::tolower((unsigned char)letter);
 }
 
 bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {

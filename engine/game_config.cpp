@@ -143,8 +143,8 @@ const GameConfig::Value& GameConfig::find(const char* name, TCOD_value_type_t ty
     }
     if (it->second.type != type) {
         failHandler(std::string("Fatal error : the setting \"") + name + "\" in " + fileName + " is a " +
-                    typeName(it->second.type) + (it->second.type >= TCOD_TYPE_LIST ? " list" : "") +
-                    ", not a " + wanted);
+                    typeName(it->second.type) + (it->second.type >= TCOD_TYPE_LIST ? " list" : "") + ", not a " +
+                    wanted);
         return none;
     }
     return it->second;
@@ -154,9 +154,7 @@ bool GameConfig::getBoolProperty(const char* name) const { return find(name, TCO
 
 int GameConfig::getIntProperty(const char* name) const { return find(name, TCOD_TYPE_INT, "int").value.i; }
 
-float GameConfig::getFloatProperty(const char* name) const {
-    return find(name, TCOD_TYPE_FLOAT, "float").value.f;
-}
+float GameConfig::getFloatProperty(const char* name) const { return find(name, TCOD_TYPE_FLOAT, "float").value.f; }
 
 unsigned char GameConfig::getCharProperty(const char* name) const {
     return (unsigned char)find(name, TCOD_TYPE_CHAR, "char").value.c;

@@ -20,8 +20,10 @@ bool dataFolderFound() {
     std::error_code ec;
     if (std::filesystem::is_directory("data", ec)) return true;
     const std::string here = std::filesystem::current_path(ec).string();
-    fprintf(stderr, "Kesh cannot start: there is no data folder in %s; start the game from its own folder, the one "
-                    "that holds data/ (bash tools/play.sh does).\n", ec ? "the current folder" : here.c_str());
+    fprintf(stderr,
+            "Kesh cannot start: there is no data folder in %s; start the game from its own folder, the one "
+            "that holds data/ (bash tools/play.sh does).\n",
+            ec ? "the current folder" : here.c_str());
     return false;
 }
 

@@ -7,8 +7,8 @@
 #include "end_texts.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_end.hpp"
-#include "screen_game.hpp"
 #include "screen_forest.hpp"
+#include "screen_game.hpp"
 #include "screen_mainmenu.hpp"
 #include "util_random.hpp"
 
@@ -34,7 +34,8 @@ std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (strcmp(name, "brandwickVictory") == 0)
         return std::make_unique<EndScreen>(coinFlip(BRANDWICK_VICTORY_TEXT_1, BRANDWICK_VICTORY_TEXT_2), 1.0f, false);
     if (strcmp(name, "brandwickGameOver") == 0)
-        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f, false);
+        return std::make_unique<EndScreen>(coinFlip(BRANDWICK_GAME_OVER_TEXT_1, BRANDWICK_GAME_OVER_TEXT_2), 1.0f,
+                                           false);
     if (strcmp(name, "brandwickCredits") == 0) return std::make_unique<EndScreen>(BRANDWICK_CREDITS_TEXT, 1.0f, true);
     if (strcmp(name, "chapter1") == 0) return std::make_unique<ForestScreen>();
     if (strcmp(name, "brandwickGame") == 0) return std::make_unique<Brandwick>();

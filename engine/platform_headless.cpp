@@ -116,10 +116,12 @@ TCOD_event_t HeadlessBackend::checkForEvent(int mask, TCOD_key_t* key, TCOD_mous
         if (e.type & TCOD_EVENT_MOUSE) leftHeld = e.mouse.lbutton;
         pressTimeOfKey = 0;
         if ((e.type & TCOD_EVENT_KEY) && !takeKey(e.key)) continue;
-        if ((e.type & TCOD_EVENT_MOUSE_PRESS) && e.mouse.lbutton) buttonDownTime = clock;
+        const TCOD_mouse_t& ms = e.mouse;
+        if ((e.type & TCOD_EVENT_MOUSE_PRESS) && (ms.lbutton || ms.rbutton || ms.mbutton)) buttonDownTime = clock;
         if (!(e.type & mask)) continue;
         if (e.type & TCOD_EVENT_KEY_RELEASE) keyPressTime = pressTimeOfKey;
-        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && e.mouse.lbutton_pressed) clickPressTime = buttonDownTime;
+        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && (ms.lbutton_pressed || ms.rbutton_pressed || ms.mbutton_pressed))
+            clickPressTime = buttonDownTime;
         if (key) *key = e.key;
         if (mouse) *mouse = e.mouse;
         return e.type;

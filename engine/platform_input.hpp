@@ -1,6 +1,6 @@
 // The window's input as the game reads it: SDL's events taken off its queue as they come, each key
 // event made whole when it arrives, and handed out a frame at a time. Only the platform files include
-// this.
+// this (and their tests).
 //
 // What libtcod 1.18's own reading gets wrong, and what this does instead:
 // - A chord typed quickly: xdotool (and many people) let go of Alt before F4, so libtcod, which

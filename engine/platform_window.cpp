@@ -8,8 +8,10 @@
 //   So the new font is swapped into the live window and the window takes the new cell size.
 // - SDL's full screen waits for a window manager to obey; without one (Xvfb, a bare X server) SDL
 //   believes the window covers the display while it has not moved, and the picture comes out magnified
-//   and cropped. Full screen here is a borderless window laid over the display, which any X server
-//   obeys, and the console is presented scaled with its proportions kept and centred.
+//   and cropped. So full screen is SDL's desktop full screen where a window manager answers (the
+//   desktop and its panels then know the window as full screen), and elsewhere a borderless window
+//   laid over the display, which any X server obeys. Either way the console is presented scaled with
+//   its proportions kept and centred.
 // - A window is accepted only on a real display driver: "offscreen" or "dummy" count only when asked
 //   for by name (SDL_VIDEODRIVER), as the tests do.
 // - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
@@ -25,6 +27,9 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -61,6 +66,44 @@ bool isUsableDriver(const char* driver, std::string& error) {
     return false;
 }
 
+// A window property that names one window, or None.
+Window windowProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        named = (Window) * (unsigned long*)data;
+    if (data) XFree(data);
+    return named;
+}
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager that keeps the desktop's conventions runs on the window's display: the
+// root names its check window, and that window, still there, names itself. (A manager that left
+// may leave its name on the root, so an error reading the window it names is no answer.)
+bool windowManagerAnswers(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return false;
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return true;
+    if (info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreXError);
+    const Window manager = windowProperty(display, DefaultRootWindow(display), check);
+    const bool answers = manager != None && windowProperty(display, manager, check) == manager;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return answers;
+}
+
 class WindowBackend : public Backend {
 public:
     bool rootExists() const override { return windowExists; }
@@ -82,6 +125,7 @@ public:
                   std::string& error) override {
         windowExists = false;
         inFullscreen = false;
+        desktopFullscreen = false;
         // The old window's renderer goes with it: its textures are freed first.
         presenter.release();
         canvas.reset();
@@ -146,11 +190,17 @@ public:
             SDL_Rect display;
             if (!displayBounds(window, display, error)) return false;
             windowedCentre = centreOf(window);
-            SDL_SetWindowBordered(window, SDL_FALSE);
-            SDL_SetWindowPosition(window, display.x, display.y);
-            SDL_SetWindowSize(window, display.w, display.h);
+            desktopFullscreen =
+                windowManagerAnswers(window) && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+            if (!desktopFullscreen) {
+                SDL_SetWindowBordered(window, SDL_FALSE);
+                SDL_SetWindowPosition(window, display.x, display.y);
+                SDL_SetWindowSize(window, display.w, display.h);
+            }
         } else {
-            SDL_SetWindowBordered(window, SDL_TRUE);
+            if (desktopFullscreen) SDL_SetWindowFullscreen(window, 0);
+            else SDL_SetWindowBordered(window, SDL_TRUE);
+            desktopFullscreen = false;
             // The font may have changed meanwhile: the window takes the console's present size.
             fitWindowToConsole(window, windowedCentre);
         }
@@ -255,6 +305,7 @@ private:
 
     bool windowExists = false;
     bool inFullscreen = false;
+    bool desktopFullscreen = false;  // full screen by the window manager, not a borderless window
     int consoleWidth = 0, consoleHeight = 0;
     std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
     SDL_Point windowedCentre{0, 0};       // where the window stood before full screen

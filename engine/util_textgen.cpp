@@ -21,9 +21,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 #include "modus_error.hpp"
@@ -273,9 +273,7 @@ bool TextGenerator::parserNewStruct(TCODParser* parser, const TCODParserStruct* 
     return true;
 }
 
-bool TextGenerator::parserFlag(TCODParser*, const char*) {
-    return true;
-}
+bool TextGenerator::parserFlag(TCODParser*, const char*) { return true; }
 
 bool TextGenerator::parserProperty(TCODParser*, const char* name, TCOD_value_type_t type, TCOD_value_t value) {
     if (generators.empty() || generators.back().rules.empty()) return true;
@@ -291,9 +289,7 @@ bool TextGenerator::parserProperty(TCODParser*, const char* name, TCOD_value_typ
     return true;
 }
 
-bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) {
-    return true;
-}
+bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) { return true; }
 
 void TextGenerator::error(const char* msg) {
     if (parseErrors) {
@@ -309,10 +305,9 @@ void TextGenerator::error(const char* msg) {
 // ---- built-in functions ----
 
 const char* NumberToLetterFunc::execute(const char* argument) {
-    static const char* const words[] = {"zero",    "one",     "two",       "three",    "four",
-                                        "five",    "six",     "seven",     "eight",    "nine",
-                                        "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const words[] = {
+        "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+        "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
     if (!argument) return "";
     int n = atoi(argument);
     if (n >= 0 && n < 20) return words[n];

@@ -61,8 +61,7 @@ public:
     // is a buffer shared by all generators, valid until the next generate. Texts from data files,
     // scripts or the player are passed as generate(name, "%s", text), never as the format.
     // An unknown generator or a broken file ends the program with status 1.
-    const char* generate(const char* generatorName, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
+    const char* generate(const char* generatorName, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // For callers that must not end the game (scripts): reads the file now, when it is not read yet,
     // and reports a missing or broken file as false with the parser's message instead of exiting.

@@ -335,7 +335,10 @@ void Tutorial::closePage(const TCOD_key_t& k) {
 bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     if (helpBlink > 0.0f) helpBlink -= elapsed;
     if (currentPage == TUTO_NONE) {
-        if (isHelpKey(k) && gui) gui->setMode(GUI_TUTORIAL);
+        if (isHelpKey(k) && gui) {
+            gui->setMode(GUI_TUTORIAL);
+            k = TCOD_key_t{};
+        }
         return true;
     }
     if (!gameEngine || gameEngine->pauseCount <= 0) age += elapsed;
@@ -359,9 +362,11 @@ bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     const bool onCloseBox = mouse.cx == x + width - 1 && mouse.cy == y;
     TCODConsole& page = *pages[currentPage].console;
     page.setCharForeground(page.getWidth() - 1, 0, onCloseBox ? TCODColor::lighterYellow : TCODColor::lightGrey);
-    if ((onCloseBox && mouse.lbutton_pressed) || isHelpKey(k) || released(k, TCODK_SPACE) ||
-        released(k, TCODK_ESCAPE) || age > pages[currentPage].duration) {
+    const bool closingKey = isHelpKey(k) || released(k, TCODK_SPACE) || released(k, TCODK_ESCAPE);
+    if ((onCloseBox && mouse.lbutton_pressed) || closingKey || age > pages[currentPage].duration) {
         closePage(k);
+        // The key closed the page: the game must not also take it (Space would pause it).
+        if (closingKey) k = TCOD_key_t{};
     }
     if (menuOpen && menuEntries.size() > 1 && closing == 0.0f) {
         bool up = false, down = false, left = false, right = false;

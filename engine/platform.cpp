@@ -194,6 +194,7 @@ TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool f
 uint32_t lastKeyPressTime() { return backend().lastKeyPressTime(); }
 uint32_t lastClickPressTime() { return backend().lastClickPressTime(); }
 
+void pumpEvents() { backend().pumpEvents(); }
 bool isKeyPressed(TCOD_keycode_t key) { return backend().isKeyPressed(key); }
 uint32_t getElapsedMilli() { return backend().getElapsedMilli(); }
 float getLastFrameLength() { return backend().getLastFrameLength(); }

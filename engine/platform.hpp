@@ -108,6 +108,9 @@ TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool f
 // A page takes only a key or click made while it shows.
 [[nodiscard]] uint32_t lastKeyPressTime();
 [[nodiscard]] uint32_t lastClickPressTime();
+// Keeps the window responsive during long work: takes what the system holds into the queue, reads
+// nothing (so no key or click is lost to a progress bar).
+void pumpEvents();
 [[nodiscard]] bool isKeyPressed(TCOD_keycode_t key);
 
 // ---- time ----

@@ -40,6 +40,7 @@ public:
     virtual void uploadGlyph(int code, int column, int row, const TCODImage& img, int x, int y) = 0;
     virtual TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) = 0;
     virtual TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) = 0;
+    virtual void pumpEvents() = 0;
     [[nodiscard]] virtual bool isKeyPressed(TCOD_keycode_t key) = 0;
     // When the press of the last key (or button) release read was made, on the back end's clock.
     [[nodiscard]] virtual uint32_t lastKeyPressTime() = 0;
@@ -78,6 +79,7 @@ public:
     void uploadGlyph(int, int, int, const TCODImage&, int, int) override {}
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override;
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override;
+    void pumpEvents() override {}
     bool isKeyPressed(TCOD_keycode_t) override { return false; }
     uint32_t lastKeyPressTime() override { return keyPressTime; }
     uint32_t lastClickPressTime() override { return clickPressTime; }

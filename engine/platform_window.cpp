@@ -247,6 +247,7 @@ public:
         return input.wait(mask, key, mouse, flush);
     }
 
+    void pumpEvents() override { input.pump(); }
     uint32_t lastKeyPressTime() override { return input.lastKeyPressTime(); }
     uint32_t lastClickPressTime() override { return input.lastClickPressTime(); }
 

@@ -344,11 +344,17 @@ bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     if (!gameEngine || gameEngine->pauseCount <= 0) age += elapsed;
     if (closing > 0.0f) {
         closing -= elapsed;
-        if (closing <= 0.0f) {
+        // The help key while a page shrinks away opens the help at once rather than being lost.
+        const bool help = isHelpKey(k) && gui;
+        if (closing <= 0.0f || help) {
             closing = 0.0f;
             currentPage = TUTO_NONE;
             helpBlink = HELP_BLINK;
             menuOpen = false;
+        }
+        if (help) {
+            gui->setMode(GUI_TUTORIAL);
+            k = TCOD_key_t{};
         }
         return true;
     }

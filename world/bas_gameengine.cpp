@@ -210,8 +210,9 @@ void GameEngine::displayProgress(float p) {
     std::string error;
     // The flash shows at once; a console that cannot be shown only misses it.
     if (!platform::flush(error)) return;
-    TCOD_key_t key{};
-    platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &key, nullptr);
+    // Keeps the window responsive without reading a key: what the player types meanwhile waits for
+    // the game.
+    platform::pumpEvents();
 }
 
 void GameEngine::addParticle(Particle* p) {

@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     threadPool = &pool;
     newGame = true;
     saveGame.init();
+    // A save pair whose writing a kill interrupted is completed, or undone, before anything else.
+    finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE);
     if (config.getBoolProperty("config.debug") && argc == 2) saveGame.seed = atoi(argv[1]);
     if (config.getBoolProperty("config.debug")) printf("Random seed : %d\n", saveGame.seed);
     userPref.launches++;

@@ -18,14 +18,18 @@ seeds() {
     game_config) echo data/cfg/config.txt ;;
     modus_config) echo data/cfg/modus.txt ;;
     module_chain) echo data/cfg/modules.cfg ;;
-    text_grammar) echo tests/data/textgen_rules.txg ;;
+    text_grammar) echo tests/data/textgen_rules.txg data/cfg/*.txg ;;
+    items_file) echo data/cfg/items.cfg ;;
+    recipes_file) echo data/cfg/recipes.cfg ;;
+    skills_file) echo data/cfg/skills.txt ;;
     picture) echo data/img/title.png data/img/skill_life.png ;;
     font_name) ;;
     userpref) ;;
   esac
 }
 
-harnesses=(game_config modus_config module_chain text_grammar userpref picture font_name)
+harnesses=(game_config modus_config module_chain text_grammar userpref picture font_name items_file recipes_file
+  skills_file)
 rm -rf "$out/artifacts"
 mkdir -p "$out/artifacts"
 # Leaks are the test suite's business: libtcod's parser keeps what it parsed for good.
@@ -37,10 +41,12 @@ for h in "${harnesses[@]}"; do
   for f in $(seeds "$h") tools/fuzz/seeds/"$h"/*; do
     [ -f "$f" ] && cp "$f" "$corpus/seed-$(basename "$f")"
   done
-  # Absolute paths: the harnesses work in a folder of their own.
-  "$out/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 -close_fd_mask=3 \
-    -dict="$root/tools/fuzz/parser.dict" -artifact_prefix="$out/artifacts/$h-" "$corpus" \
-    >"$out/$h.log" 2>&1 &
+  # Absolute paths: the harnesses work in a folder of their own, and start in one too, since the
+  # game's globals that some of them link are built (and may write) before the harness runs.
+  mkdir -p "$out/start/$h"
+  (cd "$out/start/$h" && exec "$out/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -detect_leaks=0 -close_fd_mask=3 -dict="$root/tools/fuzz/parser.dict" -artifact_prefix="$out/artifacts/$h-" \
+    "$corpus") >"$out/$h.log" 2>&1 &
   pids+=($!)
 done
 

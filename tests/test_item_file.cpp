@@ -432,8 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
                R"(itemType "a" { explodeOnBounce { length = 1
                                                    effects { condition "dizzy" { duration = 1 chance = 1 } } } })",
                "", "^Fatal error while loading items.cfg : .*unknown condition 'dizzy'$"},
-        Broken{"UnknownCastKind", R"(itemType "a" { explodeOnBounce { length = 1 effects { cast { item = "b" } } } })",
-               "", "^Fatal error while loading items.cfg : .*Unknown item type 'b'$"},
+        Broken{
+            "UnknownCastKind", R"(itemType "a" { explodeOnBounce { length = 1 effects { cast { item = "b" } } } })", "",
+            "^Fatal error while loading items.cfg : .*Unknown item type 'b': data/cfg/items.cfg defines no such kind$"},
         Broken{"UnknownProperty", R"(itemType "a" { weight = 3 })", "",
                "^Fatal error while loading items.cfg : .*itemType does not contain weight"},
         Broken{"FeatureOutsideAKind", R"(fire { resistance = 1 })", "",

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"UnknownCastKind",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"
                               targetEffects { cast { item = "arrow" } } })",
-               "^error in .* : Unknown item type 'arrow'$"},
+               "^error in .* : Unknown item type 'arrow': data/cfg/items.cfg defines no such kind$"},
         Broken{"UnknownLightMode",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"
                               targetEffects { light { range = 1 col = "1,1,1" mode = "dim" } } })",

@@ -45,16 +45,4 @@ inline void forgetData() {
     Item::resetData();
 }
 
-// The shipped file, for a harness that replaces it and puts it back.
-inline std::string shipped(const char* name) {
-    FILE* f = fopen((std::string(KESH_DATA_DIR "/cfg/") + name).c_str(), "rb");
-    if (!f) abort();
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) text.append(buf, n);
-    fclose(f);
-    return text;
-}
-
 }  // namespace fuzz

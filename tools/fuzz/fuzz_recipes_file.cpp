@@ -1,4 +1,4 @@
-// The recipes file reader on any "data/cfg/recipes.cfg", after the shipped items file: it loads, or
+// The recipes file reader on any "data/cfg/recipes.cfg", over the shipped item kinds: it loads, or
 // refuses with a message and status 1 (a kind the items file lacks is reported as missing from it),
 // and never hangs or crashes. What it loads holds at most five slots per recipe, each of a kind
 // that exists, and the lookups over the recipes end.
@@ -7,12 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::prepareData();
-    fuzz::forgetData();
-    static const std::string items = fuzz::shipped("items.cfg");
-    fuzz::writeInput("data/cfg/items.cfg", (const uint8_t*)items.data(), items.size());
+    // The shipped kinds, read once: libtcod's parser keeps a little of every file it reads.
+    static const bool loaded = Item::init();
+    fuzz::require(loaded);
+    Item::combinations.clear();
     fuzz::writeInput("data/cfg/recipes.cfg", data, size);
     try {
-        fuzz::require(Item::init());
+        ItemCombination::load(Item::RECIPES_FILE, Item::ITEMS_FILE);
     } catch (const fuzz::Refused& r) {
         fuzz::requireRefusal(r);
         fuzz::require(r.report.message.find("recipes.cfg") != std::string::npos);

@@ -1,4 +1,4 @@
-// The skills file reader on any "data/cfg/skills.txt", after the shipped items and recipes: it
+// The skills file reader on any "data/cfg/skills.txt", over the shipped item kinds and recipes: it
 // loads, or refuses with a message and status 1, and never hangs or crashes. What it loads keeps
 // the reader's promises: every kind takes some time to cast, requires only a kind defined before
 // it, and its effects can be looked up.
@@ -7,11 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::prepareData();
-    fuzz::forgetData();
-    static const std::string items = fuzz::shipped("items.cfg");
-    static const std::string recipes = fuzz::shipped("recipes.cfg");
-    fuzz::writeInput("data/cfg/items.cfg", (const uint8_t*)items.data(), items.size());
-    fuzz::writeInput("data/cfg/recipes.cfg", (const uint8_t*)recipes.data(), recipes.size());
+    // The shipped kinds and recipes, read once: libtcod's parser keeps a little of every file it reads.
+    static const bool loaded = Item::init();
+    fuzz::require(loaded);
+    SkillType::resetData();
     fuzz::writeInput("data/cfg/skills.txt", data, size);
     try {
         SkillType::init();

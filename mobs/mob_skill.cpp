@@ -135,8 +135,9 @@ public:
             }
             current->resourceType = StatusResource::MANA;
         } else if (prop == "requires") {
+            // Only a kind defined before: this one is already in the list, but is not defined yet.
             current->requires = findLoaded(text);
-            if (!current->requires) {
+            if (!current->requires || current->requires == current) {
                 parser->error("unknown skill %s", text);
                 return false;
             }

@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" requires = "b" }
                   skill "b" { castTime = 1 reloadTime = 1 targetType = "caster" })",
                "^error in .* : unknown skill b$"},
+        // Regression, found by the fuzz harness: a skill could require itself.
+        Broken{"RequiresItself", R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" requires = "a" })",
+               "^error in .* : unknown skill a$"},
         Broken{"UnknownResourceType",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" resourceType = "health" })",
                "^error in .* : Unknown resource type health$"},

@@ -24,6 +24,12 @@ void edit(GameCopy& game, const std::string& file, const std::string& from, cons
     writeFile(path, text);
 }
 
+// The dungeon game at once: before the data were checked at start-up, its start read them inside
+// the frame loop.
+const char* const GAME_CHAIN =
+    "moduleChain \"quick\" {\n windowTitle = \"Kesh test\"\n module \"keshGame\" { active priority = 2 playerSpeed = "
+    "8.0 "
+    "}\n}\n";
 const char* const GAME_CHAIN_WITHOUT_SPEED =
     "moduleChain \"quick\" {\n windowTitle = \"Kesh test\"\n module \"keshGame\" { active priority = 2 }\n}\n";
 
@@ -36,6 +42,7 @@ class KeshFatal : public testing::TestWithParam<FatalCase> {};
 // its player, which erased itself from the freed list (a heap-use-after-free under the sanitizer).
 TEST_P(KeshFatal, EndsWithStatusOneAndItsMessageAlone) {
     GameCopy game;
+    writeFile(game.path("data/cfg/modules.cfg"), GAME_CHAIN);
     GetParam().breakIt(game);
     const KeshRun r = game.run();
     EXPECT_EQ(r.status, 1) << r.err;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util_fatal.hpp"
 #include "util_filecheck.hpp"
 
 namespace {
@@ -13,10 +14,7 @@ namespace {
 // The types the settings are read with; "dice" and the like never are.
 const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}, {}};
 
-void exitOnFail(const std::string& message) {
-    fprintf(stderr, "%s\n", message.c_str());
-    exit(1);
-}
+void exitOnFail(const std::string& message) { fatal(1, "%s\n", message.c_str()); }
 
 GameConfig::FailHandler failHandler = exitOnFail;
 

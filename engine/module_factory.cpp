@@ -24,7 +24,7 @@ std::unique_ptr<ModusModule> ModuleFactory::createModule(const char* name) {
     if (!name) return nullptr;
     if (strcmp(name, "mainMenu") == 0) return std::make_unique<MainMenu>();
     if (strcmp(name, "chapter1Story") == 0)
-        return std::make_unique<PaperScreen>("data/cfg/chapter1.txg", "title", "text", 1);
+        return std::make_unique<PaperScreen>(CHAPTER1_GRAMMAR, CHAPTER1_TITLE_GENERATOR, CHAPTER1_TEXT_GENERATOR, 1);
     if (strcmp(name, "keshTitle") == 0) return std::make_unique<EndScreen>(KESH_TITLE_TEXT, 1.0f, false);
     if (strcmp(name, "keshGame") == 0) return std::make_unique<Game>();
     if (strcmp(name, "keshVictory") == 0) return std::make_unique<EndScreen>(KESH_VICTORY_TEXT, 1.0f, true);

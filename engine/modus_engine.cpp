@@ -24,6 +24,7 @@
 #include "modus_imod_bsod.hpp"
 #include "modus_imod_speed.hpp"
 #include "platform.hpp"
+#include "util_fatal.hpp"
 #include "util_filecheck.hpp"
 
 ModusEngine* ModusEngine::engineInstance = nullptr;
@@ -403,8 +404,7 @@ bool ModusEngine::runFrame() {
 
 int ModusEngine::run() {
     if (modules.empty()) {
-        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::run: No modules have been registered!");
-        exit(1);
+        fatalEngineError(1, "ModusEngine::run: No modules have been registered!");
     }
     exitStatus = 0;
     while (!platform::isWindowClosed()) {

@@ -94,13 +94,16 @@ protected:
     std::string fileName;
     bool parsed = false;
     TCODRandom* random;
-    std::string* parseErrors = nullptr;  // set while parseChecked reads: errors land here
+    std::string* parseErrors = nullptr;  // set while the file is read: the first error lands here
 
     // Built on first use, so they exist whatever the order of static construction.
     static std::vector<Rule>& globalRules();
     static std::vector<TextGenFunc>& globalFuncs();
 
+    // Reads the file; a broken one ends the program.
     void parseFile();
+    // Reads the file; false and the parser's first error in found for a broken one.
+    bool readGrammar(std::string& found);
     const TextGen* findGenerator(const char* name) const;
     void expand(const TextGen& gen, const char* text, Output& out, int depth);
     ITextGeneratorFunc* findFunction(const std::string& name) const;

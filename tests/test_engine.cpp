@@ -1,5 +1,6 @@
 // The frame loop's queues, priorities, timeouts and fallbacks, and the global key callbacks, driven
 // frame by frame on a headless root console.
+#include "fatal_capture.hpp"
 #include "headless_fixture.hpp"
 #include "modus_imod_speed.hpp"
 
@@ -157,7 +158,11 @@ TEST_F(HeadlessEngineTest, MisuseIsLoggedAndChangesNothing) {
 }
 
 TEST_F(HeadlessEngineTest, RunWithoutModulesExitsWithStatusOne) {
-    EXPECT_EXIT(engine->run(), ::testing::ExitedWithCode(1), "No modules have been registered!");
+    const std::optional<FatalReport> r = fatalOf([&] { engine->run(); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->status, 1);
+    EXPECT_TRUE(r->engineError);  // a fatal entry of the engine's log
+    EXPECT_EQ(r->message, "ModusEngine::run: No modules have been registered!\n");
 }
 
 TEST_F(HeadlessEngineTest, CallbackKeysAreEatenAndPressesNeverReachCallbacks) {

@@ -404,17 +404,28 @@ TEST_F(InputWindowTest, APageEndsOnlyOnAKeyMadeWhileItShows) {
 }
 
 TEST_F(InputWindowTest, MenuArrowsMoveTheSelectionUnderAPointerAtRest) {
-    // Regression: with the pointer resting on "New game", the menu took it for a moving pointer each
-    // frame and Down did nothing.
+    // Regression: once the pointer had moved onto "New game" and rested there, the menu took it for
+    // a moving pointer every frame and Down did nothing.
     startOn("chapter1");
     ASSERT_TRUE(shootUntil(menuShown, 30.0));
+    x.key("Down");
+    ASSERT_TRUE(shootUntil([](const TCODImage& s) { return menuSelection(s) == 1; }));
+    // From here on the game gets no other event: what it shows is read from the screen.
+    auto selectionOnScreen = [&](int entry) {
+        return waitUntil(
+            [&] {
+                auto s = onScreen();
+                return s && menuSelection(*s) == entry;
+            },
+            20.0);
+    };
     WindowGeometry g;
     ASSERT_TRUE(x.geometry(window, g));
-    x.run("xdotool mousemove " + std::to_string(g.x + 9 * CELL) + " " + std::to_string(g.y + 42 * CELL + CELL / 2));
-    ASSERT_TRUE(shootUntil([](const TCODImage& s) { return menuSelection(s) == 0; }));
+    x.run("xdotool mousemove " + std::to_string(g.x + 30 * CELL) + " " + std::to_string(g.y + 20 * CELL) +
+          " mousemove " + std::to_string(g.x + 9 * CELL) + " " + std::to_string(g.y + 42 * CELL + CELL / 2));
+    ASSERT_TRUE(selectionOnScreen(0)) << "the pointer did not select the entry under it";
     x.key("Down");
-    EXPECT_TRUE(shootUntil([](const TCODImage& s) { return menuSelection(s) == 1; }))
-        << "Down did not move the selection";
+    EXPECT_TRUE(selectionOnScreen(1)) << "Down did not move the selection";
     // Return chooses "Exit": the program ends without a story page.
     x.key("Return");
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));

@@ -34,10 +34,11 @@ rm -rf "$out/artifacts"
 mkdir -p "$out/artifacts"
 # Leaks are the test suite's business: libtcod's parser keeps what it parsed for good.
 export ASAN_OPTIONS=detect_leaks=0
-# libtcod's parser also keeps a little of every file it reads, so a reader's harness grows by some
-# tens of megabytes a second: each harness runs in sessions of at most SESSION seconds, each a fresh
-# process on the corpus the last one left, until its time is up.
-SESSION=40
+# libtcod's parser also keeps a little of every file it reads (its lexer's save points are never
+# freed), so a reader's harness grows by tens, on some inputs over a hundred, megabytes a second:
+# each harness runs in sessions of at most SESSION seconds, each a fresh process on the corpus the
+# last one left, until its time is up.
+SESSION=8
 
 # Runs harness $1 for $seconds in all; its last line is the sum of the inputs run, or FAULT.
 fuzzFor() {

@@ -28,6 +28,8 @@ const int CELL = 12;  // the 12 x 12 font: the console is 960 x 600 pixels
 const int COLS = 80, ROWS = 50;
 // What a dungeon level shows at its bottom right for as long as it runs (the pages dump nothing).
 const char* const LEVEL_SHOWN = "? Help";
+// The ways a player types '?'.
+const char* const HELP_KEYS[] = {"xdotool key shift+slash", "xdotool type '?'", "xdotool key question"};
 
 int cells(const TCODImage& img, int cx, int cy, int cw, int ch, bool (*test)(TCODColor)) {
     return countPixels(img, cx * CELL, cy * CELL, cw * CELL, ch * CELL, test);
@@ -180,6 +182,17 @@ protected:
             },
             20.0);
     }
+    // Outdoors: '?' opens the help and Escape closes it, however the '?' is typed (each closing seen
+    // to its end: the help shrinks to its label and the pause fades out).
+    void helpOpensHoweverTyped() {
+        for (const char* typed : HELP_KEYS) {
+            SCOPED_TRACE(typed);
+            x.run(typed);
+            EXPECT_TRUE(shootUntil(helpShown, 20.0));
+            x.key("Escape");
+            EXPECT_TRUE(shootUntil([](const TCODImage& i) { return !helpShown(i) && forestRunning(i); }, 20.0));
+        }
+    }
     // Alt+F4 as xdotool types it ends the game, which exits with status 0.
     void quitWithAltF4() {
         x.key("alt+F4");
@@ -278,14 +291,7 @@ TEST_F(InputWindowTest, TheForestTakesQuickKeysAndClicksAsTyped) {
     EXPECT_TRUE(shootUntil([](const TCODImage& i) { return !helpShown(i) && forestRunning(i); }, 20.0))
         << "the help stayed open or the game stayed paused";
 
-    // '?' however it is typed.
-    for (const char* typed : {"xdotool key shift+slash", "xdotool type '?'", "xdotool key question"}) {
-        SCOPED_TRACE(typed);
-        x.run(typed);
-        EXPECT_TRUE(shootUntil(helpShown, 20.0));
-        x.key("Escape");
-        EXPECT_TRUE(shootUntil([](const TCODImage& i) { return !helpShown(i) && forestRunning(i); }, 20.0));
-    }
+    helpOpensHoweverTyped();
 
     // A click shorter than a frame on an inventory tab selects it. Regression: it did nothing.
     x.key("i");
@@ -359,7 +365,7 @@ TEST_F(InputWindowTest, ReleasingAHeldKeyLeavesNothingWaitingAndATapIsOneStep) {
 TEST_F(InputWindowTest, TheDungeonTakesLeftAltLettersAndTheHelpKeyHoweverTyped) {
     startOn("kesh");
     enterTheDungeon();  // the dump on left Alt + 'p', typed as xdotool types it, already works here
-    for (const char* typed : {"xdotool key shift+slash", "xdotool type '?'", "xdotool key question"}) {
+    for (const char* typed : HELP_KEYS) {
         SCOPED_TRACE(typed);
         x.run(typed);
         EXPECT_TRUE(waitForDump("Help menu"));
@@ -372,14 +378,7 @@ TEST_F(InputWindowTest, TheDungeonTakesLeftAltLettersAndTheHelpKeyHoweverTyped) 
 TEST_F(InputWindowTest, TheVillageOpensItsHelpHoweverTyped) {
     startOn("brandwick");
     enterTheVillage();
-    for (const char* typed : {"xdotool key shift+slash", "xdotool type '?'", "xdotool key question"}) {
-        SCOPED_TRACE(typed);
-        x.run(typed);
-        EXPECT_TRUE(shootUntil(helpShown, 20.0));
-        x.key("Escape");
-        // Closed, and its closing over (the help shrinks to its label, the pause fades out).
-        EXPECT_TRUE(shootUntil([](const TCODImage& i) { return !helpShown(i) && forestRunning(i); }, 20.0));
-    }
+    helpOpensHoweverTyped();
     quitWithAltF4();
 }
 

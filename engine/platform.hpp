@@ -100,7 +100,8 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour);
 // one key event of those the mask asks for (the others that come first are dropped). Unlike libtcod
 // 1.18: no TCODK_TEXT events (a key's release carries the text its press typed); a release carries
 // the modifiers of its press too, so a chord counts however quickly it was let go; auto-repeats do
-// not pile up behind a key's release; a click shorter than a frame is seen held, then released.
+// not pile up behind a key's release; a click shorter than a frame counts as a frame of the button
+// held (held and released in the same reading).
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse);
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush);
 // When the press of the last key release read was made, and that of the last click (a button

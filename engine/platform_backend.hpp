@@ -123,7 +123,7 @@ private:
     std::deque<QueuedEvent> events;
     std::vector<Held> held;
     bool havePress = false;
-    bool leftHeld = false;  // the left button, as the last mouse event read had it
+    bool leftHeld = false;  // the left button, as the last mouse event read left it
     TCOD_keycode_t lastPressVk = TCODK_NONE;
     char lastPressC = 0;
     uint32_t keyPressTime = 0, clickPressTime = 0, buttonDownTime = 0, pressTimeOfKey = 0;

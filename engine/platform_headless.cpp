@@ -103,17 +103,11 @@ bool HeadlessBackend::takeKey(TCOD_key_t& key) {
 TCOD_event_t HeadlessBackend::checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     while (!events.empty()) {
         QueuedEvent e = events.front();
-        // A click pushed as its release alone is seen held for a frame first, as in a window.
-        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && (mask & TCOD_EVENT_MOUSE_PRESS) && e.mouse.lbutton_pressed &&
-            !leftHeld) {
-            e.type = TCOD_EVENT_MOUSE_PRESS;
-            e.mouse.lbutton = true;
-            e.mouse.lbutton_pressed = false;
-            events.front().mouse.lbutton = false;
-        } else {
-            events.pop_front();
-        }
-        if (e.type & TCOD_EVENT_MOUSE) leftHeld = e.mouse.lbutton;
+        events.pop_front();
+        // A click pushed as its release alone (no frame had the button held) counts as a frame of
+        // the button held, as in a window.
+        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && e.mouse.lbutton_pressed && !leftHeld) e.mouse.lbutton = true;
+        if (e.type & TCOD_EVENT_MOUSE) leftHeld = e.mouse.lbutton && !e.mouse.lbutton_pressed;
         pressTimeOfKey = 0;
         if ((e.type & TCOD_EVENT_KEY) && !takeKey(e.key)) continue;
         const TCOD_mouse_t& ms = e.mouse;

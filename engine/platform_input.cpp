@@ -219,7 +219,9 @@ TCOD_event_t WindowInput::read(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     state.dx = state.dy = state.dcx = state.dcy = 0;
     state.lbutton_pressed = state.mbutton_pressed = state.rbutton_pressed = false;
     state.wheel_up = state.wheel_down = false;
-    bool changed[BUTTON_COUNT] = {false, false, false};
+    // Per button, in this reading: pressed, and ended (released, or nothing more may change).
+    bool pressedHere[BUTTON_COUNT] = {false, false, false};
+    bool ended[BUTTON_COUNT] = {false, false, false};
     int seen = TCOD_EVENT_NONE;
     while (!queue.empty()) {
         const Pending p = queue.front();
@@ -233,9 +235,10 @@ TCOD_event_t WindowInput::read(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
             break;
         }
         if (p.kind == BUTTON) {
-            // The other change of this button is the next frame's: a quick click is seen held first.
-            if (changed[p.button]) break;
-            changed[p.button] = true;
+            // A press and its release make one click in one reading; anything more is the next one's.
+            if (ended[p.button] || (p.down && pressedHere[p.button])) break;
+            if (p.down) pressedHere[p.button] = true;
+            else ended[p.button] = true;
         }
         queue.pop_front();
         switch (p.kind) {
@@ -265,7 +268,13 @@ TCOD_event_t WindowInput::read(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
             default: break;
         }
     }
-    if (mouse) *mouse = state;
+    if (mouse) {
+        *mouse = state;
+        // A click that began and ended within the reading counts as a frame of the button held.
+        if (pressedHere[BUTTON_LEFT] && ended[BUTTON_LEFT]) mouse->lbutton = true;
+        if (pressedHere[BUTTON_MIDDLE] && ended[BUTTON_MIDDLE]) mouse->mbutton = true;
+        if (pressedHere[BUTTON_RIGHT] && ended[BUTTON_RIGHT]) mouse->rbutton = true;
+    }
     return (TCOD_event_t)(seen & mask);
 }
 

@@ -11,9 +11,10 @@
 // - Auto-repeat: a held key repeats about as fast as the game reads one key a frame, so repeats
 //   piled up behind the key's release and the player walked on after letting go. A repeat is kept
 //   only when nothing of its key is waiting, and a release drops the repeats still waiting.
-// - A click shorter than a frame: libtcod folds its press and release into one reading, so a widget
-//   that waits for the button held never saw it. Here a reading takes at most one change of each
-//   button; the release waits for the next frame.
+// - A click shorter than a frame: libtcod folds its press and release into one reading and reports
+//   only the release, so a widget that waits for the button held never saw it. Here such a reading
+//   reports the button held as well as released (a frame of the button held, as the wand always
+//   took it); a reading takes at most one click of each button, the next waits for the next frame.
 // - Mouse deltas belong to one reading; libtcod kept reporting the last motion, so the menu took a
 //   resting pointer for a moving one.
 #pragma once
@@ -39,7 +40,7 @@ public:
     // One SDL event joins the queue (what pump does with each; tests feed events here directly).
     void take(const SDL_Event& event);
     // One frame's reading: the mouse events up to the first key event that the mask asks for (that
-    // key is returned, other keys are dropped), with at most one change of each mouse button.
+    // key is returned, other keys are dropped), with at most one click of each mouse button.
     TCOD_event_t read(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse);
     // As read, but waits until something the mask asks for comes (or the window closes).
     TCOD_event_t wait(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush);

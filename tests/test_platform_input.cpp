@@ -201,22 +201,35 @@ TEST_F(WindowInputTest, TwoQuickTapsOfAKeyAreTwoPressesAndTwoReleases) {
     EXPECT_EQ(seen, "PRPR");
 }
 
-TEST_F(WindowInputTest, AClickShorterThanAFrameIsSeenHeldThenReleased) {
-    // Regression: its press and release came in one frame, so the tabs and buttons that look for the
-    // button held never saw it.
+TEST_F(WindowInputTest, AClickShorterThanAFrameCountsAsAFrameOfTheButtonHeld) {
+    // Regression: its press and release came in one reading as a release alone, so the tabs and
+    // buttons that look for the button held never saw it.
     take({motionEvent(5 * CELL + 3, 7 * CELL + 3), buttonEvent(true, 5 * CELL + 3, 7 * CELL + 3, 100),
-          buttonEvent(false, 5 * CELL + 3, 7 * CELL + 3, 105)});
+          buttonEvent(false, 5 * CELL + 3, 7 * CELL + 3, 105), buttonEvent(true, 6 * CELL, 7 * CELL, 110),
+          buttonEvent(false, 6 * CELL, 7 * CELL, 115)});
+    frame();
+    EXPECT_TRUE(mouse.lbutton);
+    EXPECT_TRUE(mouse.lbutton_pressed);
+    EXPECT_EQ(mouse.cx, 5);
+    EXPECT_EQ(mouse.cy, 7);
+    EXPECT_EQ(input.lastClickPressTime(), 100u);
+    // A second click in the same frame is the next frame's.
+    frame();
+    EXPECT_TRUE(mouse.lbutton_pressed);
+    EXPECT_EQ(mouse.cx, 6);
+    EXPECT_EQ(input.lastClickPressTime(), 110u);
+    frame();
+    EXPECT_FALSE(mouse.lbutton);
+    EXPECT_FALSE(mouse.lbutton_pressed) << "a click counts once";
+    // A press held past the frame is held, then released.
+    take({buttonEvent(true, 6 * CELL, 7 * CELL, 200)});
     frame();
     EXPECT_TRUE(mouse.lbutton);
     EXPECT_FALSE(mouse.lbutton_pressed);
-    EXPECT_EQ(mouse.cx, 5);
-    EXPECT_EQ(mouse.cy, 7);
+    take({buttonEvent(false, 6 * CELL, 7 * CELL, 300)});
     frame();
     EXPECT_FALSE(mouse.lbutton);
     EXPECT_TRUE(mouse.lbutton_pressed);
-    EXPECT_EQ(input.lastClickPressTime(), 100u);
-    frame();
-    EXPECT_FALSE(mouse.lbutton_pressed) << "a click counts once";
 }
 
 TEST_F(WindowInputTest, AMouseAtRestHasNoMotionAndAPointerBeyondTheConsoleIsOnItsEdge) {
@@ -243,7 +256,7 @@ TEST_F(WindowInputTest, AKeyReleaseKnowsWhenItsPressWasMade) {
 }
 
 // The headless back end pairs pushed events the same way.
-TEST(HeadlessInput, AReleaseCarriesTheChordAndTextOfItsPressAndAQuickClickIsSeenHeld) {
+TEST(HeadlessInput, AReleaseCarriesTheChordAndTextOfItsPressAndAQuickClickCountsAsHeld) {
     platform::setHeadless(true, 40);
     std::string err;
     ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL, err)) << err;
@@ -271,9 +284,6 @@ TEST(HeadlessInput, AReleaseCarriesTheChordAndTextOfItsPressAndAQuickClickIsSeen
     TCOD_mouse_t m{};
     platform::checkForEvent(TCOD_EVENT_MOUSE, nullptr, &m);
     EXPECT_TRUE(m.lbutton);
-    EXPECT_FALSE(m.lbutton_pressed);
-    platform::checkForEvent(TCOD_EVENT_MOUSE, nullptr, &m);
-    EXPECT_FALSE(m.lbutton);
     EXPECT_TRUE(m.lbutton_pressed);
     platform::setHeadless(false);
 }

@@ -112,8 +112,7 @@ protected:
     void open(ModusModule& m) { engine->activateModule(&m); }
 
     // One frame whose only event is the mouse at a cell, the left button held or not; a release
-    // is reported as a click. A click without a frame of the button held first (one quicker than a
-    // frame) takes two: the platform shows the button held, then released.
+    // is reported as a click (one quicker than a frame counts as a frame of the button held too).
     void mouseFrame(int cx, int cy, bool held, bool clicked = false) {
         TCOD_mouse_t m{};
         m.cx = cx;
@@ -125,10 +124,7 @@ protected:
                                             : TCOD_EVENT_MOUSE_MOVE;
         platform::pushEvent(type, TCOD_key_t{}, m);
         frame();
-        if (clicked && !leftHeld) frame();
-        leftHeld = held;
     }
-    bool leftHeld = false;  // the left button as the last mouse frame left it
     // Presses at (x0, y0), moves there in steps holding the button, releases at (x1, y1).
     void drag(int x0, int y0, int x1, int y1, int steps = 4) {
         mouseFrame(x0, y0, true);

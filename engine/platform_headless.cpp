@@ -107,7 +107,8 @@ TCOD_event_t HeadlessBackend::checkForEvent(int mask, TCOD_key_t* key, TCOD_mous
         // A click pushed as its release alone (no frame had the button held) counts as a frame of
         // the button held, as in a window.
         if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && e.mouse.lbutton_pressed && !leftHeld) e.mouse.lbutton = true;
-        if (e.type & TCOD_EVENT_MOUSE) leftHeld = e.mouse.lbutton && !e.mouse.lbutton_pressed;
+        // Every pushed event carries the mouse as it was.
+        leftHeld = e.mouse.lbutton && !e.mouse.lbutton_pressed;
         pressTimeOfKey = 0;
         if ((e.type & TCOD_EVENT_KEY) && !takeKey(e.key)) continue;
         const TCOD_mouse_t& ms = e.mouse;

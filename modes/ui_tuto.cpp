@@ -369,10 +369,13 @@ bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     TCODConsole& page = *pages[currentPage].console;
     page.setCharForeground(page.getWidth() - 1, 0, onCloseBox ? TCODColor::lighterYellow : TCODColor::lightGrey);
     const bool closingKey = isHelpKey(k) || released(k, TCODK_SPACE) || released(k, TCODK_ESCAPE);
-    if ((onCloseBox && mouse.lbutton_pressed) || closingKey || age > pages[currentPage].duration) {
+    const bool closingClick = onCloseBox && mouse.lbutton_pressed;
+    if (closingClick || closingKey || age > pages[currentPage].duration) {
         closePage(k);
-        // The key closed the page: the game must not also take it (Space would pause it).
+        // What closed the page is the page's: the game must not also take it (Space would pause it,
+        // the click would fire the held wand at the close box).
         if (closingKey) k = TCOD_key_t{};
+        if (closingClick) mouse.lbutton = mouse.lbutton_pressed = false;
     }
     if (menuOpen && menuEntries.size() > 1 && closing == 0.0f) {
         bool up = false, down = false, left = false, right = false;

@@ -75,6 +75,9 @@ inline const char* endName(int end) {
     }
 }
 
+// Frames an end page has to show its first line.
+const int END_PAGE_FRAMES = 150;
+
 struct Result {
     uint32_t seed = 0;
     int level = 0;  // level reached, 1 for the first
@@ -85,6 +88,9 @@ struct Result {
     bool bossKilled = false;
     int end = BROKEN;
     float levelSeconds[16] = {};  // game time at which each level was left (0: never)
+    // What was drawn: the title page, the first level's title, the end page's first line.
+    bool titleShown = false, levelTitleShown = false, pageShown = false;
+    float firingSeconds = 0.0f;  // game time with the button held at a monster
 };
 
 // ---- the settings file, with some values changed ----
@@ -129,13 +135,57 @@ inline bool editSettings(const std::string& text, const std::vector<std::pair<st
 
 // ---- the player ----
 
+// What the player does in one frame: at most one key pressed or released, and the mouse: the cell
+// it points at, the left button held, or a click (a press and a release within the frame).
+struct Input {
+    bool hasKey = false;
+    TCOD_keycode_t vk = TCODK_NONE;
+    char c = 0;
+    bool pressed = false;
+    int cx = 40, cy = 25;
+    bool button = false;
+    bool click = false;
+};
+
+// The frame's input as one event in the headless back end's queue: the key if there is one, else
+// the mouse; every event carries the mouse as it is.
+class QueueInput {
+public:
+    bool headless() const { return true; }
+    void send(const Input& in, const ModusEngine&) {
+        TCOD_mouse_t m{};
+        m.cx = in.cx;
+        m.cy = in.cy;
+        m.x = in.cx * CELL + CELL / 2;
+        m.y = in.cy * CELL + CELL / 2;
+        m.lbutton = in.button;
+        m.lbutton_pressed = in.click || (buttonWasHeld && !in.button);
+        buttonWasHeld = in.button;
+        if (in.hasKey) {
+            TCOD_key_t key{};
+            key.vk = in.vk;
+            key.c = in.c;
+            key.pressed = in.pressed;
+            platform::pushEvent(in.pressed ? TCOD_EVENT_KEY_PRESS : TCOD_EVENT_KEY_RELEASE, key, m);
+            return;
+        }
+        platform::pushEvent(m.lbutton_pressed ? TCOD_EVENT_MOUSE_RELEASE : TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
+    }
+
+private:
+    static constexpr int CELL = 12;
+    bool buttonWasHeld = false;
+};
+
 class Player {
 public:
     explicit Player(const Options& options) : options(options) {}
 
-    // One frame's input: exactly one event goes into the engine's queue, a key if one is due, else
-    // the mouse as it is (where it points, whether the button is held).
-    void act(ModusEngine& e) {
+    bool firing() const { return buttonHeld; }
+
+    // Looks at what the engine shows and decides the frame's input; dt is the frame's length.
+    Input act(ModusEngine& e, float dt) {
+        frameSeconds = dt;
         Game* game = dynamic_cast<Game*>(e.getModule("keshGame"));
         ModusModule* title = e.getModule("keshTitle");
         mouseClicked = false;
@@ -145,10 +195,21 @@ public:
         } else if (game && game->isActive() && game->player && game->dungeon) {
             play(e, *game);
         }
-        send();
+        Input in;
+        if (!keys.empty()) {
+            const Key k = keys.front();
+            keys.pop_front();
+            in.hasKey = true;
+            in.vk = k.vk;
+            in.c = k.c;
+            in.pressed = k.pressed;
+        }
+        in.cx = mouseCx;
+        in.cy = mouseCy;
+        in.button = buttonHeld;
+        in.click = mouseClicked;
+        return in;
     }
-
-    int titleFrames = 0;
 
 private:
     struct Key {
@@ -157,32 +218,9 @@ private:
         bool pressed;
     };
 
-    // ---- sending ----
-
     void tap(TCOD_keycode_t vk, char c) {
         keys.push_back({vk, c, true});
         keys.push_back({vk, c, false});
-    }
-    void send() {
-        TCOD_mouse_t m{};
-        m.cx = mouseCx;
-        m.cy = mouseCy;
-        m.x = mouseCx * 12 + 6;
-        m.y = mouseCy * 12 + 6;
-        m.lbutton = buttonHeld;
-        m.lbutton_pressed = mouseClicked || (buttonWasHeld && !buttonHeld);
-        buttonWasHeld = buttonHeld;
-        if (!keys.empty()) {
-            const Key k = keys.front();
-            keys.pop_front();
-            TCOD_key_t key{};
-            key.vk = k.vk;
-            key.c = k.c;
-            key.pressed = k.pressed;
-            platform::pushEvent(k.pressed ? TCOD_EVENT_KEY_PRESS : TCOD_EVENT_KEY_RELEASE, key, m);
-            return;
-        }
-        platform::pushEvent(m.lbutton_pressed ? TCOD_EVENT_MOUSE_RELEASE : TCOD_EVENT_MOUSE_MOVE, TCOD_key_t{}, m);
     }
     // The title bars of the log and the status panel take a press of the button (to drag them):
     // the player aims at the monster where no bar is in the way, else at a cell nearer on the same
@@ -357,7 +395,7 @@ private:
             buttonHeld = false;
             return;
         }
-        const float dt = options.frameMs / 1000.0f;
+        const float dt = frameSeconds;
         const int px = (int)me.x, py = (int)me.y;
         for (int oy = -1; oy <= 1; ++oy)
             for (int ox = -1; ox <= 1; ++ox) explored.insert(std::max(0, px + ox + (py + oy) * d.width));
@@ -515,7 +553,9 @@ private:
     std::deque<Key> keys;
     bool held[4] = {};  // up, down, left, right
     int mouseCx = 40, mouseCy = 20;
-    bool buttonHeld = false, buttonWasHeld = false, mouseClicked = false;
+    bool buttonHeld = false, mouseClicked = false;
+    float frameSeconds = 0.04f;
+    int titleFrames = 0;
     int lastLevel = -1;
     std::set<int> explored;
     std::map<int, int> seenItems;  // cell index -> ItemKind
@@ -527,11 +567,22 @@ private:
 
 // ---- one run ----
 
-// Plays one run in this process, which must not have run one before. Needs the data folder in the
-// working folder.
-inline Result playDungeon(const Options& options) {
-    Result r;
-    r.seed = options.seed;
+// Whether a row of the root console shows the text.
+inline bool consoleShows(const char* text) {
+    TCODConsole& root = platform::rootConsole();
+    for (int y = 0; y < root.getHeight(); ++y) {
+        std::string row;
+        for (int x = 0; x < root.getWidth(); ++x) {
+            const int c = root.getChar(x, y);
+            row += c >= 32 && c < 127 ? (char)c : ' ';
+        }
+        if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The settings file with the run's changes, read into the game's settings.
+inline bool readSettings(const Options& options) {
     std::string text;
     {
         std::ifstream in(options.config);
@@ -540,27 +591,32 @@ inline Result playDungeon(const Options& options) {
         text = s.str();
     }
     std::string edited, missing;
-    if (!editSettings(text, options.settings, &edited, &missing)) {
+    if (text.empty() || !editSettings(text, options.settings, &edited, &missing)) {
         fprintf(stderr, "no setting %s in %s\n", missing.c_str(), options.config.c_str());
-        return r;
+        return false;
     }
     char file[] = "/tmp/kesh_autoplay_XXXXXX";
     const int fd = mkstemp(file);
-    if (fd < 0) return r;
-    if (write(fd, edited.data(), edited.size()) != (ssize_t)edited.size()) {
-        close(fd);
-        return r;
-    }
+    if (fd < 0) return false;
+    const bool written = write(fd, edited.data(), edited.size()) == (ssize_t)edited.size();
     close(fd);
     std::string err;
     config.clear();
-    const bool parsed = config.parse(file, err);
+    const bool parsed = written && config.parse(file, err);
     unlink(file);
-    if (!parsed) {
-        fprintf(stderr, "%s\n", err.c_str());
-        return r;
-    }
-    platform::setHeadless(true, options.frameMs);
+    if (!parsed) fprintf(stderr, "%s\n", err.c_str());
+    return parsed;
+}
+
+// Plays one run in this process, which must not have run one before, with the input going to the
+// sink: the headless queue (QueueInput) or a window's events. Needs the data folder in the working
+// folder. The sink tells whether the run is headless (on the fixed frame clock) or in a window.
+template <typename Sink>
+Result playChain(const Options& options, Sink& sink) {
+    Result r;
+    r.seed = options.seed;
+    if (!readSettings(options)) return r;
+    platform::setHeadless(sink.headless(), options.frameMs);
     ConditionType::init();
     userPref.setDefault();
     Powerup::init();
@@ -582,40 +638,51 @@ inline Result playDungeon(const Options& options) {
         return r;
     }
     Game* game = dynamic_cast<Game*>(engine.getModule("keshGame"));
+    ModusModule* title = engine.getModule("keshTitle");
     ModusModule* victory = engine.getModule("keshVictory");
     ModusModule* gameOver = engine.getModule("keshGameOver");
-    if (!game || !victory || !gameOver) return r;
+    if (!game || !title || !victory || !gameOver) return r;
     r.nbLevels = config.getIntProperty("config.gameplay.nbLevels");
     Player player(options);
-    const long maxFrames = (long)(options.maxMinutes * 60.0f * 1000.0f / options.frameMs);
-    long frames = 0, playFrames = 0;
-    int level = -1;
+    const float maxSeconds = options.maxMinutes * 60.0f;
+    float played = 0.0f, dt = options.frameMs / 1000.0f;
+    int level = -1, pageFrames = 0;
     r.end = TIMEOUT;
-    for (; playFrames < maxFrames; ++frames) {
-        player.act(engine);
+    while (played < maxSeconds) {
+        sink.send(player.act(engine, dt), engine);
         if (!engine.runFrame()) break;
-        if (victory->isActive()) {
-            r.end = WON;
-            break;
+        if (!sink.headless()) dt = std::max(0.001f, platform::getLastFrameLength());
+        r.titleShown = r.titleShown || title->isActive();
+        if (game->isActive()) {
+            played += dt;
+            if (game->level != level) {
+                if (level >= 0 && level < 16) r.levelSeconds[level] = played;
+                level = game->level;
+            }
+            if (level == 0 && !r.levelTitleShown) r.levelTitleShown = consoleShows("Level 1");
+            if (player.firing()) r.firingSeconds += dt;
         }
-        if (gameOver->isActive() || (game->player && game->player->life <= 0.0f)) {
+        // The end page is given time to show its first lines.
+        if (victory->isActive() || gameOver->isActive()) {
+            r.end = victory->isActive() ? WON : DIED;
+            r.pageShown = consoleShows(victory->isActive() ? "Congratulations, you won!" : "You're dead...");
+            if (r.pageShown || ++pageFrames > END_PAGE_FRAMES) break;
+        } else if (game->player && game->player->life <= 0.0f && sink.headless()) {
             r.end = DIED;
             break;
         }
-        if (game->isActive()) {
-            ++playFrames;
-            if (game->level != level) {
-                if (level >= 0 && level < 16) r.levelSeconds[level] = playFrames * options.frameMs / 1000.0f;
-                level = game->level;
-            }
-        }
     }
-    r.seconds = playFrames * options.frameMs / 1000.0f;
+    r.seconds = played;
     r.level = level + 1;
     r.life = game->player ? std::max(0.0f, game->player->life) : 0.0f;
     r.kills = game->stats.kills;
     r.bossKilled = game->stats.killsByType[CREATURE_ZEEPOH] > 0;
     return r;
+}
+
+inline Result playDungeon(const Options& options) {
+    QueueInput input;
+    return playChain(options, input);
 }
 
 // ---- runs in child processes ----

@@ -417,7 +417,9 @@ private:
 
         // Fighting: the mouse on the nearest monster, the button held while one is in reach.
         const bool aimed = target && aimAt(e, game, (int)target->x, (int)target->y);
-        buttonHeld = options.fire && aimed && best < FIRE_RANGE && !dragging(e);
+        // Mana runs short: only what is about to bite is worth a fireball.
+        const float range = me.mana < LOW_MANA ? CLOSE_RANGE : FIRE_RANGE;
+        buttonHeld = options.fire && aimed && best < range && !dragging(e);
         castSkills(game, target, best, near, manaRatio);
 
         // Where to go.
@@ -546,6 +548,8 @@ private:
 
     static constexpr float FIRE_RANGE = 12.0f;
     static constexpr float KITE_RANGE = 2.5f;
+    static constexpr float LOW_MANA = 20.0f;
+    static constexpr float CLOSE_RANGE = 5.0f;
     static constexpr float DRINK_LIFE = 0.6f;
     static constexpr float DRINK_MANA = 0.3f;
 

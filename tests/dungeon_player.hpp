@@ -374,6 +374,12 @@ private:
             buttonHeld = false;
             stuckTime = 0.0f;
         }
+        if (options.trace && ++windowFrames % 25 == 0)
+            fprintf(stderr, "gui %d paused %d fade %d tree mouse %d,%d hovered %s aim %d,%d click %d\n",
+                    (int)game.gui.mode, game.pauseCount, game.fade, game.gui.powerupGraph.mouseX,
+                    game.gui.powerupGraph.mouseY,
+                    game.gui.powerupGraph.hovered ? game.gui.powerupGraph.hovered->name.c_str() : "-", mouseCx, mouseCy,
+                    mouseClicked);
         // Windows first: they take the keys.
         if (game.gui.mode == GUI_POWERUP) {
             choosePowerup(game);
@@ -491,7 +497,13 @@ private:
             dx = wanderX;
             dy = wanderY;
         }
-        holdDirection(dx, dy);
+        // Frozen: every key pressed cracks the ice a little.
+        if (me.getCondition(ConditionType::STUNNED, "frozen")) {
+            holdDirection(0, 0);
+            if (keys.empty()) tap(TCODK_UP, 0);
+        } else {
+            holdDirection(dx, dy);
+        }
         if (options.trace && ++traceFrames % 25 == 0)
             fprintf(stderr,
                     "t=%.0f L%d @%d,%d life %.0f mana %.0f seen %zu near %d best %.1f go %d,%d d%d fire %d wand %d "
@@ -502,7 +514,7 @@ private:
                     mouseCx, mouseCy, game.mouseX, game.mouseY, me.mainHand ? me.mainHand->type->name.c_str() : "-",
                     keys.size());
     }
-    long traceFrames = 0;
+    long traceFrames = 0, windowFrames = 0;
 
     void castSkills(const Game& game, const Creature* target, float dist, int near, float manaRatio) {
         const ::Player& me = *game.player;

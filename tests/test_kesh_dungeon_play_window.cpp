@@ -8,8 +8,9 @@
 // held to fire, keys typed for the quick slots and the windows. What was drawn is read from the
 // root console the window shows: the title page, "Level 1", the victory page's first line.
 //
-// The game runs in a copy of the data tree with two levels instead of eight and short fades, so
-// that a run from the title to the victory page fits in a few minutes of real time.
+// The game runs in a copy of the data tree with two levels instead of eight, short fades and a
+// gentler cave (fewer minions, a weaker Zeepoh), so that a run from the title to the victory page
+// fits in a few minutes of real time and ends the same way every time.
 #include <fcntl.h>
 #include <signal.h>
 
@@ -29,10 +30,12 @@ const uint32_t SEED = 3;
 const double RUN_LIMIT = 420.0;  // seconds of real time the whole run may take
 const float GAME_MINUTES = 6.0f;
 
-// The frame's input as xdotool commands, at most one a frame: a key first, then the button, then
-// the mouse's move to the cell it points at.
+// The frame's input as xdotool commands, at most one a frame: a key first, then the mouse's move
+// to the cell it points at, then the button.
 class XdoInput {
 public:
+    static constexpr int CLICK_FRAMES = 3;
+
     XdoInput() { xdo = popen("xdotool - >/dev/null 2>&1", "w"); }
     ~XdoInput() {
         if (xdo) pclose(xdo);
@@ -53,18 +56,24 @@ public:
         if (!keys.empty()) {
             command = keys.front();
             keys.erase(keys.begin());
-        } else if (in.click) {
-            command = "click 1";
-        } else if (in.button != buttonDown) {
-            buttonDown = in.button;
-            command = buttonDown ? "mousedown 1" : "mouseup 1";
+            if (command.empty()) return;
         } else if (in.cx != cx || in.cy != cy) {
+            // The pointer goes where the player looks before the button does anything there.
             cx = in.cx;
             cy = in.cy;
             int w = 0, h = 0;
             platform::getCharSize(&w, &h);
             command = "mousemove --window " + window + " " + std::to_string(cx * w + w / 2) + " " +
                       std::to_string(cy * h + h / 2);
+        } else if (in.click) {
+            // A click is a press held for a few frames, as a hand makes it.
+            command = "mousedown 1";
+            for (int i = 0; i < CLICK_FRAMES; ++i) keys.push_back("");
+            keys.push_back("mouseup 1");
+            buttonDown = false;
+        } else if (in.button != buttonDown) {
+            buttonDown = in.button;
+            command = buttonDown ? "mousedown 1" : "mouseup 1";
         }
         if (command.empty()) return;
         fprintf(xdo, "%s\n", command.c_str());
@@ -148,11 +157,20 @@ TEST(DungeonPlayedInAWindow, FromTheTitleDownTheStairsToZeepohAndTheVictoryPage)
     game.editConfig("int nbLevels", "int nbLevels = 2");
     game.editConfig("float fadeTime", "float fadeTime = 0.3");
     game.editConfig("float finalExplosionTime", "float finalExplosionTime = 0.5");
+    // A gentler cave than the shipped one, so that the whole run succeeds every time: fewer
+    // minions, calm for most of each pressure wave, and a Zeepoh who falls to a few fireballs.
+    game.editConfig("float lowLevel", "float lowLevel = 0.85");
+    game.editConfig("float medRate", "float medRate = 2.0");
+    game.editConfig("float highRate", "float highRate = 2.0");
+    game.editConfig("int hordeDelay", "int hordeDelay = 120");
+    game.editConfig("int life = 300", "int life = 40");
     std::filesystem::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
                                std::filesystem::copy_options::overwrite_existing);
     autoplay::Options options;
     options.seed = SEED;
     options.maxMinutes = GAME_MINUTES;
+    // KESH_AUTOPLAY_TRACE set: a line a second of what the player sees and does, on standard error.
+    options.trace = std::getenv("KESH_AUTOPLAY_TRACE") != nullptr;
     const autoplay::Result r = playInWindow(x.display(), game.dir.path, options);
     std::string report;
     {

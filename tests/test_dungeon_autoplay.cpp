@@ -15,7 +15,16 @@
 
 namespace {
 
+// Game minutes after which a run stops: enough to reach the last level, not always to win there.
+// Under AddressSanitizer a run is about ten times slower: half the seeds, shorter runs, the bounds
+// scaled alike.
+#if defined(__SANITIZE_ADDRESS__)
+const std::vector<uint32_t> SEEDS = {1, 2, 3};
+const float MINUTES = 10.0f;
+#else
 const std::vector<uint32_t> SEEDS = {1, 2, 3, 4, 5, 6};
+const float MINUTES = 20.0f;
+#endif
 const int JOBS = 6;
 
 std::string table(const std::vector<autoplay::Result>& results) {
@@ -47,8 +56,9 @@ int atLeast(int ofTwenty, int n) { return ofTwenty * n / 20; }
 
 TEST(DungeonBalance, AFighterGetsDeepAndARunnerDiesOnTheFirstLevel) {
     autoplay::Options fighter;
+    fighter.maxMinutes = MINUTES;
     const std::vector<autoplay::Result> fought = autoplay::playSeeds(SEEDS, fighter, JOBS);
-    autoplay::Options runner;
+    autoplay::Options runner = fighter;
     runner.fire = false;
     const std::vector<autoplay::Result> ran = autoplay::playSeeds(SEEDS, runner, JOBS);
     const int n = (int)SEEDS.size();

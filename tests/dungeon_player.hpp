@@ -59,6 +59,8 @@ struct Options {
     float maxMinutes = 30.0f;  // game time after which the run counts as timed out
     int frameMs = 40;          // the fixed frame of the headless clock
     std::string config = "data/cfg/config.txt";
+    // Above 0: the run stops on that level (1 for the first) once the player has killed something.
+    int stopOnLevel = 0;
     bool trace = false;  // a line a second on standard error: where the player is, what it sees
     // Settings changed for this run: dotted name, new value (written as in the file).
     std::vector<std::pair<std::string, std::string>> settings;
@@ -91,6 +93,7 @@ struct Result {
     // What was drawn: the title page, the first level's title, the end page's first line.
     bool titleShown = false, levelTitleShown = false, pageShown = false;
     float firingSeconds = 0.0f;  // game time with the button held at a monster
+    int firstLevelKills = 0;     // kills made before the first level was left
 };
 
 // ---- the settings file, with some values changed ----
@@ -673,8 +676,10 @@ Result playChain(const Options& options, Sink& sink) {
             played += dt;
             if (game->level != level) {
                 if (level >= 0 && level < 16) r.levelSeconds[level] = played;
+                if (level == 0) r.firstLevelKills = game->stats.kills;
                 level = game->level;
             }
+            if (options.stopOnLevel > 0 && level + 1 >= options.stopOnLevel && game->stats.kills > 0) break;
             if (level == 0 && !r.levelTitleShown) r.levelTitleShown = consoleShows("Level 1");
             if (player.firing()) r.firingSeconds += dt;
         }
@@ -757,10 +762,11 @@ inline std::vector<Result> playSeeds(const std::vector<uint32_t>& seeds, const O
 }
 
 inline void printResults(const std::vector<Result>& results, FILE* out) {
-    fprintf(out, "%6s %6s %8s %6s %6s %6s  %s\n", "seed", "level", "time(s)", "life", "kills", "boss", "end");
+    fprintf(out, "%6s %6s %8s %6s %6s %6s %6s  %s\n", "seed", "level", "time(s)", "life", "kills", "on L1", "boss",
+            "end");
     for (const Result& r : results)
-        fprintf(out, "%6u %3d/%-2d %8.0f %6.0f %6d %6s  %s\n", r.seed, r.level, r.nbLevels, r.seconds, r.life, r.kills,
-                r.bossKilled ? "dead" : "-", endName(r.end));
+        fprintf(out, "%6u %3d/%-2d %8.0f %6.0f %6d %6d %6s  %s\n", r.seed, r.level, r.nbLevels, r.seconds, r.life,
+                r.kills, r.firstLevelKills, r.bossKilled ? "dead" : "-", endName(r.end));
     int cleared1 = 0, last = 0, boss = 0, diedOn1 = 0;
     for (const Result& r : results) {
         cleared1 += r.level >= 2 || r.end == WON;

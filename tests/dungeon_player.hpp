@@ -422,6 +422,15 @@ private:
                 target = c;
             }
         }
+        // Zeepoh is what the run is for: shot at whenever nothing is about to bite.
+        if (Creature* b = game.boss.get(); b && b->life > 0.0f && best > KITE_RANGE &&
+                                           inView(d, (int)b->x, (int)b->y) && known(d, (int)b->x, (int)b->y)) {
+            const float dist = std::hypot(b->x - me.x, b->y - me.y);
+            if (dist < FIRE_RANGE) {
+                target = b;
+                best = dist;
+            }
+        }
         const float lifeRatio = me.life / me.maxLife, manaRatio = me.maxMana > 0 ? me.mana / me.maxMana : 0.0f;
 
         // Fighting: the mouse on the nearest monster, the button held while one is in reach.

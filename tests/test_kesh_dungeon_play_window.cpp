@@ -165,12 +165,12 @@ TEST(DungeonPlayedInAWindow, FromTheTitleDownTheStairsToZeepohAndTheVictoryPage)
     game.editConfig("float fadeTime", "float fadeTime = 0.3");
     game.editConfig("float finalExplosionTime", "float finalExplosionTime = 0.5");
     // A gentler cave than the shipped one, so that the whole run succeeds every time: fewer
-    // minions, calm for most of each pressure wave, and a Zeepoh who falls to a few fireballs.
+    // minions, calm for most of each pressure wave, and a Zeepoh who falls to two fireballs.
     game.editConfig("float lowLevel", "float lowLevel = 0.85");
     game.editConfig("float medRate", "float medRate = 2.0");
     game.editConfig("float highRate", "float highRate = 2.0");
     game.editConfig("int hordeDelay", "int hordeDelay = 120");
-    game.editConfig("int life = 300", "int life = 40");
+    game.editConfig("int life = 300", "int life = 20");
     std::filesystem::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
                                std::filesystem::copy_options::overwrite_existing);
     autoplay::Options options;

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -42,6 +43,8 @@ const bool WHOLE_RUN = true;
 class XdoInput {
 public:
     static constexpr int CLICK_FRAMES = 3;
+    // Well within the X server's usual 660 ms before a held key repeats.
+    static constexpr int REPRESS_FRAMES = 10;
 
     XdoInput() { xdo = popen("xdotool - >/dev/null 2>&1", "w"); }
     ~XdoInput() {
@@ -58,7 +61,23 @@ public:
             findWindow();
             if (window.empty()) return;
         }
-        if (in.hasKey) keys.push_back(std::string(in.pressed ? "keydown " : "keyup ") + keyName(in));
+        if (in.hasKey) {
+            const std::string name = keyName(in);
+            keys.push_back(std::string(in.pressed ? "keydown " : "keyup ") + name);
+            if (in.pressed) heldSince[name] = frame;
+            else heldSince.erase(name);
+        }
+        ++frame;
+        // The X server repeats a key held longer than its delay, and the game takes one event a
+        // frame: a walk is a key pressed again now and then, so that no repeat piles up.
+        if (keys.empty())
+            for (auto& [name, since] : heldSince)
+                if (frame - since >= REPRESS_FRAMES) {
+                    keys.push_back("keyup " + name);
+                    keys.push_back("keydown " + name);
+                    since = frame + 2;
+                    break;
+                }
         std::string command;
         if (!keys.empty()) {
             command = keys.front();
@@ -115,6 +134,8 @@ private:
     FILE* xdo = nullptr;
     std::string window;
     std::vector<std::string> keys;
+    std::map<std::string, long> heldSince;  // arrow keys held down, since that frame
+    long frame = 0;
     bool buttonDown = false;
     int cx = -1, cy = -1;
 };

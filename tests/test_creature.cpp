@@ -126,7 +126,8 @@ TEST_F(CreatureKindTest, FactoryBuildsEveryKindButThePlayer) {
         bool (*isItsClass)(Creature*);
     } built[] = {
         {CREATURE_ZOZOZ, 0, -1, false, [](Creature* c) { return dynamic_cast<Friend*>(c) != nullptr; }},
-        {CREATURE_FISH, 0, -1, false, [](Creature* c) { return dynamic_cast<Fish*>(c) && !static_cast<Fish*>(c)->zone; }},
+        {CREATURE_FISH, 0, -1, false,
+         [](Creature* c) { return dynamic_cast<Fish*>(c) && !static_cast<Fish*>(c)->zone; }},
         {CREATURE_DEER, 1, WalkPattern::AVOID_WATER | WalkPattern::IGNORE_CREATURES, false, nullptr},
         {CREATURE_MINION, 1, -1, false, nullptr},
         {CREATURE_ZEEPOH, 1, wander | WalkPattern::IGNORE_CREATURES, false, nullptr},
@@ -371,7 +372,10 @@ TEST_F(CreatureKindTest, StepsTakeTheTerrainsCostOverTheSpeedAndLongerWhenCrippl
         const float dt = 0.01f;
         for (int i = 0; i < 300; ++i) steps += c->walk(dt);  // three seconds
         const float slow = k.crippled > 0.0f ? k.crippled : 1.0f;
-        EXPECT_NEAR(steps, 1 + 3.0f * speed * slow / k.cost, 1.0f);  // the first step at once
+        // The first step at once; then a step on the first whole frame that pays the wait off (the
+        // timer restarts at each step, so what a frame overpays is lost).
+        const int framesPerStep = (int)std::ceil(k.cost / (speed * slow * dt));
+        EXPECT_NEAR(steps, 1 + 299 / framesPerStep, 1.0f);
         EXPECT_EQ(c->x, 1.0f + steps);
         EXPECT_TRUE(level().hasCreature((int)c->x, 1));
     }

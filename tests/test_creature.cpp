@@ -385,7 +385,10 @@ TEST_F(CreatureKindTest, StepsTakeTheTerrainsCostOverTheSpeedAndLongerWhenCrippl
         const float dt = 0.01f;
         for (int i = 0; i < 300; ++i) steps += c->walk(dt);  // three seconds
         const float slow = k.crippled > 0.0f ? k.crippled : 1.0f;
-        EXPECT_NEAR(steps, 1 + 3.0f * speed * slow / k.cost, 1.0f);  // the first step at once
+        // The first step at once; then a step on the first whole frame that pays the wait off (the
+        // timer restarts at each step, so what a frame overpays is lost).
+        const int framesPerStep = (int)std::ceil(k.cost / (speed * slow * dt));
+        EXPECT_NEAR(steps, 1 + 299 / framesPerStep, 1.0f);
         EXPECT_EQ(c->x, 1.0f + steps);
         EXPECT_TRUE(level().hasCreature((int)c->x, 1));
     }

@@ -19,8 +19,9 @@
 //   starts the mode at once and whose settings turn the debug keys on (which also makes the game take
 //   its seed from the command line), where monsters strike for nothing, so that the player lives
 //   through the dungeon and the village, and where the fire cloud costs no mana and reloads at once,
-//   so that ten houses are set on fire within seconds: nothing in the game knows it is measured. The moments of the
-//   presents come from a probe preloaded into both programs (present_probe).
+//   so that the nearest houses, ten at most, are set on fire within seconds: nothing in the game
+//   knows it is measured. The moments of the presents come from a probe preloaded into both
+//   programs (present_probe).
 //
 // Run from the project's root: build/tools/bench/bench_process (about six minutes). KESH_BENCH_GAME
 // names another build of the game to measure in the same way (an older one, for a comparison);
@@ -223,6 +224,14 @@ public:
     std::string path(const std::string& name) const { return dir + "/" + name; }
     std::string dir;
 };
+
+// The number after the first match of a setting's text in the copy's config.txt; 0 without it.
+int intSetting(const GameFolder& folder, const std::string& setting) {
+    std::ifstream in(folder.path("data/cfg/config.txt"));
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(setting);
+    return at == std::string::npos ? 0 : atoi(text.c_str() + at + setting.size());
+}
 
 // The moments a process presented its frames, as the probe writes them.
 class PresentLog {
@@ -460,7 +469,7 @@ struct SceneFacts {
 // so a level that does not come is asked for again).
 SceneFacts deepestLevel(Player& player, const GameFolder& folder) {
     SceneFacts facts;
-    const int nbLevels = 8;
+    const int nbLevels = intSetting(folder, "int nbLevels = ");
     auto built = [&](int level) {
         char name[16];
         snprintf(name, sizeof name, "cave%02d.png", level);

@@ -5,9 +5,9 @@
 //
 //   bare_present <font.png> still <seconds>      an 80 x 50 console drawn once and presented as it is:
 //                                               the yardstick the game is compared with
-//   bare_present <font.png> changing <seconds>   a band of 10 rows of a 160 x 100 picture drawn at
+//   bare_present <font.png> changing <seconds>   a band of 5 rows of a 160 x 100 picture drawn at
 //                                               double resolution changes every frame and moves down
-//                                               a row a frame: a fifth of the cells change, as where
+//                                               a row a frame: a tenth of the cells change, as where
 //                                               light and water move over a still ground
 //
 // With "software" after the seconds it presents through SDL's software renderer, as the game does,
@@ -39,7 +39,7 @@ const int FONT_FLAGS = TCOD_FONT_TYPE_GREYSCALE | TCOD_FONT_LAYOUT_TCOD;
 const int FONT_COLUMNS = 32;
 const int FONT_ROWS = 16;
 // Rows of cells the changing band covers.
-const int BAND_ROWS = 10;
+const int BAND_ROWS = 5;
 // Frames of the first second are start-up, not counted.
 const double WARM_UP_S = 1.0;
 

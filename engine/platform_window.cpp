@@ -23,6 +23,8 @@
 //   on time, with the modifiers it was made with (platform_input.hpp).
 // - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
 //   once a frame, with the frame clock kept here too.
+// - SDL picks OpenGL for libtcod's renderer, which without a GPU costs far more than drawing the
+//   console in software: the software renderer is asked for (see preferSoftwareRenderer).
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
@@ -129,6 +131,7 @@ public:
         // The old window's renderer goes with it: its textures are freed first.
         presenter.release();
         canvas.reset();
+        preferSoftwareRenderer();
         try {
             TCODConsole::initRoot(width, height, title, false, renderer);
         } catch (const std::exception& e) {
@@ -256,6 +259,17 @@ public:
     float getLastFrameLength() override { return clock.lastFrameLength(); }
 
 private:
+    // SDL's own software renderer into the window's shared-memory image shows a console this small
+    // for a few per cent of a core, the cells that changed drawn and the rest kept. SDL would pick
+    // OpenGL, which without a GPU (Mesa's software GL) rasterises and swaps the whole frame every
+    // frame: a fifth of a core for a still console, and up to a whole one for a busy scene. The
+    // window's picture SDL would also route through an OpenGL texture unless told not to. A driver
+    // named in SDL_RENDER_DRIVER or SDL_FRAMEBUFFER_ACCELERATION still wins over these defaults.
+    static void preferSoftwareRenderer() {
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+
     void updateInputGeometry() {
         int cw = 0, ch = 0;
         getCharSize(&cw, &ch);

@@ -1,10 +1,16 @@
-// The game's window on a private X display, driven by real keys: font changes, full screen, and a
-// font the window cannot take. What the window shows is read from the screen itself and from the
-// screenshots Print Screen writes.
+// The game's window on a private X display, driven by real keys: font changes, full screen, a font
+// the window cannot take, and what a still page costs. What the window shows is read from the
+// screen itself and from the screenshots Print Screen writes.
 #include <libtcod.hpp>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 #include "kesh_process.hpp"
 #include "xvfb_session.hpp"
@@ -248,4 +254,47 @@ TEST_F(XWindowTest, FontTheWindowCannotTakeKeepsTheOldFontAndItsSavedNumber) {
     x.key("Prior");  // fails again
     quitAndExpectStatusZero();
     EXPECT_NE(readFile(game.path("data/cfg/modus.txt")).find("fontID = 2\n"), std::string::npos);
+}
+
+namespace {
+
+// CPU seconds (user and system, every thread) a process has used so far; negative when it is gone.
+double cpuSeconds(const std::string& pid) {
+    const std::string stat = readFile("/proc/" + pid + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    // utime and stime: the 12th and 13th fields after the command name.
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::atof(field.c_str());
+    return ticks / (double)sysconf(_SC_CLK_TCK);
+}
+
+}  // namespace
+
+TEST_F(XWindowTest, AStillPageCostsTheGameLittleOfACoreInARealXServer) {
+    // Regression: drawn through the OpenGL renderer SDL picks, which without a GPU is software GL
+    // rasterising and swapping the whole frame every frame, the story page standing still cost about
+    // a sixth of a core; the software renderer draws it for about a fiftieth.
+    const double MAX_CORE = 0.08;
+    const double MEASURED_S = 2.0;
+    writeFile(game.path("data/cfg/modules.cfg"),
+              "moduleChain \"page\" {\n windowTitle = \"Kesh test\"\n module \"chapter1Story\" { active }\n}\n");
+    start();
+    ScreenPicture screen;
+    ASSERT_TRUE(waitUntil([&] { return grab(screen) && !litBox(screen).empty(); }, 10.0));
+    std::string pid = x.run("xdotool getwindowpid " + window);
+    pid.erase(pid.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(pid.empty());
+    const double before = cpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(MEASURED_S));
+    const double after = cpuSeconds(pid);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_GE(before, 0.0);
+    ASSERT_GE(after, 0.0);
+    EXPECT_LT((after - before) / seconds, MAX_CORE);
+    quitAndExpectStatusZero();
 }

@@ -1,5 +1,5 @@
-// A game mode that draws nothing, for tests of the world that need `gameEngine`, and a way to make
-// libtcod's default generator repeatable.
+// A game mode that draws nothing and whose frame is only the start every mode's frame has, for tests
+// of the world that need `gameEngine`, and a way to make libtcod's default generator repeatable.
 #pragma once
 
 #include <libtcod.hpp>
@@ -18,6 +18,11 @@ inline void givePlayerSpeed(GameEngine& mode, float cellsPerSecond = 8.0f) {
 class TestMode : public GameEngine {
 public:
     TestMode() { givePlayerSpeed(*this); }
+    using GameEngine::update;
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t&) override {
+        startFrame(dt, key);
+        return true;
+    }
     void render() override {}
 };
 

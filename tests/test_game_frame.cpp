@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,4 +345,30 @@ TEST_F(GameFrameTest, ADeathDuringTheFadeInFadesOutFromTheWholeViewInTheDungeonA
             EXPECT_EQ(m.fadeOutColour, TCODColor::darkRed) << kindNames[t.kind];
         }
     }
+}
+
+// The village draws its head's bar into the ground image, before the image is shown: on screen it
+// is the background of cells 35..44 of row 2, lit for the share of life left, under the head's name.
+TEST_F(GameFrameTest, TheVillageHeadsLifeBarIsPartOfTheGroundUnderItsName) {
+    auto& village = static_cast<Brandwick&>(start(VILLAGE));
+    Creature* head = village.villageHead.get();
+    ASSERT_NE(head, nullptr);
+    head->flags |= CREATURE_AWARE;
+    head->life = head->maxLife * 0.5f;
+    village.render();
+    TCODConsole& root = platform::rootConsole();
+    for (int x = 35; x < 45; ++x)
+        EXPECT_EQ(root.getCharBackground(x, 2), x < 40 ? TCODColor::red : TCODColor::darkerRed) << x;
+    std::string name;
+    for (int x = 0; x < 80; ++x) name += (char)root.getChar(x, 1);
+    EXPECT_NE(name.find(head->getTypeName()), std::string::npos) << name;
+    // Dead, it has no bar: the ground shows there again.
+    head->life = 0.0f;
+    village.render();
+    int barCells = 0;
+    for (int x = 35; x < 45; ++x) {
+        const TCODColor bg = root.getCharBackground(x, 2);
+        barCells += bg == TCODColor::red || bg == TCODColor::darkerRed;
+    }
+    EXPECT_EQ(barCells, 0);
 }

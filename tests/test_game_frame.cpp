@@ -5,7 +5,6 @@
 // death's fade-out starts).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +18,7 @@
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
+#include "mode_engine_fixture.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_forest.hpp"
 #include "screen_game.hpp"
@@ -98,16 +98,6 @@ private:
 enum Kind { DUNGEON, FOREST, VILLAGE };
 const char* const kindNames[] = {"dungeon", "forest", "village"};
 
-void setColour(ModusModule& m, const char* name, TCOD_color_t c) {
-    TCOD_value_t v{};
-    v.col = c;
-    m.setParametre(name, TCOD_TYPE_COLOR, v);
-}
-void setText(ModusModule& m, const char* name, const char* text) {
-    TCOD_value_t v{};
-    v.s = const_cast<char*>(text);
-    m.setParametre(name, TCOD_TYPE_STRING, v);
-}
 
 TCOD_key_t keyEvent(TCOD_keycode_t vk, char c, bool pressed, bool lalt = false) {
     TCOD_key_t k{};
@@ -120,29 +110,19 @@ TCOD_key_t keyEvent(TCOD_keycode_t vk, char c, bool pressed, bool lalt = false) 
 
 }  // namespace
 
-class GameFrameTest : public HeadlessEngineTest {
+class GameFrameTest : public ModeEngineTest {
 protected:
     static void SetUpTestSuite() {
         // The game's item kinds and skills, read from the data folder before a test moves to its own.
         std::string err;
-        ASSERT_TRUE(parseGameSettings(err)) << err;
-        ASSERT_NE(ItemType::getType("wand"), nullptr);
-        ASSERT_NE(SkillType::find("light"), nullptr);
+        ASSERT_TRUE(readGameData(err)) << err;
     }
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        std::filesystem::create_directory_symlink(KESH_TEST_ROOT "/data", dir.file("data"));
-        writeFile(dir.file("config.txt"), gameSettings({{"config.debug", "true"},
-                                                        {"config.gameplay.timeScale", "1.0"},
-                                                        {"config.gameplay.nbLevels", "3"},
-                                                        {"config.display.fadeTime", "0.2"}}));
-        std::string err;
-        config.clear();
-        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        ConditionType::init();
-        Screen::resetRunState();
-        userPref.setDefault();
-        userPref.launches = 2;
+        ASSERT_NO_FATAL_FAILURE(readSettings(gameSettings({{"config.debug", "true"},
+                                                           {"config.gameplay.timeScale", "1.0"},
+                                                           {"config.gameplay.nbLevels", "3"},
+                                                           {"config.display.fadeTime", "0.2"}})));
         seedDefaultGenerator(777);
         rng = new TCODRandom(4242, TCOD_RNG_CMWC);
     }
@@ -182,10 +162,7 @@ protected:
                 break;
             }
         }
-        givePlayerSpeed(*mode);
-        setColour(*mode, "sunColor", TCOD_color_t{200, 200, 200});
-        setColour(*mode, "dawnColor", TCOD_color_t{250, 100, 50});
-        setText(*mode, "windowTitle", "Test title");
+        giveModeParametres(*mode);
         engine->registerModule(mode.get(), kindNames[kind]);
         engine->activateModule(mode.get());
         for (int i = 0; i < 100 && !(mode->isActive() && mode->fade == FADE_NONE); ++i) engine->runFrame();

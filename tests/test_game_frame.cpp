@@ -98,7 +98,6 @@ private:
 enum Kind { DUNGEON, FOREST, VILLAGE };
 const char* const kindNames[] = {"dungeon", "forest", "village"};
 
-
 TCOD_key_t keyEvent(TCOD_keycode_t vk, char c, bool pressed, bool lalt = false) {
     TCOD_key_t k{};
     k.vk = vk;

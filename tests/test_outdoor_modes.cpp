@@ -27,7 +27,6 @@
 
 namespace {
 
-
 class OutdoorModeTest : public ModeEngineTest {
 protected:
     void SetUp() override {

@@ -13,10 +13,12 @@
 // area, not through the low codes 2-7, 11 and 12, which the power-up icons take: both show in this
 // mode (the tree opens on a scroll). A font change drops every mapping, so the village maps the
 // arrows again after each one.
+//
+// The frame is the game engine's, in the outdoor order; the village's ending, its director and its
+// overlays are hooks of it.
 #include "screen_brandwick.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "game_config.hpp"
@@ -45,7 +47,6 @@
 namespace {
 
 const float DEBUG_DAMAGE = 20.0f;
-const float FIRST_FRAME_TIME = 0.1f;
 // Noise step of a sub-cell row: the map is a quarter as tall as it is wide.
 const float NOISE_STEP_Y = 2.5f / 100.0f;
 // The debug jump: to this far west of the wall when further west than the second distance, else to
@@ -239,105 +240,75 @@ void Brandwick::onDeactivate() {
     GameEngine::onDeactivate();
 }
 
-bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
-    static const bool debug = config.getBoolProperty("config.debug");
-    mouseX = m.cx;
-    mouseY = m.cy;
-    if (firstFrame) {
-        elapsed = FIRST_FRAME_TIME;
-        firstFrame = false;
-    }
-    if (!coloursRead) {
-        sunColor = TCODColor(getParametre("sunColor").value.col);
-        dawnColor = TCODColor(getParametre("dawnColor").value.col);
-        coloursRead = true;
-    }
-    GameEngine::update(elapsed, k, m);
+// ---- the frame's hooks ----
 
-    if (plainRelease(k)) {
-        if (k.vk == TCODK_SPACE && gui.mode == GUI_NONE) {
-            if (pauseCount > 0) resumeGame();
-            else pauseGame();
-        } else if (k.vk == TCODK_CHAR && std::tolower((unsigned char)k.c) == 'o') {
-            openCloseObjectives();
-        }
-    }
-    if (debug && leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
-    if (debug && leftAltLetter(k, 'v')) {
+void Brandwick::startModeFrame(float) {
+    if (coloursRead) return;
+    sunColor = TCODColor(getParametre("sunColor").value.col);
+    dawnColor = TCODColor(getParametre("dawnColor").value.col);
+    coloursRead = true;
+}
+
+void Brandwick::handleDebugKeys(TCOD_key_t& k) {
+    static const bool debug = config.getBoolProperty("config.debug");
+    if (!debug) return;
+    if (leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
+    if (leftAltLetter(k, 'v')) {
         player->x = player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL) : (float)JUMP_EAST_X;
         player->y = (float)JUMP_Y;
     }
-    if (debug && leftAltLetter(k, 'w')) {
+    if (leftAltLetter(k, 'w')) {
         if (Creature* head = villageHead.get()) {
             head->flags |= CREATURE_AWARE;
             head->life = 0.0f;
         }
     }
-    if (k.vk == TCODK_ALT || k.lalt) altHeld = k.pressed;
+}
 
-    if (pauseCount <= 0) {
-        player->update(elapsed, k, &m);
-        centreView();
-        if (player->life <= 0.0f && fade != FADE_OUT) {
-            fade = FADE_OUT;
-            fadeOutColour = TCODColor::darkRed;
-        }
-        if (villageHead.getLife() <= 0.0f) {
-            dawnTimer += elapsed;
-            if (dawnTimer < DAWN_TIME) {
-                dungeon->ambient = TCODColor::lerp(sunColor, dawnColor, dawnTimer / DAWN_TIME);
-            }
-        }
-        const Objectives& o = gui.objectives;
-        if (fade != FADE_OUT && o.pending.empty() && o.active.empty() && dawnTimer > DAWN_TIME) {
-            fade = FADE_OUT;
-            fadeOutColour = TCODColor::darkRed;
-        }
-        if (fade == FADE_OUT && fadeLevel <= 0.0f) {
-            if (ModusEngine::engineInstance)
-                ModusEngine::engineInstance->activateModule(player->life <= 0.0f ? "brandwickGameOver"
-                                                                                 : "brandwickVictory");
-            return false;
-        }
-        updateItems(elapsed, k, m);
-        computeFov();
-        if (fade != FADE_OUT) {
-            updateCreatures(elapsed);
-            updateWaterAndFire(elapsed);
-            if (villageHead.getLife() > 0.0f) director.update(elapsed);
-        }
-        updateClouds(elapsed);
-        updateParticles(elapsed);
-    } else if (gui.mode != GUI_NONE) {
-        return true;
+bool Brandwick::updateOutcome(float elapsed) {
+    // The village's fades go down from wherever the screen is.
+    fadeOutOnDeath(FadeFrom::WHERE_IT_IS);
+    if (villageHead.getLife() <= 0.0f) {
+        dawnTimer += elapsed;
+        if (dawnTimer < DAWN_TIME) dungeon->ambient = TCODColor::lerp(sunColor, dawnColor, dawnTimer / DAWN_TIME);
     }
-    focusDescriptor();
+    const Objectives& o = gui.objectives;
+    if (fade != FADE_OUT && o.pending.empty() && o.active.empty() && dawnTimer > DAWN_TIME)
+        startFadeOut(&TCODColor::darkRed, FadeFrom::WHERE_IT_IS);
+    if (fadedOut()) {
+        handOver(player->life <= 0.0f ? "brandwickGameOver" : "brandwickVictory");
+        return false;
+    }
     return true;
 }
 
-void Brandwick::render() {
-    renderSubcells();
+void Brandwick::updateLife(float elapsed) {
+    GameEngine::updateLife(elapsed);
+    if (villageHead.getLife() > 0.0f) paceMonsters(director, elapsed);
+}
+
+// ---- drawing ----
+
+void Brandwick::renderIntoGround() {
     const Creature* head = villageHead.get();
-    const bool headShown = head && (head->flags & CREATURE_AWARE) && head->life > 0.0f;
-    if (headShown && head->maxLife > 0.0f) {
-        const int lit = (int)(head->life / head->maxLife * BAR_PIXELS);
-        for (int i = 0; i < BAR_PIXELS; ++i)
-            for (int row = BAR_PIXEL_ROW; row <= BAR_PIXEL_ROW + 1; ++row)
-                ground->putPixel(BAR_PIXEL_X + i, row, i < lit ? TCODColor::red : TCODColor::darkerRed);
+    if (!head || !(head->flags & CREATURE_AWARE) || head->life <= 0.0f || head->maxLife <= 0.0f) return;
+    const int lit = (int)(head->life / head->maxLife * BAR_PIXELS);
+    for (int i = 0; i < BAR_PIXELS; ++i)
+        for (int row = BAR_PIXEL_ROW; row <= BAR_PIXEL_ROW + 1; ++row)
+            ground->putPixel(BAR_PIXEL_X + i, row, i < lit ? TCODColor::red : TCODColor::darkerRed);
+}
+
+void Brandwick::renderOverCells() {
+    if (!platform::rootExists()) return;
+    TCODConsole& root = platform::rootConsole();
+    const Creature* head = villageHead.get();
+    if (head && (head->flags & CREATURE_AWARE) && head->life > 0.0f)
+        platform::printEx(root, VIEW_WIDTH / 2, NAME_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "%s",
+                          head->getTypeName().c_str());
+    if (villageHead.getLife() <= 0.0f && player && player->life > 0.0f) {
+        const TCODColor before = root.getDefaultForeground();
+        root.setDefaultForeground(TCODColor::lightRed);
+        platform::printEx(root, VIEW_WIDTH / 2, VICTORY_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "VICTORY");
+        root.setDefaultForeground(before);
     }
-    blitGround();
-    renderCells();
-    if (platform::rootExists()) {
-        TCODConsole& root = platform::rootConsole();
-        if (headShown)
-            platform::printEx(root, VIEW_WIDTH / 2, NAME_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "%s",
-                              head->getTypeName().c_str());
-        if (villageHead.getLife() <= 0.0f && player && player->life > 0.0f) {
-            const TCODColor before = root.getDefaultForeground();
-            root.setDefaultForeground(TCODColor::lightRed);
-            platform::printEx(root, VIEW_WIDTH / 2, VICTORY_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "VICTORY");
-            root.setDefaultForeground(before);
-        }
-    }
-    applySepia();
 }

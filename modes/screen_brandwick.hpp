@@ -29,11 +29,23 @@ public:
     Brandwick();
     ~Brandwick() override;
 
-    void render() override;
     void onActivate() override;
     void onDeactivate() override;
-    using GameEngine::update;
-    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+
+    // The game engine's frame, with the outdoors' order.
+    bool shortensFirstFrame() const override { return true; }
+    const char* windowLetters() const override { return "o"; }
+    // The sun and dawn colours are read on the first frame.
+    void startModeFrame(float elapsed) override;
+    void handleDebugKeys(TCOD_key_t& key) override;
+    // Death and, once the head is dead, the dawn over DAWN_TIME seconds and the victory fade; the
+    // end of a fade-out hands over to "brandwickVictory" or "brandwickGameOver" (false).
+    bool updateOutcome(float elapsed) override;
+    // The level's life, then the village's director while its head lives.
+    void updateLife(float elapsed) override;
+    // The head's life bar, drawn into the ground image; its name and the victory over the cells.
+    void renderIntoGround() override;
+    void renderOverCells() override;
 
     // A new village on its own generator seeded with seed; the previous level and generator go.
     void generateMap(unsigned seed);

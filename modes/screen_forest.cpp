@@ -7,12 +7,11 @@
 // once, while the level and the player, new objects each time, register theirs anew (the ones they
 // replace leave the save game when they are deleted).
 //
-// The frame follows the outdoor order of the game engine's shared steps; the forest never ends by
-// itself: it runs until the program stops.
+// The frame is the game engine's, in the outdoor order; the forest never ends by itself: it runs
+// until the program stops.
 #include "screen_forest.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "bas_userpref.hpp"
@@ -37,8 +36,6 @@ namespace {
 const float PRODUCE_ODDS = 30.0f;
 // Damage of the debug hurt key.
 const float DEBUG_DAMAGE = 20.0f;
-// The first frame after the (long) activation advances the game by this much only.
-const float FIRST_FRAME_TIME = 0.1f;
 // Noise step of a sub-cell row: the forest is as tall as it is wide.
 const float NOISE_STEP_Y = 2.5f / 400.0f;
 
@@ -205,62 +202,21 @@ void ForestScreen::onActivate() {
 
 void ForestScreen::onDeactivate() { GameEngine::onDeactivate(); }
 
-bool ForestScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
-    static const bool debug = config.getBoolProperty("config.debug");
-    mouseX = m.cx;
-    mouseY = m.cy;
-    if (firstFrame) {
-        elapsed = FIRST_FRAME_TIME;
-        firstFrame = false;
-    }
-    GameEngine::update(elapsed, k, m);
-
-    if (leftAltLetter(k, 'm')) {
-        userPref.mouseOnly = !userPref.mouseOnly;
-        gui.log.warn("%s", userPref.mouseOnly ? "Mouse only" : "Mouse + keyboard");
-        k.c = 0;
-        k.vk = TCODK_NONE;
-    } else if (plainRelease(k)) {
-        const bool letter = k.vk == TCODK_CHAR;
-        const char c = (char)std::tolower((unsigned char)k.c);
-        if (k.vk == TCODK_SPACE && gui.mode == GUI_NONE) {
-            if (pauseCount > 0) resumeGame();
-            else pauseGame();
-        } else if (letter && c == 'i') {
-            openCloseInventory();
-        } else if (letter && c == 'o') {
-            openCloseObjectives();
-        } else if (letter && c == 'c') {
-            openCloseCraft();
-        }
-    }
-    if (debug && leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
-    if (debug && leftAltLetter(k, 'i')) {
-        if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true)) dungeon->addItem(blade);
-    }
-    if (k.vk == TCODK_ALT || k.lalt) altHeld = k.pressed;
-
-    if (pauseCount <= 0) {
-        player->update(elapsed, k, &m);
-        centreView();
-        updateItems(elapsed, k, m);
-        computeFov();
-        if (fade != FADE_OUT) {
-            updateCreatures(elapsed);
-            updateWaterAndFire(elapsed);
-        }
-        updateClouds(elapsed);
-        updateParticles(elapsed);
-    } else if (gui.mode != GUI_NONE) {
-        return true;
-    }
-    focusDescriptor();
-    return true;
+void ForestScreen::handleModeKeys(TCOD_key_t& k) {
+    if (!leftAltLetter(k, 'm')) return;
+    userPref.mouseOnly = !userPref.mouseOnly;
+    gui.log.warn("%s", userPref.mouseOnly ? "Mouse only" : "Mouse + keyboard");
+    k.c = 0;
+    k.vk = TCODK_NONE;
 }
 
-void ForestScreen::render() {
-    renderLevel();
-    applySepia();
+void ForestScreen::handleDebugKeys(TCOD_key_t& k) {
+    static const bool debug = config.getBoolProperty("config.debug");
+    if (!debug) return;
+    if (leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
+    if (leftAltLetter(k, 'i')) {
+        if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true)) dungeon->addItem(blade);
+    }
 }
 
 void ForestScreen::saveData(uint32_t, TCODZip* zip) {

@@ -31,11 +31,15 @@ public:
 
     ForestScreen();
 
-    void render() override;
     void onActivate() override;
     void onDeactivate() override;
-    using GameEngine::update;
-    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+
+    // The game engine's frame, with the outdoors' order; the forest never ends by itself.
+    bool shortensFirstFrame() const override { return true; }
+    const char* windowLetters() const override { return "ioc"; }
+    // Left Alt + 'm' switches between mouse only and mouse + keyboard.
+    void handleModeKeys(TCOD_key_t& key) override;
+    void handleDebugKeys(TCOD_key_t& key) override;
 
     // A new level on its own generator seeded with seed; the previous level and generator go.
     void generateMap(unsigned seed);

@@ -23,6 +23,8 @@
 //
 // Item kinds are shared by the whole program: the bottle's and the amulet's extra light and flags
 // are given once, not at every run.
+//
+// The frame is the game engine's, in the caves' order; this file fills in its hooks.
 #include "screen_game.hpp"
 
 #include <algorithm>
@@ -43,7 +45,6 @@
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
-#include "modus_engine.hpp"
 #include "platform.hpp"
 #include "ren_indoor.hpp"
 #include "ui_objectives.hpp"
@@ -241,12 +242,6 @@ void Game::termLevel() {
     testLights.clear();
 }
 
-void Game::startFadeOut(const TCODColor* colour) {
-    if (colour) setFadeOut(fadeOutLength, *colour);
-    fade = FADE_OUT;
-    fadeLevel = 1.0f;
-}
-
 void Game::saveConsoleDump() {
     if (!platform::rootExists()) return;
     // Written beside, then renamed: never a half-written dump.
@@ -258,43 +253,25 @@ void Game::saveConsoleDump() {
     }
 }
 
-bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
-    mouseX = mouse.cx;
-    mouseY = mouse.cy;
-    GameEngine::update(elapsed, k, mouse);
+// ---- the frame's hooks ----
+
+void Game::startModeFrame(float elapsed) {
     if (explosionTimer <= EXPLOSION_START && explosionTime > 0.0f) explosionTimer -= elapsed / explosionTime;
+}
 
+void Game::handleModeKeys(TCOD_key_t& k) {
     if (leftAltLetter(k, 'p')) saveConsoleDump();
-    const bool released = plainRelease(k);
-    const char c = (char)std::tolower((unsigned char)k.c);
-    if (released && k.vk == TCODK_SPACE) {
-        if (gui.mode == GUI_NONE) {
-            if (pauseCount > 0) resumeGame();
-            else pauseGame();
-        }
-    } else if (released && c == 'o') {
-        openCloseObjectives();
-    } else if (released && c == 'i') {
-        openCloseInventory();
-    }
+}
 
-    if (fade != FADE_OUT) player->update(elapsed, k, &mouse);
-    if (pauseCount > 0) {
-        if (gui.mode == GUI_NONE) focusDescriptor();
-        return true;
-    }
-    updateItems(elapsed, k, mouse);
-    centreView();
-
-    if (player->life <= 0.0f && fade != FADE_OUT) startFadeOut(&TCODColor::darkRed);
-    if (fade == FADE_OUT && fadeLevel <= 0.0f) {
-        ModusEngine* e = ModusEngine::engineInstance;
+bool Game::updateOutcome(float) {
+    fadeOutOnDeath(FadeFrom::WHOLE_VIEW);
+    if (fadedOut()) {
         if (player->life <= 0.0f) {
-            if (e) e->activateModule(GAME_OVER_MODULE);
+            handOver(GAME_OVER_MODULE);
             return false;
         }
         if (isLastLevel()) {
-            if (e) e->activateModule(VICTORY_MODULE);
+            handOver(VICTORY_MODULE);
             return false;
         }
         fade = FADE_IN;
@@ -309,24 +286,20 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
             startFadeOut(nullptr);
         }
     }
-    computeFov();
-    if (fade != FADE_OUT) {
-        if (boss.isDead() && explosionTimer > 0.0f && explosionTimer <= EXPLOSION_START) {
-            const int r = explosionRadius(explosionTimer);
-            if (r > 0) dungeon->killCreaturesAtRange(r);
-        }
-        aiDirector.update(elapsed);
-        updateCreatures(elapsed);
-    }
-    if (debug) handleDebugKeys(k);
-    updateCaveLight(elapsed);
-    updateParticles(elapsed);
-    focusDescriptor();
     return true;
 }
 
+void Game::updateLife(float elapsed) {
+    if (boss.isDead() && explosionTimer > 0.0f && explosionTimer <= EXPLOSION_START) {
+        const int r = explosionRadius(explosionTimer);
+        if (r > 0) dungeon->killCreaturesAtRange(r);
+    }
+    paceMonsters(aiDirector, elapsed);
+    updateCreatures(elapsed);
+}
+
 void Game::handleDebugKeys(TCOD_key_t& k) {
-    if (k.pressed || k.vk == TCODK_NONE) return;
+    if (!debug || k.pressed || k.vk == TCODK_NONE) return;
     if (leftAltLetter(k, 'd')) {
         player->takeDamage(PLAYER_DEBUG_DAMAGE);
     } else if (leftAltLetter(k, 'b')) {
@@ -361,7 +334,7 @@ void Game::handleDebugKeys(TCOD_key_t& k) {
 
 // ---- drawing ----
 
-void Game::renderBoss() {
+void Game::renderUnderCells() {
     Creature* b = boss.get();
     if (!b || !(b->flags & CREATURE_AWARE) || b->life <= 0.0f) return;
     StatusPanel::drawBar(BOSS_BAR_X, BOSS_BAR_Y, b->life / b->maxLife, TCODColor::red, TCODColor::darkerRed,
@@ -375,15 +348,8 @@ void Game::renderBoss() {
     }
 }
 
-void Game::render() {
+void Game::renderOverCells() {
     TCODConsole& root = platform::rootConsole();
-    root.setDefaultBackground(TCODColor::black);
-    root.clear();
-    renderSubcells();
-    blitGround();
-    renderBoss();
-    renderCells();
-
     if (dungeon && !isLastLevel()) {
         const int sx = dungeon->stairsX - viewX, sy = dungeon->stairsY - viewY;
         const Cell* stairs = dungeon->getCell(dungeon->stairsX, dungeon->stairsY);
@@ -408,5 +374,4 @@ void Game::render() {
             if (skill->timer > 0.0f)
                 platform::printEx(root, CAST_BAR_X, row++, TCOD_BKGND_NONE, TCOD_LEFT, "%s", skill->getName().c_str());
     }
-    applySepia();
 }

@@ -30,13 +30,32 @@ public:
     Game();
     ~Game() override;
 
-    void render() override;
     void onInitialise() override;
     // A new run: a new player with the wand and the light skill on the first level, the main objective.
     void onActivate() override;
-    using GameEngine::update;
-    // One frame; false on the frame that hands over to "keshVictory" or "keshGameOver".
-    bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+
+    // The game engine's frame, with the caves' order: the player also moves while paused but not
+    // while the screen fades out, the items move before the view follows the player, the debug keys
+    // come once the level has moved, and Alt shows no details.
+    PlayerRuns playerRuns() const override { return PlayerRuns::UNLESS_FADING_OUT; }
+    bool itemsBeforeView() const override { return true; }
+    bool debugKeysAfterLife() const override { return true; }
+    bool altShowsDetails() const override { return false; }
+    const char* windowLetters() const override { return "oi"; }
+    // The explosion timer runs down.
+    void startModeFrame(float elapsed) override;
+    // Left Alt + 'p' dumps the console.
+    void handleModeKeys(TCOD_key_t& key) override;
+    void handleDebugKeys(TCOD_key_t& key) override;
+    // Death, the stairs and the explosion fade out; the end of a fade-out starts the next level, or
+    // hands over to "keshVictory" or "keshGameOver" (false).
+    bool updateOutcome(float elapsed) override;
+    // The explosion's kills, the monster director, then the creatures.
+    void updateLife(float elapsed) override;
+    void updateAtmosphere(float elapsed) override { updateCaveLight(elapsed); }
+    // The boss's bars, which the cells may cover, then the stairs, the level title and the boss's names.
+    void renderUnderCells() override;
+    void renderOverCells() override;
 
     // Builds the level of index `level` (the light skill's colour, the cave, the director's pace,
     // Zeepoh on the last one) and puts the player on it.
@@ -69,9 +88,5 @@ public:
     bool debug = false;
 
 private:
-    void handleDebugKeys(TCOD_key_t& key);
-    void startFadeOut(const TCODColor* colour);
     void saveConsoleDump();
-    void renderBoss();
-
 };

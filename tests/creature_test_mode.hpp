@@ -87,7 +87,7 @@ public:
 
     // One frame of the game's order, with the frame's events.
     void frame(float dt, TCOD_key_t key = TCOD_key_t{}, TCOD_mouse_t mouse = TCOD_mouse_t{}) {
-        GameEngine::update(dt, key, mouse);
+        startFrame(dt, key);
         player->update(dt, key, &mouse);
         dungeon->updateItems(dt, key, &mouse);
         dungeon->updateCreatures(dt);

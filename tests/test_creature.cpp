@@ -513,8 +513,7 @@ TEST_F(CreatureKindTest, BubbleIsDrawnAboveTheCreatureOrBelowAtTheTopAsPlainText
     low->talk("50% off");
     high->talk("hi");
     TCOD_key_t key{};
-    TCOD_mouse_t mouse{};
-    mode->GameEngine::update(0.0f, key, mouse);  // an empty packer
+    mode->startFrame(0.0f, key);  // an empty packer
     level().renderCreatures(mode->lightMap.get());
     TCODConsole& root = platform::rootConsole();
     // Centred on the creature's column, on the row above it.
@@ -538,8 +537,7 @@ TEST_F(CreatureKindTest, BubbleNearASideOfTheScreenIsShownWhole) {
     left->talk(text.c_str());
     right->talk(text.c_str());
     TCOD_key_t key{};
-    TCOD_mouse_t mouse{};
-    mode->GameEngine::update(0.0f, key, mouse);  // an empty packer
+    mode->startFrame(0.0f, key);  // an empty packer
     level().renderCreatures(mode->lightMap.get());
     TCODConsole& root = platform::rootConsole();
     auto row = [&](int y) {
@@ -621,8 +619,7 @@ TEST_F(CreatureKindTest, LevelDrawsCreaturesInViewAndBubblesEverywhere) {
     level().map->setInFov(20, 5, false);
     hidden->talk("psst");
     TCOD_key_t key{};
-    TCOD_mouse_t mouse{};
-    mode->GameEngine::update(0.0f, key, mouse);
+    mode->startFrame(0.0f, key);
     TCODConsole& root = platform::rootConsole();
     root.clear();
     level().renderCorpses(mode->lightMap.get());

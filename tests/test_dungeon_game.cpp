@@ -105,9 +105,7 @@ protected:
     static void SetUpTestSuite() {
         // The game's item kinds and skills, read from the data folder before a test moves to its own.
         std::string err;
-        ASSERT_TRUE(parseGameSettings(err)) << err;
-        ASSERT_NE(ItemType::getType("wand"), nullptr);
-        ASSERT_NE(SkillType::find("light"), nullptr);
+        ASSERT_TRUE(readGameData(err)) << err;
     }
     void SetUp() override {
         HeadlessEngineTest::SetUp();

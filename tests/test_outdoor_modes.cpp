@@ -19,6 +19,7 @@
 #include "mob_creature.hpp"
 #include "mob_friend.hpp"
 #include "mob_player.hpp"
+#include "mode_engine_fixture.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_forest.hpp"
 #include "ui_test_mode.hpp"
@@ -26,39 +27,16 @@
 
 namespace {
 
-void setColour(ModusModule& m, const char* name, TCOD_color_t c) {
-    TCOD_value_t v{};
-    v.col = c;
-    m.setParametre(name, TCOD_TYPE_COLOR, v);
-}
-void setText(ModusModule& m, const char* name, const char* text) {
-    TCOD_value_t v{};
-    v.s = const_cast<char*>(text);
-    m.setParametre(name, TCOD_TYPE_STRING, v);
-}
-
-class OutdoorModeTest : public HeadlessEngineTest {
+class OutdoorModeTest : public ModeEngineTest {
 protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        // The game's data files, read where the game reads them.
-        std::filesystem::create_directory_symlink(KESH_TEST_ROOT "/data", dir.file("data"));
-        writeFile(dir.file("config.txt"), uiSettings("4.0", true));
-        std::string err;
-        config.clear();
-        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
-        ConditionType::init();
-        Screen::resetRunState();
-        userPref.setDefault();
-        userPref.launches = 2;
+        ASSERT_NO_FATAL_FAILURE(readSettings(uiSettings("4.0", true)));
     }
     template <typename Mode>
     Mode* start(std::unique_ptr<Mode>& mode, const char* name) {
         mode = std::make_unique<Mode>();
-        givePlayerSpeed(*mode);
-        setColour(*mode, "sunColor", TCOD_color_t{200, 200, 200});
-        setColour(*mode, "dawnColor", TCOD_color_t{250, 100, 50});
-        setText(*mode, "windowTitle", "Test title");
+        giveModeParametres(*mode);
         engine->registerModule(mode.get(), name);
         engine->activateModule(mode.get());
         frame();  // activation: the map grows

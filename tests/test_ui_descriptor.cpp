@@ -31,7 +31,7 @@ public:
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
         mouseX = mouse.cx;
         mouseY = mouse.cy;
-        GameEngine::update(dt, key, mouse);
+        startFrame(dt, key);
         if (key.vk == TCODK_ALT || key.lalt) altHeld = key.pressed;
         // A paused mode with a window open leaves the focus as it was.
         if (renewFocus) focusDescriptor();

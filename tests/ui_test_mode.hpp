@@ -1,4 +1,4 @@
-// A game mode for the interface tests: it does the shared frame of every mode and draws nothing
+// A game mode for the interface tests: it does the start every mode's frame has and draws nothing
 // itself, so the root console shows only its windows. The fixture runs it in a headless engine, as
 // the game runs its modes, and sends the mouse and the keys through the engine's event queue.
 #pragma once
@@ -49,6 +49,11 @@ public:
         GameEngine::onActivate();
         init();
         fade = FADE_NONE;
+    }
+    using GameEngine::update;
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t&) override {
+        startFrame(dt, key);
+        return true;
     }
     void render() override {}
 };

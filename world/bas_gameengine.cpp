@@ -1,17 +1,16 @@
 // The game-mode base.
 //
-// A mode's frame starts with GameEngine::update: the clock is recorded, the speech-bubble packer is
-// emptied, the hit flash fades the screen toward the flash colour (only when the screen itself is
-// not fading, so the two never fight over the engine fade), and the pause tint follows the pause
-// counter over one second of game time. The mode then runs its own work and calls updateParticles;
-// its render ends with applySepia.
+// Every frame starts with startFrame: the clock is recorded, the speech-bubble packer is emptied,
+// the hit flash fades the screen toward the flash colour (only when the screen itself is not
+// fading, so the two never fight over the engine fade), and the pause tint follows the pause counter
+// over one second of game time. The rest of the frame, and its order, is in bas_gameframe.cpp.
 //
 // Particles created while the list is walked wait in particlesToAdd and join at the next walk, so
 // the walk never sees its list grow; dead particles are swapped out with the last one and deleted
 // after the walk.
 //
 // The steps of a level's frame live here and in the renderers, so that every mode (and every test
-// that drives a level) runs the same code; only their order is each mode's own. The engine owns its
+// that drives a level) runs the same code. The engine owns its
 // level, player, renderer, images and managers: a mode replaces them, never deletes them.
 #include "bas_gameengine.hpp"
 
@@ -130,7 +129,7 @@ bool GameEngine::leftAltLetter(const TCOD_key_t& k, char letter) {
     return std::tolower((unsigned char)k.c) == std::tolower((unsigned char)letter);
 }
 
-bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
+void GameEngine::startFrame(float dt, const TCOD_key_t& k) {
     static const TCODColor flashColor = config.getColorProperty("config.display.flashColor");
     static const bool debug = config.getBoolProperty("config.debug");
     const float delay = flashDelay();
@@ -156,7 +155,6 @@ bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
     } else if (pauseCoef > 0.0f) {
         pauseCoef = std::max(pauseCoef - dt, 0.0f);
     }
-    return true;
 }
 
 void GameEngine::startRipple(int x, int y, float height) {
@@ -239,7 +237,7 @@ void GameEngine::updateParticles(float dt) {
     for (Particle* p : dead) delete p;
 }
 
-// ---- the shared frame ----
+// ---- the steps of the frame (their order is in bas_gameframe.cpp) ----
 
 void GameEngine::centreView() {
     if (!player) return;

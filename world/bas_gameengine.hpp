@@ -1,27 +1,29 @@
 // The base of the three game modes. It holds what a running game needs (player, level, view,
-// ground image, interface, monster pacing, particles, fire and water of outdoor maps) and does the
-// per-frame work they share: hit flash, pause tint, particles, progress bar and window toggles, and
-// the steps of a level's frame that every mode runs in its own order (below).
+// ground image, interface, monster pacing, particles, fire and water of outdoor maps) and runs the
+// frame every mode shares: its update and its render are written here once, and a mode fills in
+// hooks for what it adds (its keys, its ending, what lives on its level, its overlays).
 // The global gameEngine points to the mode constructed or activated last.
 //
-// The shared frame. A mode's update starts with GameEngine::update, handles its keys, then calls
-// these steps; its render draws the level with them, adds its own overlays, then applySepia:
+// The frame, in order (bas_gameframe.cpp); a step in brackets is a hook:
 //
-//   dungeon game (caves)              forest / village (outdoors)
-//   update:                           update:
-//     player update (also paused)       while not paused: player update, centreView,
-//     while not paused: updateItems,      updateItems, computeFov,
-//       centreView, computeFov,           unless fading out: updateCreatures, updateWaterAndFire
-//       unless fading out: (monster       (the village: its monster pacing after them),
-//       pacing), updateCreatures,         updateClouds, updateParticles
-//       updateCaveLight, updateParticles
-//     (both: focusDescriptor last, unless paused with a window open)
-//   render:                           render:
-//     renderSubcells, blitGround,       renderSubcells, (village: the head's bar into ground),
-//     (boss bars), renderCells,         blitGround, renderCells, (own texts), applySepia
-//     (stairs, title), applySepia       (renderLevel does the three steps at once)
+//   update:                                   render:
+//     mouse cell, short first frame?            clear, renderSubcells, [renderIntoGround],
+//     startFrame (clock, flash, pause tint)     blitGround, [renderUnderCells], renderCells,
+//     [startModeFrame]                          [renderOverCells], applySepia
+//     keys: Space pauses, [windowLetters],
+//       [handleModeKeys], [handleDebugKeys] unless after life, Alt held (if it shows details)
+//     player, if it runs unless fading out (caves)
+//     paused: the descriptor (no window open), the frame ends
+//     player, if it runs unless paused (outdoors)
+//     updateItems here if [itemsBeforeView] (caves), centreView, [updateOutcome] (false ends
+//     the mode), updateItems here otherwise, computeFov,
+//     unless fading out: [updateLife] (creatures, water and fire, a mode's monster pacing),
+//     [handleDebugKeys] here if [debugKeysAfterLife] (caves), [updateAtmosphere] (clouds, or a
+//     cave's fog and lights), updateParticles, focusDescriptor
 //
-// Every step does nothing when what it works on is missing (no level, no player, no renderer).
+// Where the modes' frames differ, the difference is one of the policy hooks (the questions below
+// the work hooks), never a copy of the frame. Every step does nothing when what it works on is
+// missing (no level, no player, no renderer).
 #pragma once
 
 #include <libtcod.hpp>
@@ -62,8 +64,14 @@ public:
     // New player, fade-in restarted, flash and statistics reset.
     void onActivate() override;
     void onDeactivate() override;
-    // The shared start of a mode's frame (dt in game seconds); always true.
+    // A mode's whole frame (dt in game seconds), in the order at the top of this file; false on the
+    // frame that hands the screen over to another module.
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
+    // The level, its overlays and the pause tint.
+    void render() override;
+    // The start of every frame, before any key: the clock, the speech bubbles, the hit flash, the
+    // map debugger's key and the pause tint. Test modes without a level run only this.
+    void startFrame(float dt, const TCOD_key_t& key);
 
     // Makes this the current mode, its director the one that receives kills, and asks the engine
     // for every kind of event without waiting.
@@ -81,6 +89,8 @@ public:
     // Nested: every pauseGame needs its resumeGame.
     void pauseGame() { ++pauseCount; }
     void resumeGame() { --pauseCount; }
+    // Space: a pause counter above 0 goes down by one, else up by one.
+    void togglePause();
     // The player was hurt: more seconds of flash, up to five hits' worth.
     void hitFlash();
     // Seconds since the program started, as recorded by the last update; pauses don't stop it.
@@ -111,26 +121,71 @@ public:
 
     // The engine owns the particle from now on.
     void addParticle(Particle* p);
-    void updateParticles(float dt);
+    virtual void updateParticles(float dt);
 
-    // ---- the shared frame (see the top of this file) ----
+    // ---- the hooks of the frame: what a mode adds (see the top of this file) ----
+    // After the clock and before the keys.
+    virtual void startModeFrame(float) {}
+    // The letters whose plain release opens or closes a window: 'i' the inventory, 'o' the
+    // objectives, 'c' the craft window, in either case.
+    virtual const char* windowLetters() const { return ""; }
+    // The mode's own keys, after Space and the window letters.
+    virtual void handleModeKeys(TCOD_key_t&) {}
+    // The keys of "config.debug"; the mode checks the setting.
+    virtual void handleDebugKeys(TCOD_key_t&) {}
+    // Right after the view is centred: what ends the level or the mode (death, victory, stairs)
+    // and the fades they start; false hands the screen over and ends the frame.
+    virtual bool updateOutcome(float) { return true; }
+    // What lives on the level, unless the screen fades out: creatures, then water and fire.
+    virtual void updateLife(float dt);
+    // The level's air: clouds drift.
+    virtual void updateAtmosphere(float dt) { updateClouds(dt); }
+    // Drawing: into the ground image before it is shown, on the ground under the cells, and over
+    // the cells before the pause tint.
+    virtual void renderIntoGround() {}
+    virtual void renderUnderCells() {}
+    virtual void renderOverCells() {}
+
+    // ---- the policy hooks: where one mode's frame differs from another's ----
+    // The first frame after activation advances the game by FIRST_FRAME_TIME only (a long
+    // generation must not count as elapsed time).
+    virtual bool shortensFirstFrame() const { return false; }
+    enum class PlayerRuns {
+        UNLESS_PAUSED,      // the player stops with the pause and goes on while the screen fades out
+        UNLESS_FADING_OUT,  // the player goes on while paused and stops once the screen fades out
+    };
+    virtual PlayerRuns playerRuns() const { return PlayerRuns::UNLESS_PAUSED; }
+    // The items are updated before the view follows the player, not after.
+    virtual bool itemsBeforeView() const { return false; }
+    // The debug keys are read once the level has moved (and not while paused), not with the others.
+    virtual bool debugKeysAfterLife() const { return false; }
+    // Left Alt held shows the descriptor's details.
+    virtual bool altShowsDetails() const { return true; }
+
+    static constexpr float FIRST_FRAME_TIME = 0.1f;
+
+    // ---- the steps of the frame ----
+    // The player, with this frame's input.
+    virtual void updatePlayer(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse);
     // The view on the player: its cell at the middle of the 80x50 view.
-    void centreView();
+    virtual void centreView();
     // The level's items, with this frame's input.
-    void updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse);
+    virtual void updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse);
     // The player's field of view, from its cell.
-    void computeFov();
+    virtual void computeFov();
     // The level's creatures (not the player).
-    void updateCreatures(float dt);
+    virtual void updateCreatures(float dt);
+    // A monster director's pacing (which director, and when, is the mode's).
+    virtual void paceMonsters(AiDirector& director, float dt);
     // Caves: the fog drifts and the level's lights animate.
-    void updateCaveLight(float dt);
+    virtual void updateCaveLight(float dt);
     // Outdoors: the waves and fish of the water, then the fire zones.
-    void updateWaterAndFire(float dt);
+    virtual void updateWaterAndFire(float dt);
     // Outdoors: the level's clouds drift.
-    void updateClouds(float dt);
+    virtual void updateClouds(float dt);
     // Last in a mode's update: the descriptor names what lies under the mouse cell (mouseX, mouseY,
-    // which the mode records), with details while altHeld is set.
-    void focusDescriptor();
+    // which the frame records), with details while altHeld is set.
+    virtual void focusDescriptor();
     // The renderer's sub-cell layers into ground.
     void renderSubcells();
     // ground at double resolution onto the root console at (0, 0).
@@ -139,6 +194,17 @@ public:
     void renderCells();
     // renderSubcells, blitGround, renderCells.
     void renderLevel();
+
+    // Where a fade-out starts from: the whole view, or the level a running fade-in has reached.
+    enum class FadeFrom { WHOLE_VIEW, WHERE_IT_IS };
+    // Starts the screen's fade-out, to colour when given, else to the last fade-out colour.
+    void startFadeOut(const TCODColor* colour, FadeFrom from = FadeFrom::WHOLE_VIEW);
+    // The player is dead and the screen not yet fading out: it fades out to dark red.
+    void fadeOutOnDeath(FadeFrom from);
+    // The fade-out has reached the end.
+    bool fadedOut() const { return fade == FADE_OUT && fadeLevel <= 0.0f; }
+    // The named module follows this one (the frame then returns false).
+    static void handOver(const char* module);
 
     // c moved toward a sepia of its own brightness by coef (0..1).
     static TCODColor setSepia(const TCODColor& c, float coef);
@@ -172,6 +238,10 @@ public:
     bool altHeld = false;
     bool firstFrame = true;
     float hitFlashTimer = 0.0f;
+
+private:
+    // Space, the window letters, the mode's keys, the early debug keys and Alt held.
+    void handleFrameKeys(TCOD_key_t& key);
 };
 
 extern GameEngine* gameEngine;

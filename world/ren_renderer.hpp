@@ -2,8 +2,8 @@
 // layers into the 160x100 ground image (ground, memory or canopy, light, fog, water, fire), which
 // the game mode blits at double resolution, then what lives on whole cells on top of it.
 //
-// A game mode draws its level through the game engine's steps (GameEngine::renderSubcells,
-// blitGround, renderCells, or renderLevel for the three), adds its overlays, then applySepia().
+// The game engine's render draws the level through its steps (GameEngine::renderSubcells,
+// blitGround, renderCells), a mode's overlays between them, then applySepia().
 // View sub-cell (i, j) shows level sub-cell (i + 2 viewX, j + 2 viewY).
 #pragma once
 

@@ -92,7 +92,7 @@ struct CaveScene {
 
     // The dungeon game's frame; creatures carry the lights round.
     void update() {
-        mode.GameEngine::update(FRAME_SECONDS, key, mouse);
+        mode.startFrame(FRAME_SECONDS, key);
         mode.updateItems(FRAME_SECONDS, key, mouse);
         mode.centreView();
         mode.computeFov();
@@ -209,7 +209,7 @@ struct ForestScene {
 
     // The forest's frame.
     void update() {
-        mode.GameEngine::update(FRAME_SECONDS, key, mouse);
+        mode.startFrame(FRAME_SECONDS, key);
         mode.centreView();
         mode.updateItems(FRAME_SECONDS, key, mouse);
         mode.computeFov();

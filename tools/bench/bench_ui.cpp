@@ -47,8 +47,8 @@ namespace {
 class UiBenchMode : public BenchMode {
 public:
     using GameEngine::update;
-    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
-        GameEngine::update(dt, key, mouse);
+    bool update(float dt, TCOD_key_t& key, TCOD_mouse_t&) override {
+        startFrame(dt, key);
         focusDescriptor();
         return true;
     }

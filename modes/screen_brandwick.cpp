@@ -240,7 +240,7 @@ void Brandwick::onDeactivate() {
 }
 
 bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
-    static const bool debug = config.getBoolProperty("config.debug");
+    const bool debug = debugEnabled();
     mouseX = m.cx;
     mouseY = m.cy;
     if (firstFrame) {

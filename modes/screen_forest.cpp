@@ -206,7 +206,7 @@ void ForestScreen::onActivate() {
 void ForestScreen::onDeactivate() { GameEngine::onDeactivate(); }
 
 bool ForestScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
-    static const bool debug = config.getBoolProperty("config.debug");
+    const bool debug = debugEnabled();
     mouseX = m.cx;
     mouseY = m.cy;
     if (firstFrame) {

@@ -356,6 +356,26 @@ TEST_F(GameEngineTest, ShiftTabReleaseOpensTheMapDebuggerInDebug) {
     EXPECT_EQ(mode.gui.mode, GUI_DEBUG);
 }
 
+// Regression for the debug setting being frozen at the first frame: a setting turned off later
+// still opened the map debugger.
+TEST_F(GameEngineTest, ShiftTabDoesNothingOnceTheDebugSettingIsTurnedOff) {
+    mode.onInitialise();
+    step(0.04f);  // a first frame read the setting while it was on
+    writeFile(dir.file("nodebug.txt"), gameSettings({{"config.debug", "false"},
+                                                     {"config.gameplay.timeScale", "1.0"},
+                                                     {"config.display.hitFlashDelay", "0.2"},
+                                                     {"config.display.flashColor", "\"255,0,0\""},
+                                                     {"config.fireManager.zoneDecay", "1.0"}}));
+    std::string err;
+    config.clear();
+    ASSERT_TRUE(config.parse(dir.file("nodebug.txt").c_str(), err)) << err;
+    TCOD_key_t k{};
+    k.vk = TCODK_TAB;
+    k.shift = true;
+    step(0.04f, k);
+    EXPECT_EQ(mode.gui.mode, GUI_NONE);
+}
+
 TEST_F(GameEngineTest, ViewIsCentredOnThePlayersCell) {
     mode.player = std::make_unique<Player>();
     mode.player->x = 50.7f;

@@ -132,7 +132,7 @@ bool GameEngine::leftAltLetter(const TCOD_key_t& k, char letter) {
 
 bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
     static const TCODColor flashColor = config.getColorProperty("config.display.flashColor");
-    static const bool debug = config.getBoolProperty("config.debug");
+    const bool debug = debugEnabled();
     const float delay = flashDelay();
 
     elapsed = platform::getElapsedMilli() / 1000.0f;

@@ -473,6 +473,7 @@ enum class Step {
     MENU_THROW,     // the right button held on the row, then released on the menu's "Throw"
     RIGHT_ALONE,    // the right button alone, where the mouse is
     CLOSE,          // the window closes; a frame with the left button still held
+    NEW_LISTS,      // the window reads its holder again, as after an action
 };
 
 struct HoldCase {
@@ -499,6 +500,8 @@ const HoldCase HOLD_CASES[] = {
     {"the menu's throw",                       {S::MENU_THROW},                              H::THROWING, false},
     {"a throw the right button cancels",       {S::MENU_THROW, S::RIGHT_ALONE},              H::IDLE,     false},
     {"a drag the window's closing forgets",    {S::PRESS, S::HOLD_ON_ROW1, S::CLOSE},        H::IDLE,     false},
+    {"a drag new lists take back to a press",  {S::PRESS, S::HOLD_ON_ROW1, S::NEW_LISTS},    H::PRESSED,  false},
+    {"a menu new lists close",                 {S::PRESS, S::RIGHT_TOO, S::NEW_LISTS},       H::PRESSED,  false},
 };
 // clang-format on
 
@@ -550,6 +553,7 @@ TEST_P(InventoryHoldTest, EachStepLeadsToItsState) {
                 mode->openCloseInventory();
                 mouseFrame(x, y, true);
                 break;
+            case S::NEW_LISTS: w.initialize(&player()); break;
         }
     }
     EXPECT_EQ(w.hold, c.hold);

@@ -14,10 +14,6 @@ namespace {
 // The types the settings are read with; "dice" and the like never are.
 const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}, {}};
 
-void exitOnFail(const std::string& message) { fatal(1, "%s\n", message.c_str()); }
-
-GameConfig::FailHandler failHandler = exitOnFail;
-
 const char* typeName(TCOD_value_type_t t) {
     switch (t & 0xff) {
         case TCOD_TYPE_BOOL: return "bool";
@@ -97,8 +93,6 @@ private:
     std::vector<std::string> path;
 };
 
-void GameConfig::setFailHandler(FailHandler handler) { failHandler = handler ? handler : exitOnFail; }
-
 bool GameConfig::parse(const char* name, std::string& error) {
     fileName = name ? name : "";
     const filecheck::Result check = filecheck::checkTextFile(fileName, SETTINGS_RULES);
@@ -122,7 +116,7 @@ bool GameConfig::parse(const char* name, std::string& error) {
 
 void GameConfig::run(const char* name) {
     std::string error;
-    if (!parse(name, error)) failHandler("Fatal error while loading " + fileName + " : " + error);
+    if (!parse(name, error)) fatal(1, "Fatal error while loading %s : %s\n", fileName.c_str(), error.c_str());
 }
 
 void GameConfig::clear() {
@@ -133,17 +127,11 @@ void GameConfig::clear() {
 bool GameConfig::hasProperty(const char* name) const { return values.count(name) != 0; }
 
 const GameConfig::Value& GameConfig::find(const char* name, TCOD_value_type_t type, const char* wanted) const {
-    static const Value none{};
     auto it = values.find(name);
-    if (it == values.end()) {
-        failHandler(std::string("Fatal error : the setting \"") + name + "\" is missing from " + fileName);
-        return none;
-    }
+    if (it == values.end()) fatal(1, "Fatal error : the setting \"%s\" is missing from %s\n", name, fileName.c_str());
     if (it->second.type != type) {
-        failHandler(std::string("Fatal error : the setting \"") + name + "\" in " + fileName + " is a " +
-                    typeName(it->second.type) + (it->second.type >= TCOD_TYPE_LIST ? " list" : "") + ", not a " +
-                    wanted);
-        return none;
+        fatal(1, "Fatal error : the setting \"%s\" in %s is a %s%s, not a %s\n", name, fileName.c_str(),
+              typeName(it->second.type), it->second.type >= TCOD_TYPE_LIST ? " list" : "", wanted);
     }
     return it->second;
 }

@@ -12,7 +12,7 @@
 
 class GameConfig {
 public:
-    // Parses the file; a missing or unparsable file prints the reason and exits with status 1.
+    // Parses the file; a missing or unparsable file is a fatal error (status 1) giving the reason.
     void run(const char* fileName);
     // Parses without exiting: false and the parser's message on failure (used by tests).
     bool parse(const char* fileName, std::string& error);
@@ -30,10 +30,6 @@ public:
 
     const std::string& getFileName() const { return fileName; }
     void clear();
-
-    // Called on a bad key; exits with status 1 (tests replace it to observe the message).
-    using FailHandler = void (*)(const std::string& message);
-    static void setFailHandler(FailHandler handler);
 
 private:
     struct Value {

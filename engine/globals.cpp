@@ -13,3 +13,5 @@ GameConfig config;
 bool newGame = false;
 TCODRandom* rng = nullptr;
 ThreadPool* threadPool = nullptr;
+
+bool debugEnabled() { return config.getBoolProperty("config.debug"); }

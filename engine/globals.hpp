@@ -9,6 +9,7 @@
 #include "bas_userpref.hpp"
 #include "game_config.hpp"
 #include "modus_engine.hpp"
+#include "util_random.hpp"  // rng, the generator on the save game's seed
 #include "util_sound.hpp"
 
 class ThreadPool;
@@ -18,8 +19,9 @@ extern TCODNoise noise2d;
 extern TCODNoise noise3d;
 extern ModusEngine engine;
 extern GameConfig config;
+// "config.debug": debug keys, messages and pictures. Read afresh at each call, so a changed setting
+// counts from the next frame.
+bool debugEnabled();
 // True: the modes that test it start a new game.
 extern bool newGame;
-// The generator on the save game's seed: dungeon levels, buildings, items, menus.
-extern TCODRandom* rng;
 extern ThreadPool* threadPool;

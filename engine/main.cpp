@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     saveGame.init();
     // A save pair whose writing a kill interrupted is completed, or undone, before anything else.
     finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE);
-    if (config.getBoolProperty("config.debug") && argc == 2) saveGame.seed = atoi(argv[1]);
-    if (config.getBoolProperty("config.debug")) printf("Random seed : %d\n", saveGame.seed);
+    if (debugEnabled() && argc == 2) saveGame.seed = atoi(argv[1]);
+    if (debugEnabled()) printf("Random seed : %d\n", saveGame.seed);
     userPref.launches++;
     static TCODRandom seeded((uint32_t)saveGame.seed, TCOD_RNG_CMWC);
     rng = &seeded;

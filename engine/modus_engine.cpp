@@ -26,6 +26,7 @@
 #include "platform.hpp"
 #include "util_fatal.hpp"
 #include "util_filecheck.hpp"
+#include "util_format.hpp"
 
 ModusEngine* ModusEngine::engineInstance = nullptr;
 TCOD_renderer_t ModusEngine::renderer = TCOD_RENDERER_SDL;
@@ -33,6 +34,7 @@ TCOD_renderer_t ModusEngine::renderer = TCOD_RENDERER_SDL;
 namespace {
 
 constexpr int FRAME_RATE = 25;
+constexpr size_t TITLE_LIMIT = 511;  // characters of the window title
 // Fonts beyond this many matching files are not looked at.
 constexpr int MAX_FONTS = 16;
 
@@ -202,12 +204,10 @@ void ModusEngine::deactivateAll() {
 }
 
 void ModusEngine::setWindowTitle(const char* format, ...) {
-    char buf[512];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(buf, sizeof(buf), format, ap);
+    windowTitle = formatArgs(format, ap, TITLE_LIMIT);
     va_end(ap);
-    windowTitle = buf;
     if (platform::rootExists()) platform::setWindowTitle(windowTitle.c_str());
 }
 

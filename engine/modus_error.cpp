@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "util_atomicfile.hpp"
+#include "util_format.hpp"
 
 std::vector<std::string>& ModusError::errors() {
     static std::vector<std::string> list;
@@ -18,6 +19,9 @@ std::string& ModusError::logFile() {
 }
 
 namespace {
+
+const size_t MESSAGE_LIMIT = 2047;  // characters of one message, its level's prefix aside
+const size_t NAME_LIMIT = 255;      // characters of a file name to test
 
 const char* prefixOf(ModusErrorLevel level) {
     switch (level) {
@@ -32,19 +36,18 @@ const char* prefixOf(ModusErrorLevel level) {
 }  // namespace
 
 int ModusError::add(ModusErrorLevel level, const char* format, ...) {
-    char msg[2048];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(msg, sizeof(msg), format, ap);
+    const std::string msg = formatArgs(format, ap, MESSAGE_LIMIT);
     va_end(ap);
-    errors().push_back(std::string(prefixOf(level)) + msg);
+    errors().push_back(prefixOf(level) + msg);
     fprintf(stderr, "%s\n", errors().back().c_str());
     (void)save();  // a log that cannot be written has said so on standard error
     return (int)errors().size() - 1;
 }
 
 int ModusError::keep(ModusErrorLevel level, const std::string& message) {
-    errors().push_back(std::string(prefixOf(level)) + message.substr(0, 2047));
+    errors().push_back(std::string(prefixOf(level)) + message.substr(0, MESSAGE_LIMIT));
     (void)save();
     return (int)errors().size() - 1;
 }
@@ -72,12 +75,11 @@ bool ModusError::save() {
 }
 
 bool ModusError::fileExists(const char* format, ...) {
-    char name[256];
     va_list ap;
     va_start(ap, format);
-    vsnprintf(name, sizeof(name), format, ap);
+    const std::string name = formatArgs(format, ap, NAME_LIMIT);
     va_end(ap);
-    FILE* f = fopen(name, "rb");
+    FILE* f = fopen(name.c_str(), "rb");
     if (!f) return false;
     fclose(f);
     return true;

@@ -25,10 +25,13 @@
 #include <thread>
 
 #include "platform_backend.hpp"
+#include "util_format.hpp"
 
 namespace platform {
 
 namespace {
+
+const size_t PRINT_LIMIT = 4095;  // characters of one printed text
 
 std::vector<FontChangeListener> fontListeners;
 std::map<int, std::pair<int, int>> mappings;
@@ -200,22 +203,20 @@ uint32_t getElapsedMilli() { return backend().getElapsedMilli(); }
 float getLastFrameLength() { return backend().getLastFrameLength(); }
 
 void print(TCODConsole& console, int x, int y, const char* fmt, ...) {
-    char buf[4096];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, ap);
+    const std::string text = formatArgs(fmt, ap, PRINT_LIMIT);
     va_end(ap);
-    console.print(x, y, "%s", buf);
+    console.print(x, y, "%s", text.c_str());
 }
 
 void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_alignment_t alignment, const char* fmt,
              ...) {
-    char buf[4096];
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(buf, sizeof(buf), fmt, ap);
+    const std::string text = formatArgs(fmt, ap, PRINT_LIMIT);
     va_end(ap);
-    console.printEx(x, y, flag, alignment, "%s", buf);
+    console.printEx(x, y, flag, alignment, "%s", text.c_str());
 }
 
 std::vector<std::string> listDirectory(const char* dir, const char* pattern) {

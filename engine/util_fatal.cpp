@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "modus_error.hpp"
+#include "util_format.hpp"
 
 namespace {
 
@@ -36,16 +37,6 @@ struct Reporting {
     std::_Exit(status);
 }
 
-std::string format(const char* fmt, va_list ap) {
-    va_list copy;
-    va_copy(copy, ap);
-    const int n = vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string text(n > 0 ? (size_t)n : 0, '\0');
-    if (n > 0) vsnprintf(text.data(), text.size() + 1, fmt, ap);
-    return text;
-}
-
 [[noreturn]] void raise(FatalReport report) {
     if (report.message.empty() || report.message.back() != '\n') report.message += '\n';
     if (reporting) endProcess(reportingStatus);
@@ -62,7 +53,7 @@ std::string format(const char* fmt, va_list ap) {
 void fatal(int status, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    FatalReport report{status, format(fmt, ap), false};
+    FatalReport report{status, formatArgs(fmt, ap), false};
     va_end(ap);
     raise(std::move(report));
 }
@@ -70,7 +61,7 @@ void fatal(int status, const char* fmt, ...) {
 void fatalEngineError(int status, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    FatalReport report{status, format(fmt, ap), true};
+    FatalReport report{status, formatArgs(fmt, ap), true};
     va_end(ap);
     raise(std::move(report));
 }

@@ -30,6 +30,7 @@
 #include "modus_error.hpp"
 #include "util_fatal.hpp"
 #include "util_filecheck.hpp"
+#include "util_format.hpp"
 #include "util_random.hpp"
 
 // One generation's output, bounded: writes that do not fit are dropped and the text stays
@@ -70,11 +71,9 @@ std::vector<TextGenFunc>& TextGenerator::globalFuncs() {
 
 const char* TextGenerator::generate(const char* generatorName, const char* format, ...) {
     static char result[BUFFER_SIZE];
-    char text[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    text[0] = '\0';
-    if (format) vsnprintf(text, sizeof(text), format, ap);
+    const std::string text = formatArgs(format, ap, BUFFER_SIZE - 1);
     va_end(ap);
 
     if (!parsed) parseFile();
@@ -88,7 +87,7 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     char expanded[BUFFER_SIZE];
     expanded[0] = '\0';
     Output out{expanded, BUFFER_SIZE, 0, true, 0};
-    expand(*gen, text, out, 0);
+    expand(*gen, text.c_str(), out, 0);
     memcpy(result, expanded, out.len + 1);
     return result;
 }
@@ -192,11 +191,9 @@ void TextGenerator::setGlobalFunction(const char* name, ITextGeneratorFunc* func
 
 void TextGenerator::addGlobalValue(const char* name, const char* format, ...) {
     if (!name) return;
-    char value[BUFFER_SIZE];
     va_list ap;
     va_start(ap, format);
-    value[0] = '\0';
-    if (format) vsnprintf(value, sizeof(value), format, ap);
+    const std::string value = formatArgs(format, ap, BUFFER_SIZE - 1);
     va_end(ap);
     std::vector<Rule>& rules = globalRules();
     for (Rule& r : rules) {

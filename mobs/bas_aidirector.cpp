@@ -77,7 +77,7 @@ void AiDirector::configure() {
     settings.medRate = config.getFloatProperty("config.aidirector.medRate");
     settings.highRate = config.getFloatProperty("config.aidirector.highRate");
     settings.maxCreatures = config.getIntProperty("config.aidirector.maxCreatures");
-    settings.debug = config.getBoolProperty("config.debug");
+    settings.debug = debugEnabled();
     killsBeforeDrop = defaultRandom()->getInt((int)(FIRST_DROP_MIN * settings.itemKillCount),
                                               (int)(FIRST_DROP_MAX * settings.itemKillCount));
     hordeTimer = (float)settings.hordeDelay;

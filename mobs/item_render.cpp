@@ -17,11 +17,10 @@
 #include "map_lightmap.hpp"
 #include "platform.hpp"
 #include "ui_dialog.hpp"
+#include "util_view.hpp"
 
 namespace {
 
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 const int DESC_WIDTH = 40;
 const int DESC_HEIGHT = 25;
 const int DESC_CENTRE = DESC_WIDTH / 2;

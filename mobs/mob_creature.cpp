@@ -35,13 +35,12 @@
 #include "util_fire.hpp"
 #include "util_packer.hpp"
 #include "util_random.hpp"
+#include "util_view.hpp"
 
 std::vector<Creature*> Creature::creatureByType[NB_CREATURE_TYPES];
 
 namespace {
 
-const int VIEW_WIDTH = 80;
-const int VIEW_HEIGHT = 50;
 const int FIRE_RAMP_SIZE = 64;
 // Below these ratios of visibility to distance a creature is not drawn, or drawn as '?'.
 const float UNSEEN_RATIO = 0.02f;

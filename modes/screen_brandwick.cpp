@@ -250,8 +250,7 @@ void Brandwick::startModeFrame(float) {
 }
 
 void Brandwick::handleDebugKeys(TCOD_key_t& k) {
-    static const bool debug = config.getBoolProperty("config.debug");
-    if (!debug) return;
+    if (!debugEnabled()) return;
     if (leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
     if (leftAltLetter(k, 'v')) {
         player->x = player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL) : (float)JUMP_EAST_X;

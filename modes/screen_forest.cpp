@@ -211,8 +211,7 @@ void ForestScreen::handleModeKeys(TCOD_key_t& k) {
 }
 
 void ForestScreen::handleDebugKeys(TCOD_key_t& k) {
-    static const bool debug = config.getBoolProperty("config.debug");
-    if (!debug) return;
+    if (!debugEnabled()) return;
     if (leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
     if (leftAltLetter(k, 'i')) {
         if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true)) dungeon->addItem(blade);

@@ -168,7 +168,7 @@ void Game::onActivate() {
     if (dungeon) termLevel();
     nbLevels = std::max(1, config.getIntProperty("config.gameplay.nbLevels"));
     explosionTime = config.getFloatProperty("config.display.finalExplosionTime");
-    debug = config.getBoolProperty("config.debug");
+    debug = debugEnabled();
 
     renderer = std::make_unique<IndoorRenderer>();
     init();

@@ -149,7 +149,7 @@ void MainMenu::onActivate() {
     sound.setVolume(1.0f);
     timer = 0.0f;
     if (threadPool) {
-        const bool debug = config.getBoolProperty("config.debug");
+        const bool debug = debugEnabled();
         forestArgs.seed = saveGame.seed;
         forestArgs.debug = debug;
         worldArgs.seed = saveGame.seed;

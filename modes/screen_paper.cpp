@@ -20,14 +20,16 @@
 #include "screen_end.hpp"
 #include "util_namegen.hpp"
 #include "util_subcell.hpp"
+#include "util_view.hpp"
 
 std::unique_ptr<TCODImage> PaperScreen::paper;
 int PaperScreen::paperHeight = 0;
 
 namespace {
 
-const int PAGE_WIDTH = 80;
-const int PAGE_HEIGHT = 50;
+// The page covers the map view.
+const int PAGE_WIDTH = VIEW_WIDTH;
+const int PAGE_HEIGHT = VIEW_HEIGHT;
 const int TEXT_X = 13;
 const int TEXT_WIDTH = 50;
 const int TITLE_X = 26;

@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "screen.hpp"
+#include "util_view.hpp"
 
 class Gui;
 
 class MapDebugger : public Screen {
 public:
     static constexpr int NB_MAPS = 12;
-    static constexpr int IMAGE_WIDTH = 160, IMAGE_HEIGHT = 100;  // the view's sub-cells
+    static constexpr int IMAGE_WIDTH = VIEW_SUB_WIDTH, IMAGE_HEIGHT = VIEW_SUB_HEIGHT;  // the view's sub-cells
     static const char* const mapNames[NB_MAPS];
 
     enum Map {

@@ -24,7 +24,7 @@ Gui::Gui() {
 }
 
 void Gui::initialize() {
-    debug = config.getBoolProperty("config.debug");
+    debug = debugEnabled();
     if (ModusEngine* e = ModusEngine::engineInstance) {
         for (ModusModule* m : std::initializer_list<ModusModule*>{&log, &statusPanel, &inventory, &loot, &tutorial,
                                                                   &objectives, &craft, &powerupGraph})

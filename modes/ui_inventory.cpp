@@ -6,11 +6,13 @@
 // holder's items; every action moves units through the holder's own operations and then reads the
 // holder again (both windows, when both are open), so no list keeps an item that left.
 //
-// The mouse drives a small state machine: idle, pressed (the left button went down on a row),
-// dragging (the item follows the mouse; over another row, the recipe the two make is previewed),
-// outside (dragged out of the window, which hides; the release throws the item, or drops or takes
-// it on the holder's cell), throwing (the menu's "Throw": the item follows until a click), and the
-// action menu while the right button is held.
+// The left button drives a small state machine, `Hold`: idle; pressed (the button went down on a
+// row); dragging (the item follows the mouse; over another row, the recipe the two make is
+// previewed); outside (dragged out of the window, which hides; the release throws the item, or
+// drops or takes it on the holder's cell); throwing (the menu's "Throw": the item follows until a
+// click). Each state goes on to the next, and ends at idle on a release, on the right button or
+// when the window closes; new lists (after an action) take a drag back to pressed. The action menu
+// opens beside it while the right button is held, never once a drag has begun.
 //
 // Combining two items uses exactly what the recipe asks: the units of each slot are taken out of
 // the holder (a pile is split) and become the result's components, or are used up; the preview
@@ -109,9 +111,11 @@ void Inventory::sortIntoTabs(const std::vector<Item*>* items) {
         tabs.setLabel(t, n > 0 ? std::string(TAB_NAMES[t]) + ":" + std::to_string(n) : TAB_NAMES[t]);
     }
     selected = std::min(selected, (int)tabItems[tabs.curTab].size() - 1);
-    dragging = outside = throwing = menuOpen = false;
+    // A press outlives the new lists (its drag, throw or menu does not).
+    if (isDragging()) hold = Hold::PRESSED;
+    menuOpen = false;
     endCombination();
-    // A press outlives the new lists, but not on an item that left them.
+    // Not on an item that left them, though.
     const std::vector<Item*>& all = tabItems[ALL_TAB];
     if (std::find(all.begin(), all.end(), pressedItem) == all.end()) pressedItem = nullptr;
 }
@@ -145,7 +149,8 @@ void Inventory::onActivate() {
 }
 
 void Inventory::onDeactivate() {
-    pressed = dragging = outside = throwing = menuOpen = false;
+    hold = Hold::IDLE;
+    menuOpen = false;
     pressedItem = nullptr;
     endCombination();
     GuiWindow::onDeactivate();
@@ -299,7 +304,7 @@ void Inventory::runActionOnItem(ItemActionId id, Item* item) {
             break;
         }
         case ITEM_ACTION_THROW:
-            dragging = pressed = outside = throwing = true;
+            hold = Hold::THROWING;
             pressedItem = item;
             menuOpen = false;
             break;
@@ -389,7 +394,7 @@ void Inventory::endCombination() {
 
 void Inventory::updatePreview() {
     Item* row = itemOnRow(selected);
-    if (!dragging || outside || !dragSource || !row) {
+    if (hold != Hold::DRAGGING || !dragSource || !row) {
         clearPreview();
         return;
     }
@@ -471,7 +476,7 @@ bool Inventory::releaseOutside(Item* item, int mouseX, int mouseY) {
 }
 
 void Inventory::cancelDrag() {
-    pressed = dragging = throwing = outside = false;
+    hold = Hold::IDLE;
     pressedItem = nullptr;
     endCombination();
 }
@@ -491,9 +496,19 @@ bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     const int mx = mouse.cx - rect.x, my = mouse.cy - rect.y;
     tabs.update(elapsed, key, mouse, rect.x, rect.y);
     (isLoot() ? takeAllButton : craftButton).update(elapsed, key, mouse, rect.x, rect.y);
-    // "Craft" closes this window.
+    // "Craft" closes this window, and so may an action of the menu or of a click.
     if (status != MODULE_ACTIVE) return true;
+    updateMenu(mouse);
+    if (status != MODULE_ACTIVE) return true;
+    if (!menuOpen) {
+        updateRows(mx, my, mouse);
+        if (status != MODULE_ACTIVE) return true;
+    }
+    if (!updateHold(mouse)) return false;
+    return updateKeys(key, mouse);
+}
 
+void Inventory::updateMenu(const TCOD_mouse_t& mouse) {
     // The action menu, while the right button is held; it belongs to the row selected before.
     if (menuOpen && mouse.rbutton) {
         layoutMenu();
@@ -516,66 +531,68 @@ bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
             }
         }
         menuHover = -1;
-        if (status != MODULE_ACTIVE) return true;
-    } else if (!dragging && !throwing && mouse.rbutton) {
+    } else if (!isDragging() && mouse.rbutton) {
         menuOpen = true;
         menuX = mouse.cx;
         menuY = mouse.cy + 1;
         menuHover = -1;
         menuWidth = menuCount = 0;
     }
+}
 
-    // The rows: the one under the mouse, what a drag over it would make, a click on it.
-    if (!menuOpen) {
-        selected = -1;
-        const int count = (int)tabItems[tabs.curTab].size();
-        if (my >= FIRST_ROW && my < FIRST_ROW + count && my <= LAST_ROW && mx >= ROW_COLUMN && mx < WIDTH / 2)
-            selected = my - FIRST_ROW;
-        updatePreview();
-        if (mouse.lbutton_pressed && selected >= 0 && !(dragging && !resultPreview)) activateItem();
-        if (status != MODULE_ACTIVE) return true;
-    }
+void Inventory::updateRows(int mx, int my, const TCOD_mouse_t& mouse) {
+    // The row under the mouse, what a drag over it would make, a click on it.
+    selected = -1;
+    const int count = (int)tabItems[tabs.curTab].size();
+    if (my >= FIRST_ROW && my < FIRST_ROW + count && my <= LAST_ROW && mx >= ROW_COLUMN && mx < WIDTH / 2)
+        selected = my - FIRST_ROW;
+    updatePreview();
+    if (mouse.lbutton_pressed && selected >= 0 && !(isDragging() && !resultPreview)) activateItem();
+}
 
-    // Pressing, dragging, releasing.
-    const bool released = throwing ? mouse.lbutton_pressed : !mouse.lbutton;
-    if (!pressed) {
+bool Inventory::updateHold(const TCOD_mouse_t& mouse) {
+    // A throw from the menu ends on a click; anything else when the left button is let go.
+    const bool released = hold == Hold::THROWING ? mouse.lbutton_pressed : !mouse.lbutton;
+    if (hold == Hold::IDLE) {
         Item* row = menuOpen ? nullptr : itemOnRow(selected);
         if (mouse.lbutton && row) {
-            pressed = true;
-            outside = false;
+            hold = Hold::PRESSED;
             pressedItem = row;
             pressX = dragX = mouse.cx;
             pressY = dragY = mouse.cy;
         }
-    } else if (released) {
+        return true;
+    }
+    if (released) {
         Item* item = pressedItem;
-        if (dragging) endCombination();
-        pressed = dragging = throwing = false;
-        bool left = false;
-        if (outside) {
-            outside = false;
-            left = item && !mouse.rbutton && releaseOutside(item, mouse.cx, mouse.cy);
-        }
+        if (isDragging()) endCombination();
+        const bool wasOutside = isOutside();
+        hold = Hold::IDLE;
         pressedItem = nullptr;
-        if (left) {
+        if (wasOutside && item && !mouse.rbutton && releaseOutside(item, mouse.cx, mouse.cy)) {
             refresh();
             return false;
         }
-    } else if (!dragging) {
+        return true;
+    }
+    if (hold == Hold::PRESSED) {
         dragX = mouse.cx;
         dragY = mouse.cy;
         if (dragX != pressX || dragY != pressY) {
-            dragging = true;
+            hold = Hold::DRAGGING;
             dragSource = pressedItem;
         }
     } else if (mouse.rbutton) {
         cancelDrag();
     } else {
-        if (!rect.contains(dragX, dragY)) outside = true;
+        if (hold == Hold::DRAGGING && !rect.contains(dragX, dragY)) hold = Hold::OUTSIDE;
         dragX = mouse.cx;
         dragY = mouse.cy;
     }
+    return true;
+}
 
+bool Inventory::updateKeys(TCOD_key_t& key, const TCOD_mouse_t& mouse) {
     // Keys, on their release: the tab keys are this window's; Escape drops a combination, or closes.
     if (key.vk != TCODK_NONE && !key.pressed) {
         const int tab = tabForKey(key.c);
@@ -599,7 +616,7 @@ bool Inventory::update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) {
 
 void Inventory::render() {
     TCODConsole& root = platform::rootConsole();
-    if (!outside) {
+    if (!isOutside()) {
         con->setDefaultBackground(guiBackground);
         con->setDefaultForeground(guiText);
         std::string title = INVENTORY_TITLE;
@@ -640,13 +657,13 @@ void Inventory::render() {
         }
         return;
     }
-    if (outside && dragging) {
+    if (isOutside()) {
         // Hidden while it is thrown: only the item shows, above the mouse.
         if (pressedItem && pressedItem->ch) {
             root.putChar(dragX, dragY - 1, pressedItem->ch, TCOD_BKGND_NONE);
             root.setCharForeground(dragX, dragY - 1, pressedItem->col);
         }
-    } else if (!dragging) {
+    } else if (!isDragging()) {
         if (row) row->renderDescription(rect.x + DESCRIPTION_COLUMN, rect.y + selected + DESCRIPTION_ROW_BELOW, true);
     } else if (!row) {
         if (pressedItem) pressedItem->renderDescription(dragX, dragY + 1, true);

@@ -89,10 +89,21 @@ public:
     // What the combination would make: no component yet, so that it owns nothing of the holder's.
     std::unique_ptr<Item> resultPreview;
     bool firstOpen = true;  // the tutorial's inventory page is still to show
-    bool dragging = false;
-    bool pressed = false;
-    bool outside = false;   // the drag left the window: the release throws
-    bool throwing = false;  // the menu's "Throw": the item follows the mouse until a click
+
+    // What the left button is doing with an item; each state but the first implies the ones before
+    // it (a throw is a drag outside the window).
+    enum class Hold {
+        IDLE,
+        PRESSED,   // went down on a row
+        DRAGGING,  // moved since: the item follows the mouse
+        OUTSIDE,   // the drag left the window: the release throws
+        THROWING,  // the menu's "Throw": the item follows the mouse until a click
+    };
+    Hold hold = Hold::IDLE;
+    bool isPressed() const { return hold != Hold::IDLE; }
+    bool isDragging() const { return hold >= Hold::DRAGGING; }
+    bool isOutside() const { return hold >= Hold::OUTSIDE; }
+    bool isThrowing() const { return hold == Hold::THROWING; }
     int dragX = 0, dragY = 0;
     int pressX = 0, pressY = 0;
     Item* pressedItem = nullptr;
@@ -129,6 +140,13 @@ private:
     // This window again with its holder, and the other window of the Gui when it is open.
     void reinitialize();
     void refresh();
+    // The frame's steps, in order: the action menu; the row under the mouse and a click on it (mx,
+    // my: the mouse in window cells); the left button's hold, false when the item left the window;
+    // the keys, false on Escape with no combination to drop.
+    void updateMenu(const TCOD_mouse_t& mouse);
+    void updateRows(int mx, int my, const TCOD_mouse_t& mouse);
+    bool updateHold(const TCOD_mouse_t& mouse);
+    bool updateKeys(TCOD_key_t& key, const TCOD_mouse_t& mouse);
     // Sizes the action menu for the selected row; its entries.
     std::vector<ItemActionId> layoutMenu();
     bool playerOnWater() const;

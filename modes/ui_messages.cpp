@@ -18,6 +18,7 @@
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "platform.hpp"
+#include "util_format.hpp"
 #include "util_subcell.hpp"
 
 namespace {
@@ -86,9 +87,7 @@ void Logger::appendLine(const std::string& line, MessageSeverity severity) {
 }
 
 void Logger::addMessage(MessageSeverity severity, const char* fmt, va_list args) {
-    char buf[MAX_TEXT + 1];
-    vsnprintf(buf, sizeof(buf), fmt, args);
-    std::string rest = buf;
+    std::string rest = formatArgs(fmt, args, MAX_TEXT);
     auto blank = [](char c) { return std::isspace((unsigned char)c) != 0; };
     bool cut = false;
     while ((int)rest.size() > MAX_LINE - 1) {

@@ -23,6 +23,7 @@
 #include "modus_engine.hpp"
 #include "platform.hpp"
 #include "ui_gui.hpp"
+#include "util_format.hpp"
 #include "util_subcell.hpp"
 
 namespace {
@@ -74,18 +75,11 @@ std::unique_ptr<TCODConsole>& menuConsole() {
 
 bool released(const TCOD_key_t& key, TCOD_keycode_t vk) { return !key.pressed && key.vk == vk; }
 
-// A page's text, cut at the buffer's size.
-std::string formatText(const char* format, va_list ap) {
-    char text[TEXT_BUFFER];
-    vsnprintf(text, sizeof(text), format, ap);
-    return text;
-}
-
 std::string pageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string pageText(const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    std::string text = formatText(format, ap);
+    std::string text = formatArgs(format, ap, TEXT_BUFFER - 1);
     va_end(ap);
     return text;
 }
@@ -127,7 +121,7 @@ std::unique_ptr<TCODConsole> Tutorial::createBasePage(const char* title, int w, 
 void Tutorial::createPage(TutorialPageId id, const char* title, const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    const std::string text = formatText(format, ap);
+    const std::string text = formatArgs(format, ap, TEXT_BUFFER - 1);
     va_end(ap);
     pages[id].title = title;
     // Measured as the screen would wrap it.

@@ -28,6 +28,7 @@
 #include "mob_creature.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
+#include "util_format.hpp"
 #include "util_textgen.hpp"
 
 namespace {
@@ -255,25 +256,24 @@ void Script::init() {
 }
 
 bool Script::parse(const char* format, ...) {
-    static char text[MAX_TEXT + 1];
     va_list ap;
     va_start(ap, format);
-    const int length = vsnprintf(text, sizeof(text), format ? format : "", ap);
+    const std::string text = formatArgs(format, ap);
     va_end(ap);
     if (chunkRef != -1) luaL_unref(L, LUA_REGISTRYINDEX, chunkRef);
     chunkRef = -1;
 
     std::string error;
-    if (length < 0 || length > MAX_TEXT) {
+    if ((int)text.size() > MAX_TEXT) {
         // Compiling the cut text could run something else than what was written.
         error = "script longer than " + std::to_string(MAX_TEXT) + " characters";
-    } else if (luaL_loadstring(L, text) != 0) {
+    } else if (luaL_loadstring(L, text.c_str()) != 0) {
         error = popError(L);
     } else {
         chunkRef = luaL_ref(L, LUA_REGISTRYINDEX);
         return true;
     }
-    fprintf(stderr, "FATAL error while loading script : %s\n%s", error.c_str(), text);
+    fprintf(stderr, "FATAL error while loading script : %s\n%s", error.c_str(), text.substr(0, MAX_TEXT).c_str());
     logScriptError(error);
     return false;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_text.hpp"
 #include "kesh_process.hpp"
 #include "window_pictures.hpp"
 #include "xvfb_session.hpp"
@@ -22,6 +23,9 @@ class GameWindowTest : public ::testing::Test {
 protected:
     // The console of 80 x 50 cells in the 12 x 12 font the game starts on.
     static constexpr int SHOT_WIDTH = 80 * 12, SHOT_HEIGHT = 50 * 12;
+    // How long a console dump may take to be written. Short: while a page shows, none comes, and a
+    // text the level shows for a moment ("Level 1") must not be missed waiting.
+    static constexpr double DUMP_SECONDS = 2.0;
 
     // One line of the game settings replaced: the start it is found by, and the whole new line.
     using ConfigEdit = std::pair<std::string, std::string>;
@@ -74,6 +78,34 @@ protected:
     std::unique_ptr<TCODImage> shootUntil(Test test, double seconds = 20.0) {
         std::unique_ptr<TCODImage> shot;
         return waitUntil([&] { return (shot = shoot()) && test(*shot); }, seconds) ? std::move(shot) : nullptr;
+    }
+
+    // The root console as the game mode last drew it, through its dump (left Alt + 'p'); null when
+    // no dump came in time (the pages make none).
+    std::unique_ptr<TCODConsole> dump() {
+        namespace fs = std::filesystem;
+        const std::string file = game.path("kesh.apf");
+        std::error_code ec;
+        fs::remove(file, ec);
+        x.altKey("p");
+        std::unique_ptr<TCODConsole> con;
+        const bool read = waitUntil(
+            [&] {
+                if (!fs::exists(file)) return false;
+                con = std::make_unique<TCODConsole>(CONSOLE_COLUMNS, CONSOLE_ROWS);
+                return con->loadApf(file.c_str());
+            },
+            DUMP_SECONDS);
+        return read ? std::move(con) : nullptr;
+    }
+    // Dumps until the console shows the text (or, with shown false, no longer shows it).
+    bool waitForText(const std::string& text, bool shown = true, double seconds = 20.0) {
+        return waitUntil(
+            [&] {
+                auto con = dump();
+                return con && consoleShows(*con, text) == shown;
+            },
+            seconds);
     }
 
     // Whether shoot() presses Print Screen again while no file comes.

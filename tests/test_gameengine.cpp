@@ -42,14 +42,7 @@ class GameEngineTest : public HeadlessEngineTest {
 protected:
     void SetUp() override {
         HeadlessEngineTest::SetUp();
-        writeFile(dir.file("config.txt"), gameSettings({{"config.debug", "true"},
-                                                        {"config.gameplay.timeScale", "1.0"},
-                                                        {"config.display.hitFlashDelay", "0.2"},
-                                                        {"config.display.flashColor", "\"255,0,0\""},
-                                                        {"config.fireManager.zoneDecay", "1.0"}}));
-        std::string err;
-        config.clear();
-        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
+        ASSERT_NO_FATAL_FAILURE(useSettings(true));
         Screen::resetRunState();
         platform::rootConsole().setDefaultBackground(TCODColor::black);
         platform::rootConsole().clear();
@@ -57,6 +50,17 @@ protected:
     bool step(float dt, TCOD_key_t k = TCOD_key_t{}) {
         TCOD_mouse_t m{};
         return mode.update(dt, k, m);
+    }
+    // The settings the tests read, in debug or not.
+    void useSettings(bool debug) {
+        writeFile(dir.file("config.txt"), gameSettings({{"config.debug", debug ? "true" : "false"},
+                                                        {"config.gameplay.timeScale", "1.0"},
+                                                        {"config.display.hitFlashDelay", "0.2"},
+                                                        {"config.display.flashColor", "\"255,0,0\""},
+                                                        {"config.fireManager.zoneDecay", "1.0"}}));
+        std::string err;
+        config.clear();
+        ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
     }
     int deleted = 0;  // declared before the mode, which deletes its particles when it goes
     TestMode mode;
@@ -354,6 +358,19 @@ TEST_F(GameEngineTest, ShiftTabReleaseOpensTheMapDebuggerInDebug) {
     k.shift = true;
     step(0.04f, k);
     EXPECT_EQ(mode.gui.mode, GUI_DEBUG);
+}
+
+// Regression for the debug setting being frozen at the first frame: a setting turned off later
+// still opened the map debugger.
+TEST_F(GameEngineTest, ShiftTabDoesNothingOnceTheDebugSettingIsTurnedOff) {
+    mode.onInitialise();
+    step(0.04f);  // a first frame read the setting while it was on
+    ASSERT_NO_FATAL_FAILURE(useSettings(false));
+    TCOD_key_t k{};
+    k.vk = TCODK_TAB;
+    k.shift = true;
+    step(0.04f, k);
+    EXPECT_EQ(mode.gui.mode, GUI_NONE);
 }
 
 TEST_F(GameEngineTest, ViewIsCentredOnThePlayersCell) {

@@ -72,7 +72,7 @@ TEST_F(ItemWindowsInAWindowTest, ABranchDraggedOntoAStoneMakesAHammer) {
 
     pushMouse(SDL_MOUSEMOTION, x, first, false);
     pushMouse(SDL_MOUSEBUTTONDOWN, x, first, true);
-    ASSERT_TRUE(frameUntil([&] { return w.pressed; }));
+    ASSERT_TRUE(frameUntil([&] { return w.isPressed(); }));
     ASSERT_TRUE(dragTo(x, first, x, first + 1, [&] { return w.resultPreview != nullptr; }));
     // The preview's description follows the mouse, just below it.
     ASSERT_TRUE(frameUntil([&] { return rowShows(first + 2, "hammer"); }));

@@ -161,15 +161,16 @@ autoplay::Result playInWindow(const std::string& display, const std::string& fol
     close(fds[1]);
     autoplay::Result got;
     size_t read = 0;
-    const auto start = std::chrono::steady_clock::now();
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    while (read < sizeof got &&
-           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < RUN_LIMIT) {
-        const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(&got) + read, sizeof got - read);
-        if (n > 0) read += (size_t)n;
-        else if (n == 0) break;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    bool ended = false;  // the player's end of the pipe closed
+    waitUntil(
+        [&] {
+            const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(&got) + read, sizeof got - read);
+            if (n > 0) read += (size_t)n;
+            if (n == 0) ended = true;
+            return ended || read == sizeof got;
+        },
+        RUN_LIMIT);
     close(fds[0]);
     if (read < sizeof got) kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

@@ -67,21 +67,6 @@ private:
     std::map<int, Mask> masks;
 };
 
-std::string consoleRow(const TCODConsole& con, int y) {
-    std::string s;
-    for (int x = 0; x < COLS; ++x) {
-        const int c = con.getChar(x, y);
-        s += (c >= 32 && c < 127) ? (char)c : ' ';
-    }
-    return s;
-}
-
-bool consoleShows(const TCODConsole& con, const std::string& text) {
-    for (int y = 0; y < ROWS; ++y)
-        if (consoleRow(con, y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 class DungeonWindowTest : public GameWindowTest {
 protected:
     void SetUp() override {
@@ -93,31 +78,6 @@ protected:
 
     virtual std::string fadeSeconds() const { return "0.3"; }
 
-    // The root console as the game mode last drew it; null when no dump came (the pages make none).
-    std::unique_ptr<TCODConsole> dump() {
-        const std::string file = game.path("kesh.apf");
-        std::error_code ec;
-        fs::remove(file, ec);
-        x.altKey("p");
-        std::unique_ptr<TCODConsole> con;
-        const bool read = waitUntil(
-            [&] {
-                if (!fs::exists(file)) return false;
-                con = std::make_unique<TCODConsole>(COLS, ROWS);
-                return con->loadApf(file.c_str());
-            },
-            2.0);
-        return read ? std::move(con) : nullptr;
-    }
-    // Dumps until the console shows the text (or, with shown false, no longer shows it).
-    bool waitForText(const std::string& text, bool shown = true, double seconds = 20.0) {
-        return waitUntil(
-            [&] {
-                auto con = dump();
-                return con && consoleShows(*con, text) == shown;
-            },
-            seconds);
-    }
     // One Print Screen a screenshot.
     bool asksAgain() const override { return false; }
     // What the window shows on the screen now.

@@ -79,21 +79,6 @@ bool titleShown(const TCODImage& s) {
     return countPixels(s, 0, 0, COLS * CELL, 30 * CELL, [](TCODColor c) { return c == TCODColor::lightRed; }) > 3000;
 }
 
-std::string consoleRow(const TCODConsole& con, int y) {
-    std::string s;
-    for (int x = 0; x < COLS; ++x) {
-        const int c = con.getChar(x, y);
-        s += (c >= 32 && c < 127) ? (char)c : ' ';
-    }
-    return s;
-}
-
-bool consoleShows(const TCODConsole& con, const std::string& text) {
-    for (int y = 0; y < ROWS; ++y)
-        if (consoleRow(con, y).find(text) != std::string::npos) return true;
-    return false;
-}
-
 // The horizontal scroll, in cells, that takes picture a onto picture b over the level's rows: the
 // view follows the player, so this is how far the player walked between them.
 int scrollBetween(const TCODImage& a, const TCODImage& b) {
@@ -156,31 +141,7 @@ protected:
     void enterTheDungeon() {
         ASSERT_TRUE(shootUntil(titleShown)) << "the title page never showed";
         x.key("space");
-        ASSERT_TRUE(waitForDump(LEVEL_SHOWN)) << "the first level never started";
-    }
-    // The root console as the dungeon last drew it, through its dump; null when none came.
-    std::unique_ptr<TCODConsole> dump() {
-        const std::string file = game.path("kesh.apf");
-        std::error_code ec;
-        fs::remove(file, ec);
-        x.key("alt+p");
-        std::unique_ptr<TCODConsole> con;
-        const bool read = waitUntil(
-            [&] {
-                if (!fs::exists(file)) return false;
-                con = std::make_unique<TCODConsole>(COLS, ROWS);
-                return con->loadApf(file.c_str());
-            },
-            5.0);
-        return read ? std::move(con) : nullptr;
-    }
-    bool waitForDump(const std::string& text, bool shown = true) {
-        return waitUntil(
-            [&] {
-                auto con = dump();
-                return con && consoleShows(*con, text) == shown;
-            },
-            20.0);
+        ASSERT_TRUE(waitForText(LEVEL_SHOWN)) << "the first level never started";
     }
     // Outdoors: '?' opens the help and Escape closes it, however the '?' is typed (each closing seen
     // to its end: the help shrinks to its label and the pause fades out).
@@ -368,9 +329,9 @@ TEST_F(InputWindowTest, TheDungeonTakesLeftAltLettersAndTheHelpKeyHoweverTyped) 
     for (const char* typed : HELP_KEYS) {
         SCOPED_TRACE(typed);
         x.run(typed);
-        EXPECT_TRUE(waitForDump("Help menu"));
+        EXPECT_TRUE(waitForText("Help menu"));
         x.key("Escape");
-        EXPECT_TRUE(waitForDump("Help menu", false));
+        EXPECT_TRUE(waitForText("Help menu", false));
     }
     quitWithAltF4();
 }
@@ -398,7 +359,7 @@ TEST_F(InputWindowTest, APageEndsOnlyOnAKeyMadeWhileItShows) {
         EXPECT_TRUE(titleShown(*s)) << "the page ended on a key pressed before it showed";
     }
     x.key("x");
-    EXPECT_TRUE(waitForDump(LEVEL_SHOWN)) << "a key typed on the page did not end it";
+    EXPECT_TRUE(waitForText(LEVEL_SHOWN)) << "a key typed on the page did not end it";
     quitWithAltF4();
 }
 

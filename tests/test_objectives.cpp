@@ -19,7 +19,8 @@ using Titles = std::vector<std::string>;
 
 const char* const HINT = "Press 'o' to open the objectives screen";
 
-struct Spec {
+// An objective as the scripts define it.
+struct ObjectiveDef {
     const char* title;
     const char* activation;  // null: no script
     const char* success;
@@ -39,7 +40,9 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 class ObjectivesTest : public UiTest {
 protected:
     Objectives& objectives() { return mode->gui.objectives; }
-    void add(const Spec& s) { objectives().addObjective(new Objective(s.title, "", s.activation, s.success, s.main)); }
+    void add(const ObjectiveDef& s) {
+        objectives().addObjective(new Objective(s.title, "", s.activation, s.success, s.main));
+    }
     // One call of the window's update long enough for exactly one cycle.
     void cycle() { update(Objectives::CYCLE); }
     void update(float elapsed) {
@@ -68,7 +71,7 @@ protected:
 
 struct CycleCase {
     const char* name;
-    std::vector<Spec> objectives;
+    std::vector<ObjectiveDef> objectives;
     int cycles;
     Titles pending, active, succeeded, failed;
     std::vector<std::string> lines;  // what the objectives logged, in order
@@ -83,7 +86,7 @@ class ObjectiveCycleTest : public ObjectivesTest, public ::testing::WithParamInt
 TEST_P(ObjectiveCycleTest, ListsAndLogAfterTheCycles) {
     const CycleCase& c = GetParam();
     cycle();  // starts the clock afresh, with nothing to run yet
-    for (const Spec& s : c.objectives) add(s);
+    for (const ObjectiveDef& s : c.objectives) add(s);
     for (int i = 0; i < c.cycles; ++i) cycle();
     const Objectives& o = objectives();
     EXPECT_EQ(titles(o.pending), c.pending);

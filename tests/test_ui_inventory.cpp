@@ -5,6 +5,7 @@
 // the level (the sanitizer build checks that nothing leaks and nothing is deleted twice).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -262,7 +263,7 @@ TEST_F(InventoryTest, CombinationTakesTheSlotUnitsAndDisassemblyGivesThemBack) {
     ASSERT_EQ(w.itemOnRow(1), rock);
     const int x = rowX(w);
     pressAndMove(x, rowY(w, 0), x, rowY(w, 1));
-    EXPECT_TRUE(w.dragging);
+    EXPECT_TRUE(w.isDragging());
     EXPECT_EQ(w.dragSource, sticks);
     EXPECT_EQ(w.combinationTarget, rock);
     ASSERT_TRUE(w.resultPreview);
@@ -284,7 +285,7 @@ TEST_F(InventoryTest, CombinationTakesTheSlotUnitsAndDisassemblyGivesThemBack) {
         EXPECT_EQ(entriesOf(player().inventory, part), 0) << "a part is not carried as well";
         EXPECT_EQ(part->owner, nullptr);
     }
-    EXPECT_FALSE(w.dragging);
+    EXPECT_FALSE(w.isDragging());
     EXPECT_EQ(w.dragSource, nullptr);
 
     w.runActionOnItem(ITEM_ACTION_DISASSEMBLE, made);
@@ -390,7 +391,7 @@ TEST_F(InventoryTest, DraggedOutTheItemIsThrownOneUnitAtATime) {
         Inventory& w = gui().inventory;
         const int tx = PLAYER_X + c.dx, ty = PLAYER_Y + c.dy;
         pressAndMove(rowX(w), rowY(w, 0), aimX(tx), aimY(ty), 4);
-        EXPECT_TRUE(w.outside);
+        EXPECT_TRUE(w.isOutside());
         EXPECT_FALSE(rowShows(w.rect.y, "Inventory")) << "hidden while thrown";
         EXPECT_EQ(platform::rootConsole().getChar(aimX(tx), aimY(ty) - 1), '/') << "the item above the mouse";
         const size_t before = level().items.size();
@@ -424,11 +425,11 @@ TEST_F(InventoryTest, MenuThrowFollowsTheMouseUntilAClick) {
     rightFrame(x, y, true);
     rightFrame(x, y + 3, true);  // "Use", "Drop", "Throw"
     rightFrame(x, y + 3, false);
-    EXPECT_TRUE(w.throwing);
+    EXPECT_TRUE(w.isThrowing());
     const int tx = PLAYER_X + 4, ty = PLAYER_Y;
     mouseFrame(aimX(tx), aimY(ty), false);
     mouseFrame(aimX(tx), aimY(ty), false);
-    EXPECT_TRUE(w.outside);
+    EXPECT_TRUE(w.isOutside());
     EXPECT_TRUE(w.isActive()) << "no click yet";
     mouseFrame(aimX(tx), aimY(ty), false, true);
     EXPECT_FALSE(w.isActive());
@@ -442,7 +443,7 @@ TEST_F(InventoryTest, RightButtonCancelsAThrowAndTheItemStays) {
     openInventory();
     Inventory& w = gui().inventory;
     pressAndMove(rowX(w), rowY(w, 0), aimX(PLAYER_X + 5), aimY(PLAYER_Y), 4);
-    ASSERT_TRUE(w.outside);
+    ASSERT_TRUE(w.isOutside());
     TCOD_mouse_t m{};
     m.cx = aimX(PLAYER_X + 5);
     m.cy = aimY(PLAYER_Y);
@@ -450,12 +451,116 @@ TEST_F(InventoryTest, RightButtonCancelsAThrowAndTheItemStays) {
     m.rbutton = true;
     platform::pushEvent(TCOD_EVENT_MOUSE_PRESS, TCOD_key_t{}, m);
     frame();
-    EXPECT_FALSE(w.dragging);
-    EXPECT_FALSE(w.outside);
+    EXPECT_FALSE(w.isDragging());
+    EXPECT_FALSE(w.isOutside());
     mouseFrame(m.cx, m.cy, false, true);
     EXPECT_TRUE(w.isActive());
     EXPECT_EQ(carried(*potion), 1);
 }
+
+// ---- the left button's hold, step by step ----
+
+namespace {
+
+// One frame of the mouse each, on the first item row unless said otherwise.
+enum class Step {
+    PRESS,          // the left button goes down on the row
+    RELEASE,        // the left button comes up where the mouse is (a click)
+    HOLD_ON_ROW1,   // held, moved onto the second item
+    HOLD_OFF_ROWS,  // held, moved inside the window below the items
+    HOLD_OUT,       // held, moved out of the window (two frames: the drag sees where it was)
+    RIGHT_TOO,      // the right button too, the left still held, where the mouse is
+    MENU_THROW,     // the right button held on the row, then released on the menu's "Throw"
+    RIGHT_ALONE,    // the right button alone, where the mouse is
+    CLOSE,          // the window closes; a frame with the left button still held
+    NEW_LISTS,      // the window reads its holder again, as after an action
+};
+
+struct HoldCase {
+    const char* name;
+    std::vector<Step> steps;
+    Inventory::Hold hold;
+    bool menuOpen;
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+using H = Inventory::Hold;
+using S = Step;
+
+// clang-format off
+const HoldCase HOLD_CASES[] = {
+    {"a press on a row",                       {S::PRESS},                                   H::PRESSED,  false},
+    {"a press released where it went down",    {S::PRESS, S::RELEASE},                       H::IDLE,     false},
+    {"a press moved onto another row",         {S::PRESS, S::HOLD_ON_ROW1},                  H::DRAGGING, false},
+    {"a drag released below the items",        {S::PRESS, S::HOLD_OFF_ROWS, S::RELEASE},     H::IDLE,     false},
+    {"a drag the right button cancels",        {S::PRESS, S::HOLD_ON_ROW1, S::RIGHT_TOO},    H::IDLE,     false},
+    {"a drag out of the window",               {S::PRESS, S::HOLD_OUT},                      H::OUTSIDE,  false},
+    {"the menu beside a press not yet moved",  {S::PRESS, S::RIGHT_TOO},                     H::PRESSED,  true},
+    {"the menu's throw",                       {S::MENU_THROW},                              H::THROWING, false},
+    {"a throw the right button cancels",       {S::MENU_THROW, S::RIGHT_ALONE},              H::IDLE,     false},
+    {"a drag the window's closing forgets",    {S::PRESS, S::HOLD_ON_ROW1, S::CLOSE},        H::IDLE,     false},
+    {"a drag new lists take back to a press",  {S::PRESS, S::HOLD_ON_ROW1, S::NEW_LISTS},    H::PRESSED,  false},
+    {"a menu new lists close",                 {S::PRESS, S::RIGHT_TOO, S::NEW_LISTS},       H::PRESSED,  false},
+};
+// clang-format on
+
+}  // namespace
+
+class InventoryHoldTest : public InventoryTest, public ::testing::WithParamInterface<HoldCase> {
+protected:
+    void buttons(int cx, int cy, bool left, bool right) {
+        TCOD_mouse_t m{};
+        m.cx = cx;
+        m.cy = cy;
+        m.lbutton = left;
+        m.rbutton = right;
+        platform::pushEvent(TCOD_EVENT_MOUSE_PRESS, TCOD_key_t{}, m);
+        frame();
+    }
+};
+
+TEST_P(InventoryHoldTest, EachStepLeadsToItsState) {
+    const HoldCase& c = GetParam();
+    carry(*branch, 3);
+    carry(*stone);
+    openInventory();
+    Inventory& w = gui().inventory;
+    int x = rowX(w), y = rowY(w, 0);
+    for (Step step : c.steps) {
+        switch (step) {
+            case S::PRESS: mouseFrame(x = rowX(w), y = rowY(w, 0), true); break;
+            case S::RELEASE: mouseFrame(x, y, false, true); break;
+            case S::HOLD_ON_ROW1: mouseFrame(x, y = rowY(w, 1), true); break;
+            case S::HOLD_OFF_ROWS: mouseFrame(x, y = rowY(w, 6), true); break;
+            case S::HOLD_OUT:
+                mouseFrame(x = aimX(PLAYER_X + 5), y = aimY(PLAYER_Y), true);
+                mouseFrame(x, y, true);
+                break;
+            case S::RIGHT_TOO: buttons(x, y, true, true); break;
+            case S::MENU_THROW: {
+                const std::vector<ItemActionId> entries = w.menuEntries(w.itemOnRow(0));
+                const int entry = (int)(std::find(entries.begin(), entries.end(), ITEM_ACTION_THROW) - entries.begin());
+                ASSERT_LT(entry, (int)entries.size());
+                mouseFrame(x = rowX(w), y = rowY(w, 0), false);
+                rightFrame(x, y, true);
+                rightFrame(x, y + 1 + entry, true);
+                rightFrame(x, y + 1 + entry, false);
+                break;
+            }
+            case S::RIGHT_ALONE: buttons(x, y, false, true); break;
+            case S::CLOSE:
+                mode->openCloseInventory();
+                mouseFrame(x, y, true);
+                break;
+            case S::NEW_LISTS: w.initialize(&player()); break;
+        }
+    }
+    EXPECT_EQ(w.hold, c.hold);
+    EXPECT_EQ(w.menuOpen, c.menuOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, InventoryHoldTest, ::testing::ValuesIn(HOLD_CASES));
 
 TEST_F(InventoryTest, ReleasedOnThePlayersCellThePileIsDroppedWhole) {
     carry(*arrow, 3);

@@ -114,12 +114,12 @@ namespace {
 
 const int HOST_X = 10, HOST_Y = 5;
 const int VIEW_TOP = 3;     // console row of the list view
-const int VIEW_WIDTH = 20;  // its scroll bar is in columns 18 and 19
+const int LIST_WIDTH = 20;  // its scroll bar is in columns 18 and 19
 
 // A window holding a button on row 0, tabs on row 1 and a list view from row 3.
 class WidgetHost : public Dialog {
 public:
-    WidgetHost(Scrollable* lines, int viewHeight) : scroller(lines, VIEW_WIDTH, viewHeight, false) {
+    WidgetHost(Scrollable* lines, int viewHeight) : scroller(lines, LIST_WIDTH, viewHeight, false) {
         rect.x = HOST_X;
         rect.y = HOST_Y;
         rect.w = 30;
@@ -179,7 +179,7 @@ protected:
         UiTest::TearDown();
     }
     std::vector<int> view() const {
-        return shownRows(platform::rootConsole(), HOST_X, HOST_Y + VIEW_TOP, VIEW_WIDTH - 2, window->scroller.height);
+        return shownRows(platform::rootConsole(), HOST_X, HOST_Y + VIEW_TOP, LIST_WIDTH - 2, window->scroller.height);
     }
     static std::vector<int> range(int from, int to) {
         std::vector<int> v;
@@ -222,13 +222,13 @@ TEST_F(WidgetTest, ContentThatFitsIgnoresKeysAndShowsNoThumb) {
     EXPECT_EQ(view(), (std::vector<int>{0, 1, 2, -1, -1, -1, -1, -1, -1, -1}));
     keyFrame(TCOD_EVENT_KEY_PRESS, TCODK_UP);
     EXPECT_EQ(window->scroller.scrollOffset, 0);
-    const TCODColor bar = platform::rootConsole().getCharBackground(HOST_X + VIEW_WIDTH - 1, HOST_Y + VIEW_TOP);
+    const TCODColor bar = platform::rootConsole().getCharBackground(HOST_X + LIST_WIDTH - 1, HOST_Y + VIEW_TOP);
     EXPECT_EQ(bar, TCODColor::black);
 }
 
 TEST_F(WidgetTest, DraggingTheThumbToTheTopShowsTheFirstLinesAndBelowTheViewTheLast) {
     host(20, 10);
-    const int barX = HOST_X + VIEW_WIDTH - 1, viewY = HOST_Y + VIEW_TOP;
+    const int barX = HOST_X + LIST_WIDTH - 1, viewY = HOST_Y + VIEW_TOP;
     // The thumb covers rows 4 to 9 of the view; the mouse on it lights it.
     mouseFrame(barX, viewY + 6, false);
     EXPECT_TRUE(window->scroller.scrollbarFocus);
@@ -255,7 +255,7 @@ TEST_F(WidgetTest, DraggingTheThumbToTheTopShowsTheFirstLinesAndBelowTheViewTheL
 
 TEST_F(WidgetTest, PressingBesideTheThumbStartsNoDrag) {
     host(20, 10);
-    const int barX = HOST_X + VIEW_WIDTH - 1, viewY = HOST_Y + VIEW_TOP;
+    const int barX = HOST_X + LIST_WIDTH - 1, viewY = HOST_Y + VIEW_TOP;
     mouseFrame(barX, viewY + 1, true);  // on the bar, above the thumb
     mouseFrame(barX, viewY - 10, true);
     EXPECT_FALSE(window->scroller.scrollbarDrag);

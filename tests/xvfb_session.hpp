@@ -22,15 +22,7 @@
 #include <thread>
 #include <vector>
 
-// Looks every few milliseconds until the state holds; false when the time runs out first.
-inline bool waitUntil(const std::function<bool()>& holds, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        if (holds()) return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+#include "wait_until.hpp"
 
 struct ScreenPicture {
     int width = 0, height = 0;

@@ -12,6 +12,7 @@
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
+#include "util_bounce.hpp"
 #include "util_view.hpp"
 
 float Entity::fastInvSqrt(float x) {
@@ -97,29 +98,8 @@ void DynamicEntity::bounceAt(int bx, int by, float lx, float ly, float bounce) {
     y = ly;
     speed *= bounce;
     if (bounce == 0.0f) return;
-    // Cell offsets, not the difference of positions: from a fractional start (2.7 into a wall
-    // at 3) the offset is still one cell.
-    int ddx = bx - (int)lx, ddy = by - (int)ly;
-    if (ddx == 0) {
-        dy = -dy;
-    } else if (ddy == 0) {
-        dx = -dx;
-    } else {
-        const TCODMap* map = gameEngine->dungeon->map;
-        bool a = map->isWalkable(bx, (int)ly);
-        bool b = map->isWalkable((int)lx, by);
-        if (!a && b) {
-            dx = -dx;
-        } else if (a && !b) {
-            dy = -dy;
-        } else if (!a && !b) {
-            dx = -dx;
-            dy = -dy;
-        } else {
-            // An outside corner: turn away along the smaller component (both when equal).
-            float adx = std::fabs(dx), ady = std::fabs(dy);
-            if (adx >= ady) dy = -dy;
-            if (ady >= adx) dx = -dx;
-        }
-    }
+    // Cells, not the difference of positions: from a fractional start (2.7 into a wall at 3) the
+    // step is still one cell.
+    const TCODMap* map = gameEngine->dungeon->map;
+    reflectAtWall(*map, (int)lx, (int)ly, bx, by, dx, dy, turnAtCornerByDirection);
 }

@@ -131,7 +131,7 @@ bool GameEngine::leftAltLetter(const TCOD_key_t& k, char letter) {
 
 void GameEngine::startFrame(float dt, const TCOD_key_t& k) {
     static const TCODColor flashColor = config.getColorProperty("config.display.flashColor");
-    static const bool debug = config.getBoolProperty("config.debug");
+    const bool debug = debugEnabled();
     const float delay = flashDelay();
 
     elapsed = platform::getElapsedMilli() / 1000.0f;

@@ -89,7 +89,7 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
     finalizeMap(level > 0, true);
     placeBakedLights();
     bakeLights();
-    if (config.getBoolProperty("config.debug")) saveMap((int)gameEngine->player->x, (int)gameEngine->player->y);
+    if (debugEnabled()) saveMap((int)gameEngine->player->x, (int)gameEngine->player->y);
 }
 
 void Dungeon::getRandomPositionInCorner(int xFar, int yFar, int* x, int* y) {

@@ -16,6 +16,7 @@
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_creature.hpp"
+#include "util_bounce.hpp"
 #include "util_random.hpp"
 
 Particle::Particle(const ParticleType* type) : type(type) {
@@ -55,29 +56,11 @@ bool Particle::update(float dt) {
 
 void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
     const TCODMap* map2x = gameEngine->dungeon->map2x;
-    const int ddx = nsx - osx, ddy = nsy - osy;
-    if (ddx == 0) {
-        dy = -dy;
-    } else if (ddy == 0) {
-        dx = -dx;
-    } else {
-        const bool a = map2x->isWalkable(nsx, osy);
-        const bool b = map2x->isWalkable(osx, nsy);
-        if (!a && b) {
-            dx = -dx;
-        } else if (a && !b) {
-            dy = -dy;
-        } else if (!a && !b) {
-            dx = -dx;
-            dy = -dy;
-        } else {
-            // An outside corner: reverse the axis along which the blocked sub-cell lies farther.
-            const float ex = std::fabs(nsx + 0.5f - 2 * ox);
-            const float ey = std::fabs(nsy + 0.5f - 2 * oy);
-            if (ex >= ey) dx = -dx;
-            if (ey >= ex) dy = -dy;
-        }
-    }
+    // In sub-cells: from the old position to the centre of the blocked sub-cell.
+    const float acrossX = std::fabs(nsx + 0.5f - 2 * ox);
+    const float acrossY = std::fabs(nsy + 0.5f - 2 * oy);
+    reflectAtWall(*map2x, osx, osy, nsx, nsy, dx, dy,
+                  [&](float& x, float& y) { turnAtCornerByOffset(acrossX, acrossY, x, y); });
 }
 
 HDRColor Particle::getColor() const {

@@ -52,6 +52,7 @@
 
 #include "bench_timing.hpp"
 #include "platform.hpp"
+#include "wait_until.hpp"
 
 namespace {
 
@@ -85,17 +86,6 @@ std::string gameExecutable() {
 }
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
-// Looks every few milliseconds until the state holds; false when the time runs out first.
-bool waitUntil(const std::function<bool()>& holds, double seconds) {
-    const Clock::time_point end =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (;;) {
-        if (holds()) return true;
-        if (Clock::now() > end) return false;
-        sleepFor(0.05);
-    }
-}
 
 int64_t monotonicNs() {
     timespec now;
@@ -471,7 +461,7 @@ SceneFacts deepestLevel(Player& player, const GameFolder& folder) {
     SceneFacts facts;
     const int nbLevels = intSetting(folder, "int nbLevels = ");
     auto built = [&](int level) {
-        char name[16];
+        char name[32];
         snprintf(name, sizeof name, "cave%02d.png", level);
         return fs::exists(folder.path(name));
     };

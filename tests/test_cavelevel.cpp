@@ -171,8 +171,8 @@ TEST_F(CaveLevelTest, EveryDepthJoinsStartAndStairsByAPathOfAThirdOfTheWidth) {
             const int px = (int)mode.player->x, py = (int)mode.player->y;
             ASSERT_TRUE(d.map->isWalkable(px, py));
             ASSERT_TRUE(d.map->isWalkable(d.stairsX, d.stairsY));
-            EXPECT_TRUE(joined(d.map, px, py, d.stairsX, d.stairsY));
-            TCODPath path(d.map, 1.41f);
+            EXPECT_TRUE(joined(d.map.get(), px, py, d.stairsX, d.stairsY));
+            TCODPath path(d.map.get(), 1.41f);
             ASSERT_TRUE(path.compute(px, py, d.stairsX, d.stairsY));
             EXPECT_GE(path.size(), d.width / 3);
             EXPECT_TRUE(d.lights.empty());
@@ -216,7 +216,7 @@ TEST_F(CaveLevelTest, RegenerationGivesUpOnTinyLevelsWithStartAndStairsStillJoin
             const int px = (int)mode.player->x, py = (int)mode.player->y;
             ASSERT_TRUE(d.map->isWalkable(px, py));
             ASSERT_TRUE(d.map->isWalkable(d.stairsX, d.stairsY));
-            EXPECT_TRUE(joined(d.map, px, py, d.stairsX, d.stairsY));
+            EXPECT_TRUE(joined(d.map.get(), px, py, d.stairsX, d.stairsY));
         }
     }
     EXPECT_GT(ModusError::errors().size(), errorsBefore) << "some tiny level fell back to the farthest stairs";

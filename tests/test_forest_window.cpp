@@ -93,7 +93,7 @@ TEST_F(ForestWindowTest, CanopyOpensRoundThePlayer) {
     frame();
     const std::vector<TCODColor> covered = groundImage();
     // The same frame without tree tops, to tell what the canopy hides.
-    TCODImage* canopy = mode->dungeon->canopy;
+    TCODImage* canopy = mode->dungeon->canopy.get();
     const int w2 = 2 * ForestTestMode::WIDTH, h2 = 2 * ForestTestMode::HEIGHT;
     std::vector<TCODColor> saved;
     for (int sy = 0; sy < h2; ++sy)

@@ -105,7 +105,7 @@ void DynamicEntity::bounceAt(int bx, int by, float lx, float ly, float bounce) {
     } else if (ddy == 0) {
         dx = -dx;
     } else {
-        const TCODMap* map = gameEngine->dungeon->map;
+        const TCODMap* map = gameEngine->dungeon->map.get();
         bool a = map->isWalkable(bx, (int)ly);
         bool b = map->isWalkable((int)lx, by);
         if (!a && b) {

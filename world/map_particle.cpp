@@ -54,7 +54,7 @@ bool Particle::update(float dt) {
 }
 
 void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
-    const TCODMap* map2x = gameEngine->dungeon->map2x;
+    const TCODMap* map2x = gameEngine->dungeon->map2x.get();
     const int ddx = nsx - osx, ddy = nsy - osy;
     if (ddx == 0) {
         dy = -dy;

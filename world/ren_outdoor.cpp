@@ -42,7 +42,7 @@ void OutdoorRenderer::renderSubcells() {
     if (!level || !player) return;
     TCODImage* ground = game->ground.get();
     LightMap* lightMap = game->lightMap.get();
-    const CloudBox* clouds = level->cloudBox;
+    const CloudBox* clouds = level->cloudBox.get();
     const TCOD_MapCell* subMap = level->map2x->data->cells;
 
     const float range = playerFovRange();
@@ -106,7 +106,7 @@ void OutdoorRenderer::renderSubcells() {
     lightMap->applyToImageOutdoor(ground);
 
     // Tree tops and roofs, open round the player and over the building the player is in.
-    if (TCODImage* canopyImage = level->canopy) {
+    if (TCODImage* canopyImage = level->canopy.get()) {
         const Cell* under = level->getCell((int)player->x, (int)player->y);
         const Building* building = under ? under->building : nullptr;
         const TCODColor& ambient = level->ambient;

@@ -234,8 +234,6 @@ void Game::termLevel() {
     for (auto& list : Creature::creatureByType) list.clear();
     boss = CreatureWatch();
     if (player) player->termLevel();
-    for (Particle* p : particles) delete p;
-    for (Particle* p : particlesToAdd) delete p;
     particles.clear();
     particlesToAdd.clear();
     dungeon.reset();

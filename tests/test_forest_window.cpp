@@ -134,7 +134,7 @@ TEST_F(ForestWindowTest, LakeRipplesOnceARippleStarts) {
     mode->cloudsMove = false;
     frame(0.04f);
     // Without its fish, whose pixels shimmer as they swim: only the waves change the water.
-    for (WaterZone* zone : mode->rippleManager->getZones()) {
+    for (const auto& zone : mode->rippleManager->getZones()) {
         if (!zone->shoal) continue;
         const std::vector<Fish*> fish = zone->shoal->fish;
         for (Fish* f : fish) {

@@ -185,10 +185,10 @@ TEST_F(RendererTest, EmberInAnUnlitCorridorShows) {
     type.startColor = HDRColor(255, 128, 0);
     type.endColor = HDRColor(64, 0, 0);
     type.duration = 1.0f;
-    auto* ember = new Particle(&type);
+    auto ember = std::make_unique<Particle>(&type);
     ember->x = 20.5f;
     ember->y = 10.5f;
-    mode->addParticle(ember);
+    mode->addParticle(std::move(ember));
 
     indoor.renderSubcells();
 

@@ -101,7 +101,7 @@ void OutdoorRenderer::renderSubcells() {
     level->renderSubcellCreatures(lightMap);
     if (game->rippleManager) game->rippleManager->renderRipples(ground);
     level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
-    for (const Particle* p : game->particles) p->render(lightMap);
+    for (const auto& p : game->particles) p->render(lightMap);
     level->renderItems(lightMap, true);
     lightMap->applyToImageOutdoor(ground);
 

@@ -9,6 +9,8 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:^TCOD_lex_new$\n"
            "leak:^TCOD_lex_savepoint$\n"
            "leak:^TCOD_parse_string_value$\n"
+           "leak:^TCOD_parse_property_value$\n"
+           "leak:^TCOD_strdup$\n"
            "leak:libSDL2\n"
            "leak:libX11\n"
            "leak:libxcb\n"

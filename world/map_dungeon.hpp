@@ -38,6 +38,7 @@ public:
     std::vector<Creature*> creatures;            // every creature but the player, owned
     std::vector<Creature*> corpses;              // owned
     std::vector<Light*> lights;                  // lights of its items and creatures, not owned
+    std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;

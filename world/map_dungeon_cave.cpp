@@ -233,7 +233,8 @@ void Dungeon::placeBakedLights() {
     TCODRandom* random = defaultRandom();
     // The draws come in a fixed order: noise offset (in the constructor), two jitters, radius.
     auto addLight = [&](float lx, float ly) {
-        Light* light = new Light();
+        bakedLights.push_back(std::make_unique<Light>());
+        Light* light = bakedLights.back().get();
         const int j1 = random->getInt(-20, 20);
         const int j2 = random->getInt(-20, 20);
         light->radius = (float)random->getInt(10, 40);
@@ -271,9 +272,8 @@ void Dungeon::bakeLights() {
             }
         }
     }
-    // These lights belong to the level alone (no item or creature holds them).
-    for (Light* light : lights) delete light;
     lights.clear();
+    bakedLights.clear();
 }
 
 bool Dungeon::saveMap(int px, int py) {

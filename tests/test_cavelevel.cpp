@@ -413,6 +413,20 @@ TEST_F(CaveLevelTest, FirstLevelLightsTakeTheStartColour) {
     level->bakeLights();
 }
 
+// Regression for the baked lights leaking with a level deleted before it baked them: the level holds
+// them from the moment they are placed. Under LeakSanitizer the leak failed the run.
+TEST_F(CaveLevelTest, LevelDeletedBeforeBakingTakesItsPlacedLightsAlong) {
+    draw(std::vector<std::string>(20, std::string(20, '.')));
+    level->computeSpawnSources();
+    seed(8);
+    level->placeBakedLights();
+    ASSERT_EQ(level->lights.size(), 3u);
+    ASSERT_EQ(level->bakedLights.size(), level->lights.size());
+    for (size_t i = 0; i < level->lights.size(); ++i) EXPECT_EQ(level->lights[i], level->bakedLights[i].get());
+    mode.dungeon.reset();
+    level = nullptr;
+}
+
 // ---- the level's lights ----
 
 TEST_F(CaveLevelTest, RenderedLightsWidenOnlyTheBoundsAskedFor) {

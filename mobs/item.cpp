@@ -105,7 +105,6 @@ Item::Item(float x, float y, const ItemType& type)
 
 Item::~Item() {
     for (Item* member : stack) delete member;
-    for (Item* part : components) delete part;
 }
 
 Item* Item::getItem(const ItemType* kind, float x, float y, bool withComponents) {
@@ -285,10 +284,10 @@ Item* Item::removeFromContainer(int n) {
     return taken;
 }
 
-void Item::addComponent(Item* part) {
+void Item::addComponent(std::unique_ptr<Item> part) {
     if (!part) return;
-    components.push_back(part);
     if (!part->adjective.empty() && adjective.empty()) adjective = part->adjective;
+    components.push_back(std::move(part));
 }
 
 void Item::generateComponents() {
@@ -305,7 +304,7 @@ void Item::generateComponents() {
             if (budget <= 0) continue;
             --budget;
         }
-        addComponent(getItem(slot.type, x, y, true));
+        addComponent(std::unique_ptr<Item>(getItem(slot.type, x, y, true)));
     }
 }
 

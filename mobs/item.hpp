@@ -62,7 +62,7 @@ public:
     int ch;                          // glyph; doors change theirs
     // Members of a soft stack, or the contents of a container (one list serves both); owned.
     std::vector<Item*> stack;
-    std::vector<Item*> components;  // the parts it was made of, owned
+    std::vector<std::unique_ptr<Item>> components;  // the parts it was made of
     float life = 0.0f;              // seconds before ageing; 0 without ageing
     int phase = IDLE;
     float phaseTimer = 0.0f;  // seconds left in the phase
@@ -87,7 +87,7 @@ public:
     Item(float x, float y, const ItemType& type);
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
-    // Deletes its light, its stack and its components.
+    // Deletes its stack (its light and components go with it).
     virtual ~Item();
 
     // A new item of the kind at (x, y), with the components of its recipe when asked; null for a
@@ -141,8 +141,8 @@ public:
     bool hasRoom() const;
     // Out of its container; null when it is in none.
     Item* removeFromContainer(int count);
-    // Takes the part as a component (owned); the item takes the part's adjective when it has none.
-    void addComponent(Item* part);
+    // Takes the part as a component; the item takes the part's adjective when it has none.
+    void addComponent(std::unique_ptr<Item> part);
     // New items for the component slots of the kind's recipe: every component slot, and optional
     // ones while the class allows (one per class level). Nothing without a recipe.
     void generateComponents();

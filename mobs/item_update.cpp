@@ -132,13 +132,13 @@ void Item::explode(bool bounce) {
     const float back = std::atan2(-dy, -dx);
     const float spread = bounce ? BOUNCE_SPREAD : PI;
     for (int i = 0; i < explosion->particleCount && gameEngine; ++i) {
-        auto* p = new Particle(&explosion->particle);
+        auto p = std::make_unique<Particle>(&explosion->particle);
         p->x = x;
         p->y = y;
         const float angle = back + defaultRandom()->getFloat(-spread, spread);
         p->dx = std::cos(angle);
         p->dy = std::sin(angle);
-        gameEngine->addParticle(p);
+        gameEngine->addParticle(std::move(p));
     }
     if (light && (light->flags & LIGHT_DIFFUSE) && currentLevel()) {
         const float reach =

@@ -70,8 +70,8 @@ bool Friend::update(float elapsed) {
     } else if (hungerSaid && chatTimer > OBJECTIVE_DELAY && !objectiveGiven) {
         objectiveGiven = true;
         if (gameEngine)
-            gameEngine->gui.objectives.addObjective(
-                new Objective(FOOD_OBJECTIVE_TITLE, FOOD_OBJECTIVE_DESCRIPTION, nullptr, FOOD_OBJECTIVE_SCRIPT));
+            gameEngine->gui.objectives.addObjective(std::make_unique<Objective>(
+                FOOD_OBJECTIVE_TITLE, FOOD_OBJECTIVE_DESCRIPTION, nullptr, FOOD_OBJECTIVE_SCRIPT));
     }
     return Creature::update(elapsed);
 }

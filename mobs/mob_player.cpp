@@ -447,7 +447,7 @@ bool Player::setPath(int tx, int ty, bool limit) {
     static const int maxPathFinding = config.getIntProperty("config.creatures.player.maxPathFinding");
     Dungeon* level = gameEngine->dungeon.get();
     if (!level->getCell(tx, ty)) return false;
-    const TCODMap* map = level->map;
+    const TCODMap* map = level->map.get();
     const int px = (int)x, py = (int)y;
     if (!map->isWalkable(tx, ty)) {
         if (tx < level->width - 1 && px - tx > 0 && map->isWalkable(tx + 1, ty)) tx++;

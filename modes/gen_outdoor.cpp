@@ -153,7 +153,7 @@ void growOutdoorGround(Dungeon* level, TCODRandom* random, TCODNoise* noise, con
             if (cell->terrain == TERRAIN_WOODEN_FLOOR) continue;
             float f[2] = {x * NOISE_STEP_X, y * noiseScaleY};
             const float n = noise->getFbm(f, LAYER_OCTAVES);
-            const float h = std::min(KIND_SPAN * Dungeon::getHeight(level->heightMap, x, y), LAST_KIND);
+            const float h = std::min(KIND_SPAN * Dungeon::getHeight(level->heightMap.get(), x, y), LAST_KIND);
             const int lowerKind = (int)h;
             const float t = h - lowerKind;
             const int upperKind = h > lowerKind ? lowerKind + 1 : lowerKind;

@@ -173,15 +173,15 @@ void Brandwick::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) 
 }
 
 void Brandwick::addObjectives() {
-    auto* find = new Objective(
+    auto find = std::make_unique<Objective>(
         FIND_VILLAGE, "They must be hiding in this forest. Find the village. It must be destroyed!", nullptr,
         "local x=creaturePos('player')if x > cityWallX then    addObjectiveStep('As expected, their laughable "
         "village was hidden deep in the woods. Now there\\'s only one thing to do... Burn them all!')   "
         "closeObjective(true)\tactivateObjective('Kill the village head')end ",
         false);
     if (find->successScript) find->successScript->setFloatVariable("cityWallX", (float)cityWallX);
-    gui.objectives.addObjective(find);
-    gui.objectives.addObjective(new Objective(
+    gui.objectives.addObjective(std::move(find));
+    gui.objectives.addObjective(std::make_unique<Objective>(
         KILL_HEAD, "The old man is probably in the village! Find him and turn him into ashes.", "",
         "local l=creatureLife('village head')if l == nil or l <= 0 then    addObjectiveStep('The old fool! His weak "
         "powers were not match...')   closeObjective(true)end ",

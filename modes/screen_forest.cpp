@@ -168,7 +168,7 @@ void ForestScreen::onActivate() {
     companion = Creature::getCreature(CREATURE_ZOZOZ);
 
     if (Item* knife = Item::getRandomWeapon("knife", 0)) {
-        if (Item* emerald = Item::getItem("emerald", 0.0f, 0.0f, false)) knife->addComponent(emerald);
+        knife->addComponent(std::unique_ptr<Item>(Item::getItem("emerald", 0.0f, 0.0f, false)));
         knife->name = "emerald pocketknife";
         knife->article = Item::ARTICLE_AN;
         player->addToInventory(knife);

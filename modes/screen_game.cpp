@@ -192,7 +192,8 @@ void Game::onActivate() {
     if (Item* wand = Item::getItem("wand", 0.0f, 0.0f, false)) player->equip(player->addToInventory(wand));
     addPermanentCondition(*player, ConditionType::REGEN_MANA, REGEN_MANA_PER_SECOND);
     addPermanentCondition(*player, ConditionType::HEAL, HEAL_PER_SECOND);
-    gui.objectives.addObjective(new Objective(OBJECTIVE_TITLE, OBJECTIVE_TEXT, nullptr, OBJECTIVE_SUCCESS, true));
+    gui.objectives.addObjective(
+        std::make_unique<Objective>(OBJECTIVE_TITLE, OBJECTIVE_TEXT, nullptr, OBJECTIVE_SUCCESS, true));
 }
 
 void Game::initLevel() {
@@ -234,8 +235,6 @@ void Game::termLevel() {
     for (auto& list : Creature::creatureByType) list.clear();
     boss = CreatureWatch();
     if (player) player->termLevel();
-    for (Particle* p : particles) delete p;
-    for (Particle* p : particlesToAdd) delete p;
     particles.clear();
     particlesToAdd.clear();
     dungeon.reset();

@@ -175,7 +175,7 @@ void Craft::create() {
         if (whole || taken == ingredient) ingredients.erase(ingredients.begin() + (long)i);
         else ++i;
         if (!taken) continue;
-        if (slot->isComponent) made->addComponent(taken);
+        if (slot->isComponent) made->addComponent(std::unique_ptr<Item>(taken));
         else delete taken;
     }
     if (gameEngine) gameEngine->gui.log.info("You created %s", result->aName().c_str());

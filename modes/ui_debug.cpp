@@ -109,8 +109,8 @@ void MapDebugger::drawPixels() {
                     c = TCODColor(channel(l.r), channel(l.g), channel(l.b));
                     break;
                 }
-                case MAP_HEIGHT: c = grey(Dungeon::getHeight(level->heightMap, sx, sy)); break;
-                case MAP_SHADOW_HEIGHT: c = grey(Dungeon::getHeight(level->shadowHeight, sx, sy)); break;
+                case MAP_HEIGHT: c = grey(Dungeon::getHeight(level->heightMap.get(), sx, sy)); break;
+                case MAP_SHADOW_HEIGHT: c = grey(Dungeon::getHeight(level->shadowHeight.get(), sx, sy)); break;
                 case MAP_SHADOW: c = grey(level->getSubCell(sx, sy)->shadow); break;
                 case MAP_FOV:
                     c = level->map2x && level->map2x->isInFov(sx, sy) ? TCODColor::lightGrey : TCODColor::darkGrey;

@@ -309,10 +309,12 @@ void Inventory::runActionOnItem(ItemActionId id, Item* item) {
             menuOpen = false;
             break;
         case ITEM_ACTION_DISASSEMBLE: {
-            std::vector<Item*> parts;
+            std::vector<std::unique_ptr<Item>> parts;
             parts.swap(item->components);
             Creature* receiver = owner ? owner : player;
-            for (Item* part : parts) {
+            for (auto& owned : parts) {
+                // The holders below take plain items (and may merge them away).
+                Item* part = owned.release();
                 // A full container leaves the parts to the player.
                 if (container && part->putInContainer(container)) continue;
                 if (receiver) receiver->addToInventory(part);
@@ -429,7 +431,7 @@ void Inventory::activateItem() {
     for (const Use& u : uses) {
         Item* taken = takeUnits(u.item, u.units);
         if (!taken) continue;
-        if (u.slot->isComponent) result->addComponent(taken);
+        if (u.slot->isComponent) result->addComponent(std::unique_ptr<Item>(taken));
         else delete taken;
     }
     if (gameEngine) gameEngine->gui.log.info("You created %s", result->aName().c_str());

@@ -94,10 +94,12 @@ Objectives::Objectives() : displayed(&active) {
     saveGame.registerListener(makeChunkId("OBJE"), SAVE_PHASE_CHAPTER, this);
 }
 
-void Objectives::addObjective(Objective* objective) {
-    if (!objective) return;
-    owned.emplace_back(objective);
-    pending.push_back(objective);
+Objective* Objectives::addObjective(std::unique_ptr<Objective> objective) {
+    if (!objective) return nullptr;
+    Objective* added = objective.get();
+    owned.push_back(std::move(objective));
+    pending.push_back(added);
+    return added;
 }
 
 void Objectives::giveHint() {

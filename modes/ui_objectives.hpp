@@ -5,7 +5,7 @@
 // active, succeeded and failed objectives in three tabs. The state is saved as the "OBJE" chunk.
 //
 // A game mode hands an objective over with
-//   gameEngine->gui.objectives.addObjective(new Objective(title, description, activation, success, main));
+//   gameEngine->gui.objectives.addObjective(std::make_unique<Objective>(title, description, activation, success, main));
 // where activation and success are Lua texts or null. Without an activation script the objective
 // becomes active at the next cycle; an empty one keeps it pending until another script activates it
 // by its title. Without a success script it succeeds at the cycle after it became active.
@@ -47,8 +47,9 @@ public:
     // Hidden at first; registers the save chunk.
     Objectives();
 
-    // Appended to the pending objectives; owned from now on. Nothing else happens before the next cycle.
-    void addObjective(Objective* objective);
+    // Appended to the pending objectives, which own it from now on; returns it (null for null).
+    // Nothing else happens before the next cycle.
+    Objective* addObjective(std::unique_ptr<Objective> objective);
 
     // For the scripts' functions, acting at the end of the current cycle:
     // the first pending objective of that exact title becomes active; nothing when none has it.

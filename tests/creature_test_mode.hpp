@@ -49,10 +49,8 @@ public:
         dungeon.reset();
         dungeon = std::make_unique<Dungeon>((int)rows[0].size(), (int)rows.size());
         // Lit as caves are: no clouds, nothing above ground.
-        delete dungeon->cloudBox;
-        dungeon->cloudBox = nullptr;
-        delete dungeon->canopy;
-        dungeon->canopy = nullptr;
+        dungeon->cloudBox.reset();
+        dungeon->canopy.reset();
         for (int y = 0; y < dungeon->height; ++y) {
             for (int x = 0; x < dungeon->width; ++x) {
                 const char c = rows[y][x];

@@ -59,10 +59,10 @@ public:
 
     bool update(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) override {
         // Still clouds: the frame finds none to move.
-        CloudBox* clouds = dungeon->cloudBox;
-        if (!cloudsMove) dungeon->cloudBox = nullptr;
+        std::unique_ptr<CloudBox> still;
+        if (!cloudsMove) still = std::move(dungeon->cloudBox);
         const bool running = ForestScreen::update(dt, key, mouse);
-        dungeon->cloudBox = clouds;
+        if (still) dungeon->cloudBox = std::move(still);
         return running;
     }
 

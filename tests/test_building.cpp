@@ -56,7 +56,7 @@ protected:
     // An open level of floor under open sky.
     Dungeon& outdoors(int w, int h) {
         Dungeon& level = mode->open(w, h);
-        level.canopy = new TCODImage(2 * w, 2 * h);
+        level.canopy = std::make_unique<TCODImage>(2 * w, 2 * h);
         return level;
     }
     TCODColor roof(int sx, int sy) const { return mode->dungeon->canopy->getPixel(sx, sy); }
@@ -193,7 +193,7 @@ TEST_F(BuildingTest, AppliedHouseWritesItsItemsFloorRoofAndShadowsOnItsCellsOnly
                 EXPECT_EQ(level.map->isWalkable(x, y), !covered || code == Building::FLOOR);
                 for (int k = 0; k < 4; ++k) {
                     const int sx = 2 * x + (k & 1), sy = 2 * y + (k >> 1);
-                    EXPECT_EQ(Dungeon::getHeight(level.shadowHeight, sx, sy), covered ? 1.0f : 0.0f);
+                    EXPECT_EQ(Dungeon::getHeight(level.shadowHeight.get(), sx, sy), covered ? 1.0f : 0.0f);
                     EXPECT_EQ(level.getSubCell(sx, sy)->ground == TCODColor::darkerAmber, covered);
                     // The roof's west half (4 of the 8 sub-cell columns) is darker.
                     const TCODColor expected = !covered ? TCODColor::black : sx - 16 < 4 ? west : east;
@@ -346,7 +346,7 @@ TEST_F(CityWallTest, PiecesOfWallAreMirroredAboutOneRowWithTheirCornersFlipped) 
                 if (level.getCell(x, y)->building) continue;  // a tower's
                 ++pieces;
                 EXPECT_EQ(level.getCell(x, y)->terrain, TERRAIN_WOODEN_FLOOR);
-                EXPECT_EQ(Dungeon::getHeight(level.shadowHeight, 2 * x + 1, 2 * y + 1), 3.0f);
+                EXPECT_EQ(Dungeon::getHeight(level.shadowHeight.get(), 2 * x + 1, 2 * y + 1), 3.0f);
                 EXPECT_FALSE(level.map->isWalkable(x, y));
                 const int my = 2 * m - y;
                 if (y == m || my < 0 || my >= H) continue;

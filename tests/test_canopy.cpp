@@ -60,7 +60,7 @@ protected:
             mode.setCanopy(2 * x, 2 * y, &kind, nullptr);
         }
     }
-    float height(const Dungeon& d, int sx, int sy) { return Dungeon::getHeight(d.shadowHeight, sx, sy); }
+    float height(const Dungeon& d, int sx, int sy) { return Dungeon::getHeight(d.shadowHeight.get(), sx, sy); }
 
     TempDir dir;
     TestMode mode;
@@ -94,9 +94,9 @@ TEST_F(CanopyTest, TreeTopIsADiscSquashedByTheFontAspectRatio) {
 
 TEST_F(CanopyTest, ExistingTreeTopAndCityWallAreLeftUntouched) {
     Dungeon& d = newLevel(20, 20);
-    Dungeon::setHeight(d.shadowHeight, 20, 20, 2.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 20, 20, 2.0f);
     d.canopy->putPixel(20, 20, TCODColor(1, 2, 3));
-    Dungeon::setHeight(d.shadowHeight, 21, 18, 3.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 21, 18, 3.0f);
     d.canopy->putPixel(21, 18, TCODColor(4, 5, 6));
     mode.setCanopy(20, 20, &oak, nullptr);
     EXPECT_EQ(d.canopy->getPixel(20, 20), TCODColor(1, 2, 3));
@@ -110,7 +110,7 @@ TEST_F(CanopyTest, ExistingTreeTopAndCityWallAreLeftUntouched) {
 
 TEST_F(CanopyTest, TreeTopDarkensGroundAndRoofsTwoSubCellsWest) {
     Dungeon& d = newLevel(20, 20);
-    Dungeon::setHeight(d.shadowHeight, 14, 20, 1.0f);  // a roof
+    Dungeon::setHeight(d.shadowHeight.get(), 14, 20, 1.0f);  // a roof
     d.canopy->putPixel(14, 20, TCODColor(100, 100, 100));
     mode.setCanopy(20, 20, &oak, nullptr);
     EXPECT_EQ(d.canopy->getPixel(14, 20), TCODColor(95, 95, 95));
@@ -173,7 +173,7 @@ TEST_F(CanopyTest, FellingATreeLeavesTheLevelAsIfItHadNeverGrown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto roofs = [](Dungeon& l) {
-            Dungeon::setHeight(l.shadowHeight, 14, 17, 1.0f);
+            Dungeon::setHeight(l.shadowHeight.get(), 14, 17, 1.0f);
             l.canopy->putPixel(14, 17, TCODColor(200, 100, 50));
             l.saveShadowBeforeTree();
         };
@@ -212,7 +212,7 @@ TEST_F(CanopyTest, FellingATreeLeavesTheLevelAsIfItHadNeverGrown) {
 
 TEST_F(CanopyTest, RedrawingEveryTreeStartsAgainFromTheSavedShadows) {
     Dungeon& d = newLevel(20, 20);
-    Dungeon::setHeight(d.shadowHeight, 30, 30, 1.0f);  // a roof, saved with the ground's shadows
+    Dungeon::setHeight(d.shadowHeight.get(), 30, 30, 1.0f);  // a roof, saved with the ground's shadows
     d.getSubCell(5, 5)->shadow = 0.5f;
     d.saveShadowBeforeTree();
     plant(d, {{10, 10}, {12, 11}, {4, 15}}, oak);
@@ -236,8 +236,7 @@ TEST_F(CanopyTest, RedrawingEveryTreeStartsAgainFromTheSavedShadows) {
 TEST_F(CanopyTest, RedrawingWithoutCanopyImageDoesNothing) {
     Dungeon& d = newLevel(10, 10);
     plant(d, {{5, 5}}, oak);
-    delete d.canopy;
-    d.canopy = nullptr;
+    d.canopy.reset();
     mode.recomputeCanopy(nullptr);
     mode.setCanopy(4, 4, &oak, nullptr);
     EXPECT_EQ(height(d, 10, 10), 2.0f);
@@ -247,11 +246,11 @@ TEST_F(CanopyTest, RedrawingWithoutCanopyImageDoesNothing) {
 TEST_F(CanopyTest, SaveAndRestoreShadowsBeforeTrees) {
     Dungeon& d = newLevel(4, 3);
     d.getSubCell(1, 2)->shadow = 0.25f;
-    Dungeon::setHeight(d.shadowHeight, 3, 4, 3.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 3, 4, 3.0f);
     d.saveShadowBeforeTree();
     d.getSubCell(1, 2)->shadow = 1.0f;
-    Dungeon::setHeight(d.shadowHeight, 3, 4, 2.0f);
-    Dungeon::setHeight(d.shadowHeight, 0, 0, 2.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 3, 4, 2.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 0, 0, 2.0f);
     d.restoreShadowBeforeTree();
     EXPECT_EQ(d.getSubCell(1, 2)->shadow, 0.25f);
     EXPECT_EQ(height(d, 3, 4), 3.0f);
@@ -263,8 +262,8 @@ TEST_F(CanopyTest, SaveAndRestoreShadowsBeforeTrees) {
 // last column and row takes the mean of its 2 x 2 square.
 TEST_F(CanopyTest, ShadowsAreCastWestAndSoftened) {
     Dungeon& d = newLevel(3, 1);
-    Dungeon::setHeight(d.shadowHeight, 2, 0, 1.0f);
-    Dungeon::setHeight(d.shadowHeight, 5, 1, 3.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 2, 0, 1.0f);
+    Dungeon::setHeight(d.shadowHeight.get(), 5, 1, 3.0f);
     d.smoothShadow();
     const float expected[2][6] = {{0.975f, 0.95f, 0.975f, 1.0f, 1.0f, 1.0f}, {1, 1, 1, 1, 1, 1}};
     for (int y = 0; y < 2; y++)
@@ -275,7 +274,7 @@ TEST_F(CanopyTest, ObstacleOfHeightHShadesHSubCellsWest) {
     for (int h = 1; h <= 3; h++) {
         SCOPED_TRACE(h);
         Dungeon& d = newLevel(8, 2);
-        Dungeon::setHeight(d.shadowHeight, 12, 1, (float)h);
+        Dungeon::setHeight(d.shadowHeight.get(), 12, 1, (float)h);
         d.smoothShadow();
         // Softening mixes row 1 with row 2 (unshaded) and each column with the next one east.
         for (int x = 0; x < 15; x++) {

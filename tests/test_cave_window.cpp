@@ -202,13 +202,13 @@ TEST_F(CaveWindowTest, BurstOfEmbersLightsTheCaveAndBurnsOut) {
     ember.bounce = true;
     const int n = 24;
     for (int i = 0; i < n; ++i) {
-        auto* p = new Particle(&ember);
+        auto p = std::make_unique<Particle>(&ember);
         p->x = mode->player->x;
         p->y = mode->player->y;
         const float a = 6.2831853f * i / n;
         p->dx = std::cos(a);
         p->dy = std::sin(a);
-        mode->addParticle(p);
+        mode->addParticle(std::move(p));
     }
     frame(0.2f);
     const Picture burst = picture();

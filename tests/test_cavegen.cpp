@@ -49,13 +49,9 @@ void useSettings(int nbLevels, int minSize = 50, int maxSize = 100) {
     ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;
 }
 
-// A generator whose maps the test owns (the level would take them over in the game).
+// A generator with its maps made (the level would take them over in the game).
 struct Generator : CaveGenerator {
     Generator(int level, int w, int h) : CaveGenerator(level) { initData(w, h); }
-    ~Generator() override {
-        delete map;
-        delete map2x;
-    }
 };
 
 class CaveTest : public ::testing::Test {
@@ -172,7 +168,7 @@ TEST_F(CaveTest, FixedRoomsFillTheirNodeLessTheMarginAndTheMapEdge) {
         EXPECT_EQ((std::vector<int>{node.x, node.y, node.w, node.h}), (std::vector<int>{c.rx, c.ry, c.rw, c.rh}));
         Rows expected = rockRows(40, 30);
         fill(expected, c.rx, c.ry, c.rx + c.rw - 1, c.ry + c.rh - 1);
-        EXPECT_EQ(rowsOf(gen.map), expected);
+        EXPECT_EQ(rowsOf(gen.map.get()), expected);
     }
 }
 
@@ -191,7 +187,7 @@ TEST_F(CaveTest, RandomRoomsStayInsideTheirNodeAndKeepTheMinimumSide) {
         EXPECT_LE(node.y + node.h, 8 + h);
         EXPECT_GE(node.w, gen.minRoomSize);
         EXPECT_GE(node.h, gen.minRoomSize);
-        EXPECT_EQ(floorCells(rowsOf(gen.map)), node.w * node.h);
+        EXPECT_EQ(floorCells(rowsOf(gen.map.get())), node.w * node.h);
     }
 }
 
@@ -222,10 +218,10 @@ TEST_F(CaveTest, ACorridorJoinsTheRoomsOfTwoChildrenWhateverTheirPlacement) {
             r->y = c.ry;
             r->w = c.rw;
             r->h = c.rh;
-            MapCarver::room(gen.map, c.lx, c.ly, c.lw, c.lh);
-            MapCarver::room(gen.map, c.rx, c.ry, c.rw, c.rh);
+            MapCarver::room(gen.map.get(), c.lx, c.ly, c.lw, c.lh);
+            MapCarver::room(gen.map.get(), c.rx, c.ry, c.rw, c.rh);
             EXPECT_TRUE(gen.visitNode(&root, nullptr));
-            const Rows rows = rowsOf(gen.map);
+            const Rows rows = rowsOf(gen.map.get());
             EXPECT_EQ(floorRegions(rows), 1) << "seed " << s << " horizontal " << c.horizontal;
             EXPECT_TRUE(ringIsRock(rows));
             const int x0 = std::min(c.lx, c.rx), y0 = std::min(c.ly, c.ry);
@@ -308,7 +304,7 @@ TEST_F(CaveTest, EveryDepthGivesAClosedConnectedLevel) {
                 gen.generate();
                 EXPECT_EQ(gen.randomRooms, level > 0);
                 EXPECT_EQ(gen.roomMargin, level < nbLevels / 3);
-                const Rows rows = rowsOf(gen.map);
+                const Rows rows = rowsOf(gen.map.get());
                 const std::string where = std::to_string(nbLevels) + " levels, level " + std::to_string(level) +
                                           ", seed " + std::to_string(s) + ", " + std::to_string(w) + "x" +
                                           std::to_string(h);
@@ -322,7 +318,7 @@ TEST_F(CaveTest, EveryDepthGivesAClosedConnectedLevel) {
                 }
                 EXPECT_EQ(gen.map2x->getWidth(), 2 * w);
                 EXPECT_EQ(gen.map2x->getHeight(), 2 * h);
-                EXPECT_EQ(floorCells(rowsOf(gen.map2x)), 0);
+                EXPECT_EQ(floorCells(rowsOf(gen.map2x.get())), 0);
                 int gw = 0, gh = 0;
                 gen.ground->getSize(&gw, &gh);
                 EXPECT_EQ(gw, 2 * w);
@@ -335,7 +331,7 @@ TEST_F(CaveTest, EveryDepthGivesAClosedConnectedLevel) {
                 CaveGenerator::levelSize(level, rng, &w, &h);
                 Generator again(level, w, h);
                 again.generate();
-                EXPECT_EQ(rowsOf(again.map), rows) << where;
+                EXPECT_EQ(rowsOf(again.map.get()), rows) << where;
             }
         }
     }
@@ -349,7 +345,7 @@ TEST_F(CaveTest, WithoutMarginOrRandomSizeTheRoomsTileTheInsideOfTheRing) {
         gen.generate();
         Rows expected = rockRows(47, 31);
         fill(expected, 1, 1, 45, 29);
-        EXPECT_EQ(rowsOf(gen.map), expected);
+        EXPECT_EQ(rowsOf(gen.map.get()), expected);
     }
 }
 
@@ -358,9 +354,9 @@ TEST_F(CaveTest, ASecondLayoutKeepsTheFloorOfTheFirst) {
         seed(3);
         Generator gen(level, 60, 40);
         gen.generate();
-        const Rows first = rowsOf(gen.map);
+        const Rows first = rowsOf(gen.map.get());
         gen.generate();
-        const Rows second = rowsOf(gen.map);
+        const Rows second = rowsOf(gen.map.get());
         EXPECT_GT(floorCells(second), floorCells(first));
         for (int y = 0; y < 40; y++) {
             for (int x = 0; x < 60; x++) {
@@ -378,7 +374,7 @@ TEST_F(CaveTest, TinyLevelsStayInsideTheirMaps) {
             seed(level + 1);
             Generator gen(level, w, h);
             gen.generate();
-            EXPECT_TRUE(ringIsRock(rowsOf(gen.map))) << level << ": " << w << "x" << h;
+            EXPECT_TRUE(ringIsRock(rowsOf(gen.map.get()))) << level << ": " << w << "x" << h;
         }
     }
 }

@@ -171,8 +171,8 @@ TEST_F(CaveLevelTest, EveryDepthJoinsStartAndStairsByAPathOfAThirdOfTheWidth) {
             const int px = (int)mode.player->x, py = (int)mode.player->y;
             ASSERT_TRUE(d.map->isWalkable(px, py));
             ASSERT_TRUE(d.map->isWalkable(d.stairsX, d.stairsY));
-            EXPECT_TRUE(joined(d.map, px, py, d.stairsX, d.stairsY));
-            TCODPath path(d.map, 1.41f);
+            EXPECT_TRUE(joined(d.map.get(), px, py, d.stairsX, d.stairsY));
+            TCODPath path(d.map.get(), 1.41f);
             ASSERT_TRUE(path.compute(px, py, d.stairsX, d.stairsY));
             EXPECT_GE(path.size(), d.width / 3);
             EXPECT_TRUE(d.lights.empty());
@@ -216,7 +216,7 @@ TEST_F(CaveLevelTest, RegenerationGivesUpOnTinyLevelsWithStartAndStairsStillJoin
             const int px = (int)mode.player->x, py = (int)mode.player->y;
             ASSERT_TRUE(d.map->isWalkable(px, py));
             ASSERT_TRUE(d.map->isWalkable(d.stairsX, d.stairsY));
-            EXPECT_TRUE(joined(d.map, px, py, d.stairsX, d.stairsY));
+            EXPECT_TRUE(joined(d.map.get(), px, py, d.stairsX, d.stairsY));
         }
     }
     EXPECT_GT(ModusError::errors().size(), errorsBefore) << "some tiny level fell back to the farthest stairs";
@@ -411,6 +411,20 @@ TEST_F(CaveLevelTest, FirstLevelLightsTakeTheStartColour) {
     ASSERT_EQ(level->lights.size(), 3u);  // 4 sources: 4 / 3 = 1 light, then start and stairs
     for (const Light* l : level->lights) EXPECT_EQ(l->color.r, LIGHT_START.r);
     level->bakeLights();
+}
+
+// Regression for the baked lights leaking with a level deleted before it baked them: the level holds
+// them from the moment they are placed. Under LeakSanitizer the leak failed the run.
+TEST_F(CaveLevelTest, LevelDeletedBeforeBakingTakesItsPlacedLightsAlong) {
+    draw(std::vector<std::string>(20, std::string(20, '.')));
+    level->computeSpawnSources();
+    seed(8);
+    level->placeBakedLights();
+    ASSERT_EQ(level->lights.size(), 3u);
+    ASSERT_EQ(level->bakedLights.size(), level->lights.size());
+    for (size_t i = 0; i < level->lights.size(); ++i) EXPECT_EQ(level->lights[i], level->bakedLights[i].get());
+    mode.dungeon.reset();
+    level = nullptr;
 }
 
 // ---- the level's lights ----

@@ -127,7 +127,7 @@ TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
         for (int y = 0; y < 8; ++y) {
             EXPECT_FALSE(d.map2x->isWalkable(x, y) || d.map2x->isTransparent(x, y));
             EXPECT_EQ(d.canopy->getPixel(x, y), TCODColor::black);
-            for (TCODHeightMap* hm : {d.heightMap, d.shadowHeight, d.savedShadowHeight})
+            for (TCODHeightMap* hm : {d.heightMap.get(), d.shadowHeight.get(), d.savedShadowHeight.get()})
                 EXPECT_EQ(Dungeon::getHeight(hm, x, y), 0.0f);
         }
     }
@@ -398,7 +398,7 @@ TEST_F(LevelTest, FieldOfViewOverTheViewAndSightRangeIsTheWholeMapsThere) {
         mode.centreView();
         level->computeFov(px, py);
         TCODMap whole(w2, h2);
-        whole.copy(level->map2x);
+        whole.copy(level->map2x.get());
         whole.computeFov(2 * px, 2 * py, Dungeon::FOV_RADIUS, true, FOV_RESTRICTIVE);
         const int margin = 2 * 8 + 1;
         const int x0 = std::max(0, 2 * px - Dungeon::FOV_RADIUS), x1 = std::min(w2 - 1, 2 * px + Dungeon::FOV_RADIUS);
@@ -595,11 +595,11 @@ TEST_F(LevelTest, GroundColourAndBloodStains) {
 
 TEST_F(LevelTest, HeightMapAccessStaysInside) {
     open(2, 2);
-    Dungeon::setHeight(level->shadowHeight, 3, 3, 2.0f);
-    EXPECT_EQ(Dungeon::getHeight(level->shadowHeight, 3, 3), 2.0f);
+    Dungeon::setHeight(level->shadowHeight.get(), 3, 3, 2.0f);
+    EXPECT_EQ(Dungeon::getHeight(level->shadowHeight.get(), 3, 3), 2.0f);
     for (auto [x, y] : {std::pair{4, 0}, {0, 4}, {-1, 0}, {0, -1}, {100, 100}}) {
-        Dungeon::setHeight(level->shadowHeight, x, y, 9.0f);
-        EXPECT_EQ(Dungeon::getHeight(level->shadowHeight, x, y), 0.0f);
+        Dungeon::setHeight(level->shadowHeight.get(), x, y, 9.0f);
+        EXPECT_EQ(Dungeon::getHeight(level->shadowHeight.get(), x, y), 0.0f);
     }
     float sum = 0.0f;
     for (int i = 0; i < 16; ++i) sum += level->shadowHeight->values[i];
@@ -705,7 +705,7 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
         EXPECT_FLOAT_EQ(in.getFloat(), i / 24.0f) << i;
         EXPECT_FLOAT_EQ(in.getFloat(), i / 48.0f) << i;
     }
-    for (TCODHeightMap* hm : {level->heightMap, level->shadowHeight, level->savedShadowHeight}) {
+    for (TCODHeightMap* hm : {level->heightMap.get(), level->shadowHeight.get(), level->savedShadowHeight.get()}) {
         float values[24] = {};
         EXPECT_EQ(in.getData(sizeof values, values), (int)sizeof values);
         for (int i = 0; i < 24; ++i) EXPECT_FLOAT_EQ(values[i], hm->values[i]) << i;

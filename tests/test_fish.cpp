@@ -21,7 +21,7 @@ protected:
     // A shoal that lists the test's fish, so that only the test slides them.
     void SetUp() override {
         CreatureTest::SetUp();
-        zone.shoal = new FishShoal();
+        zone.shoal = std::make_unique<FishShoal>();
     }
     void TearDown() override {
         mode.reset();  // the level's fish leave the shoal first

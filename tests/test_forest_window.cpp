@@ -93,7 +93,7 @@ TEST_F(ForestWindowTest, CanopyOpensRoundThePlayer) {
     frame();
     const std::vector<TCODColor> covered = groundImage();
     // The same frame without tree tops, to tell what the canopy hides.
-    TCODImage* canopy = mode->dungeon->canopy;
+    TCODImage* canopy = mode->dungeon->canopy.get();
     const int w2 = 2 * ForestTestMode::WIDTH, h2 = 2 * ForestTestMode::HEIGHT;
     std::vector<TCODColor> saved;
     for (int sy = 0; sy < h2; ++sy)
@@ -134,7 +134,7 @@ TEST_F(ForestWindowTest, LakeRipplesOnceARippleStarts) {
     mode->cloudsMove = false;
     frame(0.04f);
     // Without its fish, whose pixels shimmer as they swim: only the waves change the water.
-    for (WaterZone* zone : mode->rippleManager->getZones()) {
+    for (const auto& zone : mode->rippleManager->getZones()) {
         if (!zone->shoal) continue;
         const std::vector<Fish*> fish = zone->shoal->fish;
         for (Fish* f : fish) {

@@ -231,10 +231,11 @@ TEST(GameEngineProgress, DoesNothingWithoutARootConsole) {
 }
 
 TEST_F(GameEngineTest, ParticleAddedDuringTheWalkWaitsForTheNextWalk) {
-    ScriptedParticle* child = new ScriptedParticle(keep);
+    auto waiting = std::make_unique<ScriptedParticle>(keep);
+    ScriptedParticle* child = waiting.get();
     bool spawned = false;
-    mode.addParticle(new ScriptedParticle([&](ScriptedParticle&) {
-        if (!spawned) mode.addParticle(child);
+    mode.addParticle(std::make_unique<ScriptedParticle>([&](ScriptedParticle&) {
+        if (!spawned) mode.addParticle(std::move(waiting));
         spawned = true;
         return true;
     }));
@@ -250,15 +251,15 @@ TEST_F(GameEngineTest, ParticleAddedDuringTheWalkWaitsForTheNextWalk) {
 }
 
 TEST_F(GameEngineTest, DeadParticleIsReplacedByTheLastWhichIsUpdatedTheSameFrame) {
-    auto* a = new ScriptedParticle(die, &deleted);
-    auto* b = new ScriptedParticle(keep, &deleted);
-    auto* c = new ScriptedParticle(keep, &deleted);
-    for (Particle* p : {(Particle*)a, (Particle*)b, (Particle*)c}) mode.addParticle(p);
+    Particle* a = mode.addParticle(std::make_unique<ScriptedParticle>(die, &deleted));
+    auto* b = static_cast<ScriptedParticle*>(mode.addParticle(std::make_unique<ScriptedParticle>(keep, &deleted)));
+    auto* c = static_cast<ScriptedParticle*>(mode.addParticle(std::make_unique<ScriptedParticle>(keep, &deleted)));
+    (void)a;
     mode.updateParticles(0.04f);
     EXPECT_EQ(deleted, 1);
     ASSERT_EQ(mode.particles.size(), 2u);
-    EXPECT_EQ(mode.particles[0], c);
-    EXPECT_EQ(mode.particles[1], b);
+    EXPECT_EQ(mode.particles[0].get(), c);
+    EXPECT_EQ(mode.particles[1].get(), b);
     EXPECT_EQ(b->updates, 1);
     EXPECT_EQ(c->updates, 1);
 }

@@ -293,7 +293,6 @@ TEST_F(FlightTest, ExplosionThrowsItsParticlesBackAlongTheWayItCame) {
     mode->open(30, 20);
     for (bool bounce : {true, false}) {
         SCOPED_TRACE(bounce);
-        for (Particle* p : mode->particles) delete p;
         mode->particles.clear();
         Item* item = launch(kind, 10.5f, 10.5f, 1.0f, 0.0f, 10.0f);
         item->explode(bounce);
@@ -302,7 +301,7 @@ TEST_F(FlightTest, ExplosionThrowsItsParticlesBackAlongTheWayItCame) {
         EXPECT_EQ(item->speed, 0.0f);
         ASSERT_EQ(mode->particles.size(), 60u);
         float widest = 0.0f;
-        for (const Particle* p : mode->particles) {
+        for (const auto& p : mode->particles) {
             EXPECT_EQ(p->type, &boom.particle);
             EXPECT_EQ(p->x, 10.5f);
             EXPECT_NEAR(p->dx * p->dx + p->dy * p->dy, 1.0f, 1e-4f);

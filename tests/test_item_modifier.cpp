@@ -44,7 +44,7 @@ protected:
     }
     static int optionalParts(const Item& w) {
         int n = 0;
-        for (const Item* part : w.components) n += part->type->name != "handle";
+        for (const auto& part : w.components) n += part->type->name != "handle";
         return n;
     }
 

@@ -41,7 +41,7 @@ class ObjectivesTest : public UiTest {
 protected:
     Objectives& objectives() { return mode->gui.objectives; }
     void add(const ObjectiveDef& s) {
-        objectives().addObjective(new Objective(s.title, "", s.activation, s.success, s.main));
+        objectives().addObjective(std::make_unique<Objective>(s.title, "", s.activation, s.success, s.main));
     }
     // One call of the window's update long enough for exactly one cycle.
     void cycle() { update(Objectives::CYCLE); }
@@ -234,9 +234,11 @@ protected:
     void SetUp() override {
         ObjectivesTest::SetUp();
         cycle();
-        objectives().addObjective(new Objective("Find food", "You are hungry. Find some food.", nullptr, ""));
-        objectives().addObjective(new Objective("Find the way", "Look for the path home.", "", nullptr));
-        objectives().addObjective(new Objective("Rest", "Sleep a while.", nullptr, "closeObjective(true)"));
+        objectives().addObjective(
+            std::make_unique<Objective>("Find food", "You are hungry. Find some food.", nullptr, ""));
+        objectives().addObjective(std::make_unique<Objective>("Find the way", "Look for the path home.", "", nullptr));
+        objectives().addObjective(
+            std::make_unique<Objective>("Rest", "Sleep a while.", nullptr, "closeObjective(true)"));
         cycle();  // both without activation scripts are active
         objectives().active[0]->steps.push_back("Berries are food.");
     }
@@ -326,13 +328,13 @@ TEST_F(ObjectivesWindowTest, TheToggleClosesItAgain) {
 
 TEST_F(ObjectivesTest, ObjeChunkHoldsTheFourListsInOrder) {
     cycle();
-    objectives().addObjective(new Objective("Won", "Done.", nullptr, nullptr));
-    objectives().addObjective(new Objective("Lost", "Oops.", nullptr, "explode()"));
+    objectives().addObjective(std::make_unique<Objective>("Won", "Done.", nullptr, nullptr));
+    objectives().addObjective(std::make_unique<Objective>("Lost", "Oops.", nullptr, "explode()"));
     cycle();
     cycle();  // "Won" succeeded, "Lost" failed
-    objectives().addObjective(new Objective("Now", "Going on.", nullptr, "x = 5 % 2"));
+    objectives().addObjective(std::make_unique<Objective>("Now", "Going on.", nullptr, "x = 5 % 2"));
     cycle();
-    objectives().addObjective(new Objective("Later", "Some day.", "", nullptr));
+    objectives().addObjective(std::make_unique<Objective>("Later", "Some day.", "", nullptr));
     ASSERT_EQ(titles(objectives().active), Titles{"Now"});
     mode->openCloseObjectives();
     saveGame.save();

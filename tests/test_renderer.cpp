@@ -62,10 +62,8 @@ protected:
     void openCave(int w, int h, std::initializer_list<std::pair<int, int>> walls = {}) {
         mode->dungeon = std::make_unique<Dungeon>(w, h);
         level = mode->dungeon.get();
-        delete level->cloudBox;
-        level->cloudBox = nullptr;
-        delete level->canopy;
-        level->canopy = nullptr;
+        level->cloudBox.reset();
+        level->canopy.reset();
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 const bool wall = x == 0 || y == 0 || x == w - 1 || y == h - 1;
@@ -187,10 +185,10 @@ TEST_F(RendererTest, EmberInAnUnlitCorridorShows) {
     type.startColor = HDRColor(255, 128, 0);
     type.endColor = HDRColor(64, 0, 0);
     type.duration = 1.0f;
-    auto* ember = new Particle(&type);
+    auto ember = std::make_unique<Particle>(&type);
     ember->x = 20.5f;
     ember->y = 10.5f;
-    mode->addParticle(ember);
+    mode->addParticle(std::move(ember));
 
     indoor.renderSubcells();
 
@@ -326,7 +324,7 @@ TEST_F(RendererTest, PauseLabelOnlyWhilePaused) {
 TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     openCave(30, 20);
     level->ambient = TCODColor(255, 255, 255);
-    level->canopy = new TCODImage(60, 40);
+    level->canopy = std::make_unique<TCODImage>(60, 40);
     level->canopy->clear(TCODColor(100, 150, 50));
     const float now = mode->getCurrentDate();
     Cell* trampled = level->getCell(4, 4);

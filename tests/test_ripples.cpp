@@ -267,7 +267,7 @@ TEST_F(RippleTest, ZonesGetBetweenAreaOver80AndAreaOver20Fish) {
         } counts[] = {{5, 20}, {0, 2}};
         size_t total = 0;
         for (int i = 0; i < 2; i++) {
-            WaterZone* z = ripples->getZones()[i];
+            WaterZone* z = ripples->getZones()[i].get();
             const size_t n = z->shoal ? z->shoal->fish.size() : 0;
             EXPECT_GE((int)n, counts[i].min);
             EXPECT_LE((int)n, counts[i].max);

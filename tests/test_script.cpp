@@ -369,16 +369,18 @@ TEST_F(CreatureScriptTest, TheVillageScriptsLeadFromTheWallToTheHead) {
     TCOD_mouse_t m{};
     auto cycle = [&] { objectives.update(Objectives::CYCLE, k, m); };
     cycle();
-    auto* find = new Objective("Find the village", "Find the village.", nullptr,
-                               "local x=creaturePos('player')if x > cityWallX then    addObjectiveStep('As expected, their "
-                               "laughable village was hidden deep in the woods. Now there\\'s only one thing to do... Burn "
-                               "them all!')   closeObjective(true)\tactivateObjective('Kill the village head')end ");
+    auto find = std::make_unique<Objective>(
+        "Find the village", "Find the village.", nullptr,
+        "local x=creaturePos('player')if x > cityWallX then    addObjectiveStep('As expected, their "
+        "laughable village was hidden deep in the woods. Now there\\'s only one thing to do... Burn "
+        "them all!')   closeObjective(true)\tactivateObjective('Kill the village head')end ");
     find->successScript->setFloatVariable("cityWallX", 6.0f);
-    objectives.addObjective(find);
-    objectives.addObjective(new Objective("Kill the village head", "Burn him.", "",
-                                          "local l=creatureLife('village head')if l == nil or l <= 0 then    "
-                                          "addObjectiveStep('The old fool! His weak powers were not match...')   "
-                                          "closeObjective(true)end "));
+    objectives.addObjective(std::move(find));
+    objectives.addObjective(
+        std::make_unique<Objective>("Kill the village head", "Burn him.", "",
+                                    "local l=creatureLife('village head')if l == nil or l <= 0 then    "
+                                    "addObjectiveStep('The old fool! His weak powers were not match...')   "
+                                    "closeObjective(true)end "));
     Creature* head = put(new Creature("village head"), 10, 3);
     cycle();
     cycle();
@@ -400,7 +402,7 @@ TEST_F(CreatureScriptTest, TheAmuletScriptEndsTheMainObjective) {
     TCOD_key_t k{};
     TCOD_mouse_t m{};
     objectives.update(Objectives::CYCLE, k, m);
-    objectives.addObjective(new Objective(
+    objectives.addObjective(std::make_unique<Objective>(
         "Find the amulet of Zeepoh", "Zeepoh has your amulet.", nullptr,
         "if hasCreatureItemType('player','amulet') then    creatureTalk('player','See, Zeepoh ? This is what happens "
         "when you try and screw a kesharcer !')    addObjectiveStep('He was no fit. The fight was epic but he still "

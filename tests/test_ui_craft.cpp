@@ -230,7 +230,8 @@ TEST_F(CraftTest, CreateTakesExactlyTheSlotUnitsAndDisassemblyGivesThemBack) {
     EXPECT_EQ(carried(*blade), 0);
     EXPECT_EQ(sticks->count, 2);
     ASSERT_EQ(s->components.size(), 3u);
-    for (const Item* part : s->components) {
+    for (const auto& owned : s->components) {
+        const Item* part = owned.get();
         EXPECT_NE(part, sticks);
         EXPECT_NE(part, t);
         EXPECT_EQ(part->count, 1);

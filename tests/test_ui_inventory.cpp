@@ -280,7 +280,8 @@ TEST_F(InventoryTest, CombinationTakesTheSlotUnitsAndDisassemblyGivesThemBack) {
     for (Item* i : player().inventory)
         if (i->type == hammer) made = i;
     ASSERT_EQ(made->components.size(), 2u);
-    for (const Item* part : made->components) {
+    for (const auto& owned : made->components) {
+        const Item* part = owned.get();
         EXPECT_EQ(part->count, 1);
         EXPECT_EQ(entriesOf(player().inventory, part), 0) << "a part is not carried as well";
         EXPECT_EQ(part->owner, nullptr);
@@ -684,8 +685,8 @@ TEST_F(LootTest, UsedFromTheChestThePotionIsThePlayersToDrink) {
 // sanitizer build sees what leaks or is deleted twice.
 TEST_F(LootTest, ItemsMovingBetweenHoldersHaveOneHolderEach) {
     Item* made = stash(box, *hammer);
-    made->addComponent(new Item(0, 0, *branch));
-    made->addComponent(new Item(0, 0, *stone));
+    made->addComponent(std::make_unique<Item>(0, 0, *branch));
+    made->addComponent(std::make_unique<Item>(0, 0, *stone));
     Item* flask = carry(*bottle);
     carry(*arrow, 4);
     level().getCell(LOOT_PLAYER_X, LOOT_PLAYER_Y)->terrain = TERRAIN_SHALLOW_WATER;

@@ -147,8 +147,9 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
 
 TEST_F(LogWindowTest, ObjectivesWindowFollowsTheMouseAndEscapeClosesIt) {
     Objectives& objectives = mode->gui.objectives;
-    objectives.addObjective(new Objective("Find the village", "They hide in this forest.", nullptr, ""));
-    objectives.addObjective(new Objective("Kill the village head", "The old man is in the village.", nullptr, ""));
+    objectives.addObjective(std::make_unique<Objective>("Find the village", "They hide in this forest.", nullptr, ""));
+    objectives.addObjective(
+        std::make_unique<Objective>("Kill the village head", "The old man is in the village.", nullptr, ""));
     TCOD_key_t key{};
     TCOD_mouse_t mouse{};
     objectives.update(Objectives::CYCLE, key, mouse);  // a cycle: both become active

@@ -100,6 +100,6 @@ void DynamicEntity::bounceAt(int bx, int by, float lx, float ly, float bounce) {
     if (bounce == 0.0f) return;
     // Cells, not the difference of positions: from a fractional start (2.7 into a wall at 3) the
     // step is still one cell.
-    const TCODMap* map = gameEngine->dungeon->map;
+    const TCODMap* map = gameEngine->dungeon->map.get();
     reflectAtWall(*map, (int)lx, (int)ly, bx, by, dx, dy, turnAtCornerByDirection);
 }

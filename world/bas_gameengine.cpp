@@ -67,8 +67,6 @@ GameEngine::GameEngine()
 }
 
 GameEngine::~GameEngine() {
-    for (Particle* p : particles) delete p;
-    for (Particle* p : particlesToAdd) delete p;
     // The managers hold the level without owning it: they go first.
     fireManager.reset();
     rippleManager.reset();
@@ -213,28 +211,30 @@ void GameEngine::displayProgress(float p) {
     platform::pumpEvents();
 }
 
-void GameEngine::addParticle(Particle* p) {
-    if (updatingParticles) particlesToAdd.push_back(p);
-    else particles.push_back(p);
+Particle* GameEngine::addParticle(std::unique_ptr<Particle> p) {
+    Particle* added = p.get();
+    if (updatingParticles) particlesToAdd.push_back(std::move(p));
+    else particles.push_back(std::move(p));
+    return added;
 }
 
 void GameEngine::updateParticles(float dt) {
-    particles.insert(particles.end(), particlesToAdd.begin(), particlesToAdd.end());
+    for (auto& p : particlesToAdd) particles.push_back(std::move(p));
     particlesToAdd.clear();
     updatingParticles = true;
-    std::vector<Particle*> dead;
+    // Deleted once the walk is over.
+    std::vector<std::unique_ptr<Particle>> dead;
     for (size_t i = 0; i < particles.size();) {
         if (particles[i]->update(dt)) {
             ++i;
             continue;
         }
         // The last particle takes the freed slot and is updated next, at the same index.
-        dead.push_back(particles[i]);
-        particles[i] = particles.back();
+        dead.push_back(std::move(particles[i]));
+        particles[i] = std::move(particles.back());
         particles.pop_back();
     }
     updatingParticles = false;
-    for (Particle* p : dead) delete p;
 }
 
 // ---- the steps of the frame (their order is in bas_gameframe.cpp) ----

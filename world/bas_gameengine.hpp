@@ -119,8 +119,8 @@ public:
     // the window keeps answering. Nothing without a root console.
     void displayProgress(float p);
 
-    // The engine owns the particle from now on.
-    void addParticle(Particle* p);
+    // The engine owns the particle from now on; returns it.
+    Particle* addParticle(std::unique_ptr<Particle> p);
     virtual void updateParticles(float dt);
 
     // ---- the hooks of the frame: what a mode adds (see the top of this file) ----
@@ -225,12 +225,12 @@ public:
     Gui gui;
     float aspectRatio = 1.0f;
     bool mainObjectiveDone = false;
-    std::vector<Particle*> particles;              // owned
+    std::vector<std::unique_ptr<Particle>> particles;
     std::unique_ptr<FireManager> fireManager;      // outdoors only
     std::unique_ptr<RippleManager> rippleManager;  // outdoors only
     float dateOffset = 0.0f;
     float elapsed = 0.0f;
-    std::vector<Particle*> particlesToAdd;  // owned; added while the particles are updated
+    std::vector<std::unique_ptr<Particle>> particlesToAdd;  // added while the particles are updated
     AiDirector aiDirector;
     bool updatingParticles = false;
     float pauseCoef = 0.0f;  // strength of the pause tint, 0..1

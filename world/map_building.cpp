@@ -62,7 +62,7 @@ void layFloor(Dungeon* level, int cx, int cy, float height) {
     for (int k = 0; k < 4; ++k) {
         const int sx = 2 * cx + (k & 1), sy = 2 * cy + (k >> 1);
         level->getSubCell(sx, sy)->ground = TCODColor::darkerAmber;
-        Dungeon::setHeight(level->shadowHeight, sx, sy, height);
+        Dungeon::setHeight(level->shadowHeight.get(), sx, sy, height);
     }
 }
 

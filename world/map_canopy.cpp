@@ -58,7 +58,7 @@ void GameEngine::setCanopy(int sx, int sy, const ItemType* treeType, const Rect*
     const bool pine = name == "pine tree";
     const bool apple = name == "apple tree";
     TCODRandom* random = defaultRandom();
-    TCODHeightMap* heights = level->shadowHeight;
+    TCODHeightMap* heights = level->shadowHeight.get();
     for (int i = -R; i <= R; i++) {
         const int x = sx + i;
         if (!inside(whole, x, 0) || (clip && !(x >= clip->x && x < clip->x + clip->w))) continue;
@@ -117,7 +117,8 @@ void GameEngine::recomputeCanopy(Item* tree) {
         for (int sy = y0; sy < y0 + h; sy++) {
             if (!level->getSubCell(sx, sy)) continue;
             level->canopy->putPixel(sx, sy, TCODColor::black);
-            Dungeon::setHeight(level->shadowHeight, sx, sy, Dungeon::getHeight(level->savedShadowHeight, sx, sy));
+            Dungeon::setHeight(level->shadowHeight.get(), sx, sy,
+                               Dungeon::getHeight(level->savedShadowHeight.get(), sx, sy));
         }
     }
     // The ground the area's tree tops darken lies two sub-cells west of them: that is what is reset,
@@ -152,10 +153,10 @@ void Dungeon::smoothShadow() {
     // Casting toward the west: d is the height of the shadow reaching the sub-cell from the east,
     // one lower per sub-cell. The last row is not cast.
     for (int y = 0; y < H2 - 1; y++) {
-        float d = getHeight(shadowHeight, W2 - 1, y);
+        float d = getHeight(shadowHeight.get(), W2 - 1, y);
         for (int x = W2 - 2; x >= 0; x--) {
             d -= 1.0f;
-            const float f = getHeight(shadowHeight, x, y);
+            const float f = getHeight(shadowHeight.get(), x, y);
             float& shadow = subCells[x + y * W2].shadow;
             if (f > d) {
                 d = f;

@@ -72,8 +72,8 @@ void showProgress(float p) {
 
 Dungeon::Dungeon(int width, int height) : width(width), height(height) {
     initData(nullptr);
-    cloudBox = new CloudBox(2 * width, 2 * height);
-    canopy = new TCODImage(2 * width, 2 * height);
+    cloudBox = std::make_unique<CloudBox>(2 * width, 2 * height);
+    canopy = std::make_unique<TCODImage>(2 * width, 2 * height);
     canopy->clear(TCODColor::black);
 }
 
@@ -82,15 +82,13 @@ void Dungeon::initData(CaveGenerator* gen) {
         width = gen->width;
         height = gen->height;
     }
-    cells = new Cell[width * height];
-    subCells = new SubCell[4 * width * height];
+    cells = std::make_unique<Cell[]>(width * height);
+    subCells = std::make_unique<SubCell[]>(4 * width * height);
     stairsX = stairsY = -1;
     fovWindow = FovWindow{};
     if (gen) {
-        // The generator keeps its pointers for the rest of the level's construction; it never
-        // deletes the maps.
-        map = gen->map;
-        map2x = gen->map2x;
+        map = std::move(gen->map);
+        map2x = std::move(gen->map2x);
         if (gen->ground) {
             for (int sx = 0; sx < 2 * width; ++sx)
                 for (int sy = 0; sy < 2 * height; ++sy)
@@ -98,12 +96,12 @@ void Dungeon::initData(CaveGenerator* gen) {
         }
     } else {
         showProgress(0.05f);
-        map = new TCODMap(width, height);
-        map2x = new TCODMap(2 * width, 2 * height);
+        map = std::make_unique<TCODMap>(width, height);
+        map2x = std::make_unique<TCODMap>(2 * width, 2 * height);
     }
-    heightMap = new TCODHeightMap(2 * width, 2 * height);
-    shadowHeight = new TCODHeightMap(2 * width, 2 * height);
-    savedShadowHeight = new TCODHeightMap(2 * width, 2 * height);
+    heightMap = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
+    shadowHeight = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
+    savedShadowHeight = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
     if (!gen) showProgress(0.1f);
     updatingItems = false;
     updatingCreatures = false;
@@ -120,15 +118,6 @@ Dungeon::~Dungeon() {
     for (Creature* c : creatures) delete c;
     for (Creature* c : creaturesToAdd) delete c;
     for (Creature* c : corpses) delete c;
-    delete[] cells;
-    delete[] subCells;
-    delete map;
-    delete map2x;
-    delete heightMap;
-    delete shadowHeight;
-    delete savedShadowHeight;
-    delete cloudBox;
-    delete canopy;
 }
 
 Building* Dungeon::addBuilding(std::unique_ptr<Building> building) {
@@ -726,7 +715,7 @@ void Dungeon::saveData(uint32_t chunkId, TCODZip* zip) {
     zip->putData(bytes, shadowHeight->values);
     zip->putData(bytes, savedShadowHeight->values);
     if (canopy) {
-        zip->putImage(canopy);
+        zip->putImage(canopy.get());
     } else {
         // Caves have nothing above ground: the record still holds an image, all black.
         TCODImage none(2 * width, 2 * height);

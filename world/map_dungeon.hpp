@@ -24,20 +24,21 @@ class LightMap;
 
 class Dungeon : public SaveListener {
 public:
-    Cell* cells = nullptr;                       // width x height, index x + y * width
-    SubCell* subCells = nullptr;                 // 2width x 2height, index sx + sy * 2 * width
-    TCODMap* map = nullptr;                      // cells: walkability, transparency, field of view
-    TCODMap* map2x = nullptr;                    // sub-cells: the player's field of view
-    TCODHeightMap* heightMap = nullptr;          // sub-cells: terrain relief, 0 in caves
-    TCODHeightMap* shadowHeight = nullptr;       // sub-cells: obstacle heights for shadows
-    TCODHeightMap* savedShadowHeight = nullptr;  // shadowHeight before the tree tops
-    TCODImage* canopy = nullptr;                 // sub-cells: tree tops and roofs; null in caves
+    std::unique_ptr<Cell[]> cells;                     // width x height, index x + y * width
+    std::unique_ptr<SubCell[]> subCells;               // 2width x 2height, index sx + sy * 2 * width
+    std::unique_ptr<TCODMap> map;                      // cells: walkability, transparency, field of view
+    std::unique_ptr<TCODMap> map2x;                    // sub-cells: the player's field of view
+    std::unique_ptr<TCODHeightMap> heightMap;          // sub-cells: terrain relief, 0 in caves
+    std::unique_ptr<TCODHeightMap> shadowHeight;       // sub-cells: obstacle heights for shadows
+    std::unique_ptr<TCODHeightMap> savedShadowHeight;  // shadowHeight before the tree tops
+    std::unique_ptr<TCODImage> canopy;                 // sub-cells: tree tops and roofs; null in caves
     int width = 0, height = 0;                   // in cells
     int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
     std::vector<Item*> items;                    // every item lying on the level, owned
     std::vector<Creature*> creatures;            // every creature but the player, owned
     std::vector<Creature*> corpses;              // owned
     std::vector<Light*> lights;                  // lights of its items and creatures, not owned
+    std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;
@@ -45,7 +46,7 @@ public:
     std::vector<Creature*> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
-    CloudBox* cloudBox = nullptr;  // sub-cells: cloud cover of outdoor maps, owned; null in caves
+    std::unique_ptr<CloudBox> cloudBox;  // sub-cells: cloud cover of outdoor maps; null in caves
     // Houses and towers standing on it, owned: their cells point to them (Cell::building).
     std::vector<std::unique_ptr<Building>> buildings;
 
@@ -59,8 +60,8 @@ public:
     Dungeon& operator=(const Dungeon&) = delete;
     ~Dungeon() override;
 
-    // Allocates the grids and height maps of width x height cells. With a generator its two maps
-    // are taken over (it must not delete them) and its ground image copied into the sub-cells.
+    // Allocates the grids and height maps of width x height cells. With a generator the level takes
+    // its two maps over and copies its ground image into the sub-cells.
     void initData(CaveGenerator* gen);
 
     // ---- cells ----

@@ -31,6 +31,7 @@
 #include "platform.hpp"
 #include "util_cavegen.hpp"
 #include "util_cellular.hpp"
+#include "util_clouds.hpp"
 #include "util_random.hpp"
 
 namespace {
@@ -73,12 +74,9 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
     bool placed = false;
     for (int attempt = 0; attempt < MAX_LAYOUT_ATTEMPTS && !placed; ++attempt) {
         if (cells) {
-            // A failed attempt: its grids go, the maps stay (they are the generator's, carved on).
-            delete[] cells;
-            delete[] subCells;
-            delete heightMap;
-            delete shadowHeight;
-            delete savedShadowHeight;
+            // A failed attempt: the generator carves on into the same maps, so they go back to it.
+            gen->map = std::move(map);
+            gen->map2x = std::move(map2x);
         }
         gen->generate();
         initData(gen);
@@ -118,7 +116,7 @@ bool Dungeon::setPlayerStartingPosition() {
         if (width > height || (r & 1)) sideX = 1 - sideX;
         if (height > width || (r & 2)) sideY = 1 - sideY;
         getRandomPositionInCorner(sideX, sideY, &stairsX, &stairsY);
-        length = pathLength(map, (int)player->x, (int)player->y, stairsX, stairsY);
+        length = pathLength(map.get(), (int)player->x, (int)player->y, stairsX, stairsY);
         if (length == NO_PATH) return false;
         if (length >= width / 3) return true;
     }
@@ -152,7 +150,7 @@ void Dungeon::placeStairsFarthest() {
     }
     stairsX = px;
     stairsY = py;
-    TCODDijkstra dijkstra(map, DIAGONAL_COST);
+    TCODDijkstra dijkstra(map.get(), DIAGONAL_COST);
     dijkstra.compute(px, py);
     float best = 0.0f;
     for (int x = 0; x < width; ++x) {
@@ -166,7 +164,7 @@ void Dungeon::placeStairsFarthest() {
         }
     }
     ModusError::add(MODUS_NOTICE, "Cave level %d: stairs placed %d cells from the start, closer than wished", level,
-                    pathLength(map, px, py, stairsX, stairsY));
+                    pathLength(map.get(), px, py, stairsX, stairsY));
 }
 
 void Dungeon::finalizeMap(bool smooth, bool average) {
@@ -175,13 +173,13 @@ void Dungeon::finalizeMap(bool smooth, bool average) {
         for (int sy = 0; sy < h2; ++sy)
             map2x->setProperties(sx, sy, map->isTransparent(sx / 2, sy / 2), map->isWalkable(sx / 2, sy / 2));
     if (smooth) {
-        CellularAutomata ca(map2x);
+        CellularAutomata ca(map2x.get());
         ca.generate(&CellularAutomata::CAFunc_roundCorners, 1);
         ca.generate(&CellularAutomata::CAFunc_removeInnerWalls, 1);
         ca.generate(&CellularAutomata::CAFunc_roundCorners, 1);
         ca.generate(&CellularAutomata::CAFunc_cleanIsolatedWalls, 1);
         ca.seal();
-        ca.apply(map2x);
+        ca.apply(map2x.get());
         for (int x = 0; x < width; ++x) {
             for (int y = 0; y < height; ++y) {
                 if (map2x->isWalkable(2 * x, 2 * y) && map2x->isWalkable(2 * x + 1, 2 * y) &&
@@ -235,7 +233,8 @@ void Dungeon::placeBakedLights() {
     TCODRandom* random = defaultRandom();
     // The draws come in a fixed order: noise offset (in the constructor), two jitters, radius.
     auto addLight = [&](float lx, float ly) {
-        Light* light = new Light();
+        bakedLights.push_back(std::make_unique<Light>());
+        Light* light = bakedLights.back().get();
         const int j1 = random->getInt(-20, 20);
         const int j2 = random->getInt(-20, 20);
         light->radius = (float)random->getInt(10, 40);
@@ -273,9 +272,8 @@ void Dungeon::bakeLights() {
             }
         }
     }
-    // These lights belong to the level alone (no item or creature holds them).
-    for (Light* light : lights) delete light;
     lights.clear();
+    bakedLights.clear();
 }
 
 bool Dungeon::saveMap(int px, int py) {

@@ -55,7 +55,7 @@ bool Particle::update(float dt) {
 }
 
 void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
-    const TCODMap* map2x = gameEngine->dungeon->map2x;
+    const TCODMap* map2x = gameEngine->dungeon->map2x.get();
     // In sub-cells: from the old position to the centre of the blocked sub-cell.
     const float acrossX = std::fabs(nsx + 0.5f - 2 * ox);
     const float acrossY = std::fabs(nsy + 0.5f - 2 * oy);

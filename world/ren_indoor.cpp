@@ -116,7 +116,7 @@ void IndoorRenderer::renderSubcells() {
     }
 
     level->renderLightsToLightMap(lightMap, &box.minX, &box.minY, &box.maxX, &box.maxY, false, true);
-    for (const Particle* p : game->particles) {
+    for (const auto& p : game->particles) {
         p->render(lightMap);
         box.add(2 * (int)p->x, 2 * (int)p->y);  // the sub-cell it lights
     }

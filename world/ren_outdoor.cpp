@@ -42,7 +42,7 @@ void OutdoorRenderer::renderSubcells() {
     if (!level || !player) return;
     TCODImage* ground = game->ground.get();
     LightMap* lightMap = game->lightMap.get();
-    const CloudBox* clouds = level->cloudBox;
+    const CloudBox* clouds = level->cloudBox.get();
     const TCOD_MapCell* subMap = level->map2x->data->cells;
 
     const float range = playerFovRange();
@@ -101,12 +101,12 @@ void OutdoorRenderer::renderSubcells() {
     level->renderSubcellCreatures(lightMap);
     if (game->rippleManager) game->rippleManager->renderRipples(ground);
     level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
-    for (const Particle* p : game->particles) p->render(lightMap);
+    for (const auto& p : game->particles) p->render(lightMap);
     level->renderItems(lightMap, true);
     lightMap->applyToImageOutdoor(ground);
 
     // Tree tops and roofs, open round the player and over the building the player is in.
-    if (TCODImage* canopyImage = level->canopy) {
+    if (TCODImage* canopyImage = level->canopy.get()) {
         const Cell* under = level->getCell((int)player->x, (int)player->y);
         const Building* building = under ? under->building : nullptr;
         const TCODColor& ambient = level->ambient;

@@ -29,15 +29,14 @@ int draw(int a, int b) { return seededRandom()->getInt(a, b); }
 
 CaveGenerator::CaveGenerator(int level) : level(level) {}
 
-CaveGenerator::~CaveGenerator() { delete ground; }
+CaveGenerator::~CaveGenerator() = default;
 
 void CaveGenerator::initData(int w, int h) {
     width = w;
     height = h;
-    map = new TCODMap(w, h);
-    map2x = new TCODMap(2 * w, 2 * h);
-    delete ground;
-    ground = new TCODImage(2 * w, 2 * h);
+    map = std::make_unique<TCODMap>(w, h);
+    map2x = std::make_unique<TCODMap>(2 * w, 2 * h);
+    ground = std::make_unique<TCODImage>(2 * w, 2 * h);
     ground->clear(TCODColor::black);
 }
 
@@ -112,7 +111,7 @@ void CaveGenerator::carveRoom(TCODBsp* node) {
     node->y = miny;
     node->w = maxx - minx + 1;
     node->h = maxy - miny + 1;
-    MapCarver::room(map, node->x, node->y, node->w, node->h);
+    MapCarver::room(map.get(), node->x, node->y, node->w, node->h);
 }
 
 void CaveGenerator::carveCorridor(TCODBsp* node) {
@@ -128,13 +127,13 @@ void CaveGenerator::carveCorridor(TCODBsp* node) {
             const int x1 = draw(l.x, l.x + l.w - 1);
             const int x2 = draw(r.x, r.x + r.w - 1);
             const int y = draw(l.y + l.h, r.y);
-            MapCarver::vlineUp(map, x1, y - 1);
-            MapCarver::hline(map, x1, y, x2);
-            MapCarver::vlineDown(map, x2, y + 1);
+            MapCarver::vlineUp(map.get(), x1, y - 1);
+            MapCarver::hline(map.get(), x1, y, x2);
+            MapCarver::vlineDown(map.get(), x2, y + 1);
         } else {
             const int x = draw(std::max(l.x, r.x), std::min(l.x + l.w - 1, r.x + r.w - 1));
-            MapCarver::vlineDown(map, x, r.y);
-            MapCarver::vlineUp(map, x, r.y - 1);
+            MapCarver::vlineDown(map.get(), x, r.y);
+            MapCarver::vlineUp(map.get(), x, r.y - 1);
         }
     } else {
         // l left of r: a horizontal corridor.
@@ -142,13 +141,13 @@ void CaveGenerator::carveCorridor(TCODBsp* node) {
             const int y1 = draw(l.y, l.y + l.h - 1);
             const int y2 = draw(r.y, r.y + r.h - 1);
             const int x = draw(l.x + l.w, r.x);
-            MapCarver::hlineLeft(map, x - 1, y1);
-            MapCarver::vline(map, x, y1, y2);
-            MapCarver::hlineRight(map, x + 1, y2);
+            MapCarver::hlineLeft(map.get(), x - 1, y1);
+            MapCarver::vline(map.get(), x, y1, y2);
+            MapCarver::hlineRight(map.get(), x + 1, y2);
         } else {
             const int y = draw(std::max(l.y, r.y), std::min(l.y + l.h - 1, r.y + r.h - 1));
-            MapCarver::hlineLeft(map, r.x - 1, y);
-            MapCarver::hlineRight(map, r.x, y);
+            MapCarver::hlineLeft(map.get(), r.x - 1, y);
+            MapCarver::hlineRight(map.get(), r.x, y);
         }
     }
 }
@@ -157,26 +156,26 @@ void CaveGenerator::reshape(int nbLevels) {
     switch (pipeline(level, nbLevels)) {
         case PLAIN: break;
         case ROUNDED: {
-            CellularAutomata ca(map);
+            CellularAutomata ca(map.get());
             ca.generate(&CellularAutomata::CAFunc_roundCorners, 1);
             ca.seal();
             ca.connect();
-            ca.apply(map);
+            ca.apply(map.get());
             break;
         }
         case CAVE: {
-            CellularAutomata ca(map);
+            CellularAutomata ca(map.get());
             ca.generate(&CellularAutomata::CAFunc_cave2, 1);
             ca.generate(&CellularAutomata::CAFunc_dig, 1);
             ca.generate(&CellularAutomata::CAFunc_cave, 1);
             ca.generate(&CellularAutomata::CAFunc_dig, 1);
             ca.seal();
             ca.connect();
-            ca.apply(map);
+            ca.apply(map.get());
             break;
         }
         case MORPH: {
-            CellularAutomata rooms(map);
+            CellularAutomata rooms(map.get());
             CellularAutomata cave(&rooms);
             cave.generate(&CellularAutomata::CAFunc_cave, 4);
             cave.generate(&CellularAutomata::CAFunc_cave2, 3);
@@ -186,7 +185,7 @@ void CaveGenerator::reshape(int nbLevels) {
             blend.generate(&CellularAutomata::CAFunc_dig, 1);
             blend.seal();
             blend.connect();
-            blend.apply(map);
+            blend.apply(map.get());
             break;
         }
     }

@@ -3,6 +3,8 @@
 
 #include <libtcod.hpp>
 
+#include <memory>
+
 class CaveGenerator : public ITCODBspCallback {
 public:
     // How a level is reshaped after its rooms and corridors are carved.
@@ -14,7 +16,6 @@ public:
     };
 
     explicit CaveGenerator(int level);
-    // Releases the ground image; the two maps belong to the level that takes them over.
     ~CaveGenerator() override;
 
     // Creates the cell map (w x h), the empty sub-cell map and the black sub-cell ground (2w x 2h).
@@ -34,10 +35,11 @@ public:
     // grows from the first level to the last. The width is drawn from random.
     static void levelSize(int level, TCODRandom* random, int* w, int* h);
 
-    TCODMap* map = nullptr;
-    TCODMap* map2x = nullptr;
+    // Until a level takes them over (Dungeon::initData).
+    std::unique_ptr<TCODMap> map;
+    std::unique_ptr<TCODMap> map2x;
     int width = 0, height = 0;
-    TCODImage* ground = nullptr;
+    std::unique_ptr<TCODImage> ground;
     int level;
     int bspDepth = 2;
     int minRoomSize = 6;

@@ -44,7 +44,7 @@ int randomInt(int min, int max) { return defaultRandom()->getInt(min, max); }
 // ---- Fire ----
 
 Fire::Fire(int w, int h)
-    : image(new TCODImage(std::max(w, 1), std::max(h, 1))),
+    : image(std::make_unique<TCODImage>(std::max(w, 1), std::max(h, 1))),
       width(std::max(w, 0)),
       height(std::max(h, 0)),
       heat((size_t)(width + 2) * height, 0),
@@ -52,7 +52,7 @@ Fire::Fire(int w, int h)
     buildFireColors();
 }
 
-Fire::~Fire() { delete image; }
+Fire::~Fire() = default;
 
 void Fire::softspark(int x, int y, int delta) {
     if (x < 0 || x > width + 1 || y < 0 || y >= height) return;

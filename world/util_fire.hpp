@@ -4,6 +4,7 @@
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Dungeon;
@@ -29,7 +30,7 @@ public:
     // Colours the picture from the smoothed heat.
     void generateImage();
 
-    TCODImage* getImage() const { return image; }
+    TCODImage* getImage() const { return image.get(); }
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     // Buffer column x (0..w + 1), row y; 0 off the buffer.
@@ -37,7 +38,7 @@ public:
     int getSmoothedHeat(int x, int y) const;
 
 private:
-    TCODImage* image;
+    std::unique_ptr<TCODImage> image;
     int width, height;
     std::vector<uint8_t> heat;
     std::vector<uint8_t> smoothedHeat;

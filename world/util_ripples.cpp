@@ -52,7 +52,6 @@ float clampf(float v, float limit) { return std::clamp(v, -limit, limit); }
 WaterZone::~WaterZone() {
     if (!shoal) return;
     for (Fish* f : shoal->fish) f->zone = nullptr;
-    delete shoal;
 }
 
 float WaterZone::getHeight(int sx, int sy) const {
@@ -68,9 +67,7 @@ bool WaterZone::touchesView(int vx, int vy) const {
 
 RippleManager::RippleManager(Dungeon* level) : level(level) {}
 
-RippleManager::~RippleManager() {
-    for (WaterZone* zone : zones) delete zone;
-}
+RippleManager::~RippleManager() = default;
 
 void RippleManager::init() {
     // A level without a large enough area would otherwise be flooded again at every call.
@@ -109,7 +106,8 @@ void RippleManager::init() {
 }
 
 void RippleManager::addZone(int minX, int minY, int maxX, int maxY) {
-    WaterZone* zone = new WaterZone();
+    auto owned = std::make_unique<WaterZone>();
+    WaterZone* zone = owned.get();
     zone->x = (float)minX;
     zone->y = (float)minY;
     zone->w = maxX - minX + 1;
@@ -123,7 +121,7 @@ void RippleManager::addZone(int minX, int minY, int maxX, int maxY) {
         }
     }
     zone->previousHeights = zone->heights;
-    zones.push_back(zone);
+    zones.push_back(std::move(owned));
     stockFish(zone);
 }
 
@@ -135,7 +133,7 @@ void RippleManager::stockFish(WaterZone* zone) {
     const bool hasWater =
         std::any_of(zone->heights.begin(), zone->heights.end(), [](float v) { return v != WaterZone::LAND; });
     if (n <= 0 || !hasWater) return;
-    zone->shoal = new FishShoal();
+    zone->shoal = std::make_unique<FishShoal>();
     const int sw = zone->subWidth(), sh = zone->subHeight();
     for (int i = 0; i < n; i++) {
         Fish* fish = new Fish(zone);
@@ -158,7 +156,7 @@ void RippleManager::stockFish(WaterZone* zone) {
 void RippleManager::startRipple(int x, int y, float height) {
     init();
     if (height == 0.0f) height = DEFAULT_HEIGHT;
-    for (WaterZone* zone : zones) {
+    for (const auto& zone : zones) {
         if (!zone->contains(x, y)) continue;
         const int sx = 2 * (x - (int)zone->x), sy = 2 * (y - (int)zone->y);
         if (!zone->isWater(sx, sy)) continue;
@@ -240,15 +238,15 @@ void RippleManager::flock(FishShoal* shoal, float elapsed) {
 bool RippleManager::updateRipples(float elapsed) {
     const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
     bool moving = false;
-    for (WaterZone* zone : zones) {
+    for (const auto& zone : zones) {
         zone->timer += elapsed;
         // One step at most, however long the frame was.
         if (zone->active && zone->timer > STEP_TIME && zone->touchesView(vx, vy)) {
             zone->timer = 0.0f;
-            if (stepWaves(zone)) moving = true;
+            if (stepWaves(zone.get())) moving = true;
         }
         if (!zone->shoal) continue;
-        flock(zone->shoal, elapsed);
+        flock(zone->shoal.get(), elapsed);
         std::vector<ScarePoint>& points = zone->shoal->scarePoints;
         for (ScarePoint& p : points) p.life -= elapsed;
         points.erase(std::remove_if(points.begin(), points.end(), [](const ScarePoint& p) { return p.life <= 0.0f; }),
@@ -267,7 +265,7 @@ void RippleManager::renderRipples(TCODImage* ground) {
     const float t = 2.0f * platform::getElapsedMilli() / 1000.0f;
     std::unique_ptr<platform::ImagePixels> canopy;
     if (level->canopy) canopy = std::make_unique<platform::ImagePixels>(*level->canopy);
-    for (const WaterZone* zone : zones) {
+    for (const auto& zone : zones) {
         if (!zone->touchesView(vx, vy)) continue;
         const int sw = zone->subWidth();
         const float* hm = zone->heights.data();

@@ -4,6 +4,7 @@
 
 #include <libtcod.hpp>
 
+#include <memory>
 #include <vector>
 
 class Dungeon;
@@ -30,7 +31,7 @@ struct WaterZone {
     // One value per sub-cell (2w x 2h, row-major): the current heights and those one step earlier.
     std::vector<float> heights, previousHeights;
     bool active = false;         // waves still moving
-    FishShoal* shoal = nullptr;  // owned; null without fish
+    std::unique_ptr<FishShoal> shoal;  // null without fish
 
     WaterZone() = default;
     WaterZone(const WaterZone&) = delete;
@@ -70,12 +71,12 @@ public:
     // Refracts the view's 160 x 100 ground image through the wave slopes, in place.
     void renderRipples(TCODImage* ground);
 
-    const std::vector<WaterZone*>& getZones() const { return zones; }
+    const std::vector<std::unique_ptr<WaterZone>>& getZones() const { return zones; }
     bool hasSearched() const { return searched; }
 
 private:
     Dungeon* level;
-    std::vector<WaterZone*> zones;  // owned
+    std::vector<std::unique_ptr<WaterZone>> zones;
     bool searched = false;
 
     void addZone(int minX, int minY, int maxX, int maxY);

@@ -42,8 +42,6 @@ void BM_CaveLayout(benchmark::State& state) {
         gen.initData(w, h);
         gen.generate();
         benchmark::DoNotOptimize(gen.map->isWalkable(w / 2, h / 2));
-        delete gen.map;
-        delete gen.map2x;
         cells += (long long)w * h;
     }
     state.counters["cells"] = benchmark::Counter((double)cells / state.iterations());

@@ -63,7 +63,6 @@ struct Scene {
     }
     ~Scene() {
         mode.player->termLevel();
-        for (Particle* p : mode.particles) delete p;
         mode.particles.clear();
         mode.dungeon.reset();
     }
@@ -118,7 +117,6 @@ void itemsFrame(benchmark::State& state, bool withLights) {
         ++frame;
         state.PauseTiming();
         while (scene->flying() < FLYING) scene->shoot();
-        for (Particle* p : scene->mode.particles) delete p;
         scene->mode.particles.clear();
         state.ResumeTiming();
         Dungeon& level = *scene->level;
@@ -154,7 +152,6 @@ void explosionFrame(benchmark::State& state, const char* kind) {
     for (auto _ : state) {
         if (!burst) {
             state.PauseTiming();
-            for (Particle* p : scene.mode.particles) delete p;
             scene.mode.particles.clear();
             int x, y;
             scene.cellNear(6, 6, &x, &y);
@@ -168,7 +165,7 @@ void explosionFrame(benchmark::State& state, const char* kind) {
         const auto start = std::chrono::steady_clock::now();
         scene.level->updateItems(DT, key, &mouse);
         scene.mode.updateParticles(DT);
-        for (const Particle* p : scene.mode.particles) p->render(lightMap);
+        for (const auto& p : scene.mode.particles) p->render(lightMap);
         scene.level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
         samples.push_back(microsecondsSince(start));
         if (scene.level->items.empty()) burst = nullptr;  // over: the next one bursts

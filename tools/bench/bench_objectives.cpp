@@ -89,22 +89,24 @@ struct Scene {
         put(new Creature("village head"), 180, 50);
 
         Objectives& o = mode.gui.objectives;
-        o.addObjective(new Objective("Find the amulet of Zeepoh", "", nullptr,
-                                     "if hasCreatureItemType('player','amulet') then creatureTalk('player','Got it') "
-                                     "addObjectiveStep('Done') closeObjective(true) end ",
-                                     true));
-        auto* village = new Objective("Find the village", "", nullptr,
-                                      "local x=creaturePos('player')if x > cityWallX then addObjectiveStep('There') "
-                                      "closeObjective(true)\tactivateObjective('Kill the village head')end ");
+        o.addObjective(std::make_unique<Objective>(
+            "Find the amulet of Zeepoh", "", nullptr,
+            "if hasCreatureItemType('player','amulet') then creatureTalk('player','Got it') "
+            "addObjectiveStep('Done') closeObjective(true) end ",
+            true));
+        auto village =
+            std::make_unique<Objective>("Find the village", "", nullptr,
+                                        "local x=creaturePos('player')if x > cityWallX then addObjectiveStep('There') "
+                                        "closeObjective(true)\tactivateObjective('Kill the village head')end ");
         village->successScript->setFloatVariable("cityWallX", 170.0f);
-        o.addObjective(village);
-        o.addObjective(new Objective("Kill the village head", "", nullptr,
-                                     "local l=creatureLife('village head')if l == nil or l <= 0 then "
-                                     "addObjectiveStep('Ashes') closeObjective(true)end "));
-        food = new Objective("Find some food", "", nullptr, foodScript(grammarFile()).c_str());
-        o.addObjective(food);
-        o.addObjective(new Objective("Keep your friend", "",
-                                     "if creatureLife('Zozoz') == nil then activateObjective() end", nullptr));
+        o.addObjective(std::move(village));
+        o.addObjective(std::make_unique<Objective>("Kill the village head", "", nullptr,
+                                                   "local l=creatureLife('village head')if l == nil or l <= 0 then "
+                                                   "addObjectiveStep('Ashes') closeObjective(true)end "));
+        food = o.addObjective(
+            std::make_unique<Objective>("Find some food", "", nullptr, foodScript(grammarFile()).c_str()));
+        o.addObjective(std::make_unique<Objective>(
+            "Keep your friend", "", "if creatureLife('Zozoz') == nil then activateObjective() end", nullptr));
         cycle();
         cycle();
     }

@@ -46,7 +46,7 @@ struct Scene {
 void BM_RippleFrame(benchmark::State& state) {
     Scene scene(true);
     const bool stirred = state.range(0) == 1;
-    WaterZone* zone = scene.ripples->getZones().at(0);
+    WaterZone* zone = scene.ripples->getZones().at(0).get();
     TCODRandom random(1234);
     for (auto _ : state) {
         scene.ground.clear(TCODColor(40, 60, 20));

@@ -81,6 +81,6 @@ inline void openItemWindowsAndObjectives(GameEngine& mode, Item* chest, const ch
     e.activateModule(&gui.powerupGraph);
     for (int i = 0; i < 10; ++i) {
         const std::string title = "Objective " + std::to_string(i);
-        gui.objectives.addObjective(new Objective(title.c_str(), objectiveText, nullptr, ""));
+        gui.objectives.addObjective(std::make_unique<Objective>(title.c_str(), objectiveText, nullptr, ""));
     }
 }

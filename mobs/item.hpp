@@ -26,6 +26,7 @@
 #include "item_type.hpp"
 
 class Creature;
+class SaveStream;
 class ItemCombination;
 class Light;
 class LightMap;
@@ -212,7 +213,7 @@ public:
     virtual void renderGenericDescription(int x, int y, bool below, bool frame);
 
     // The "ITEM" chunk, version 7.
-    virtual void saveData(uint32_t chunkId, TCODZip* zip);
+    virtual void saveData(uint32_t chunkId, SaveStream* zip);
 
     // A soft stack's holder with members (its count is then the members plus itself).
     bool isSoftStackHolder() const;

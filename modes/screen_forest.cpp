@@ -263,7 +263,7 @@ void ForestScreen::render() {
     applySepia();
 }
 
-void ForestScreen::saveData(uint32_t, TCODZip* zip) {
+void ForestScreen::saveData(uint32_t, SaveStream* zip) {
     saveGame.saveChunk(makeChunkId("CHA1"), CHUNK_VERSION);
     zip->putFloat(gameEngine ? gameEngine->getCurrentDate() : getCurrentDate());
 }

@@ -747,7 +747,7 @@ void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* ma
 
 // ---- saving ----
 
-void Dungeon::saveData(uint32_t chunkId, TCODZip* zip) {
+void Dungeon::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, 4);
     zip->putInt(width);
     zip->putInt(height);

@@ -203,7 +203,7 @@ public:
     static constexpr int MAX_STAIRS_TRIES = 50;
 
     // "DUNG", version 4. Saves are never read back: loadData reads nothing.
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
 private:
     // Sub-cells of map2x over which the last field of view was computed (empty at first).

@@ -103,7 +103,11 @@ void SaveGame::clear() {
     idx = nullptr;
 }
 
-bool writeZipBeside(TCODZip* zip, const std::string& path) {
+namespace {
+
+// Writes with save(tmp), which returns 0 on failure, beside path.
+template <typename Save>
+bool writeBeside(Save save, const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
@@ -116,13 +120,23 @@ bool writeZipBeside(TCODZip* zip, const std::string& path) {
     std::string tmp = besidePath(path);
     announceDiskStep("write", tmp);
     errno = 0;
-    if (zip->saveToFile(tmp.c_str()) == 0) {
+    if (save(tmp.c_str()) == 0) {
         int err = errno;
         ModusError::add(MODUS_ERROR, "Cannot write %s: %s", tmp.c_str(), err ? strerror(err) : "write failed");
         removeFileQuietly(tmp);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool writeZipBeside(TCODZip* zip, const std::string& path) {
+    return writeBeside([zip](const char* tmp) { return zip->saveToFile(tmp); }, path);
+}
+
+bool writeZipBeside(SaveStream* zip, const std::string& path) {
+    return writeBeside([zip](const char* tmp) { return zip->saveToFile(tmp); }, path);
 }
 
 bool moveIntoPlace(const std::string& path) {
@@ -212,7 +226,7 @@ void SaveGame::save() {
     clear();
     chunkStarts.clear();
     chunkSizes.clear();
-    dat = new TCODZip();
+    dat = new SaveStream();
     dat->putInt((int)SAVE_MAGIC);
     // By index: a saver may register another while writing.
     for (size_t i = 0; i < listeners.size(); ++i) listeners[i].listener->saveData(listeners[i].chunkId, dat);
@@ -240,7 +254,7 @@ bool SaveGame::loadData(uint32_t, uint32_t, TCODZip*) {
     return false;  // the save file is written for the record and never read back
 }
 
-void SaveGame::saveData(uint32_t chunkId, TCODZip* zip) {
+void SaveGame::saveData(uint32_t chunkId, SaveStream* zip) {
     saveChunk(chunkId, 1);
     zip->putInt(seed);
     zip->putInt(chapter);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bas_savestream.hpp"
+
 // Four letters packed into one id, the first letter most significant: "GAME" is 0x47414D45.
 constexpr uint32_t makeChunkId(const char* s) {
     return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
@@ -29,7 +31,7 @@ public:
     // The reading side; the save file is never read back, so the default reads nothing.
     virtual bool loadData(uint32_t chunkId, uint32_t version, TCODZip* zip);
     // Writes the chunk; the first call must be SaveGame::saveChunk on the save game that asked.
-    virtual void saveData(uint32_t chunkId, TCODZip* zip) = 0;
+    virtual void saveData(uint32_t chunkId, SaveStream* zip) = 0;
     virtual ~SaveListener();
 };
 
@@ -43,7 +45,7 @@ class SaveGame : public SaveListener {
 public:
     int seed = 0;  // used as unsigned by the random generators
     int chapter = 0;
-    TCODZip* dat = nullptr;
+    SaveStream* dat = nullptr;  // bounded: a level's chunk never sits whole in memory
     TCODZip* idx = nullptr;
     std::vector<SaveListenerRecord> listeners;  // in registration order
     std::vector<int> chunkStarts;               // where the open chunk's data began; at most one
@@ -68,7 +70,7 @@ public:
     void clear();
 
     bool loadData(uint32_t chunkId, uint32_t version, TCODZip* zip) override;
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
     ~SaveGame() override;
 
     // The clock time with its two 16-bit halves swapped: 0x00010002 gives 0x00020001.
@@ -86,6 +88,7 @@ private:
 // Writes a compressed stream to "<path>.tmp", creating the folder when missing. On failure the error
 // is logged, the temporary file is removed and false returned.
 bool writeZipBeside(TCODZip* zip, const std::string& path);
+bool writeZipBeside(SaveStream* zip, const std::string& path);
 // Renames "<path>.tmp" over path; on failure logs, removes the temporary file and returns false.
 bool moveIntoPlace(const std::string& path);
 // Both steps: the file at path is either the new one or untouched.

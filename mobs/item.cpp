@@ -404,7 +404,7 @@ void Item::use() {
 
 // ---- saving ----
 
-void Item::saveData(uint32_t chunkId, TCODZip* zip) {
+void Item::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, 7);
     zip->putFloat(x);
     zip->putFloat(y);

@@ -26,6 +26,7 @@
 #include "item_type.hpp"
 
 class Creature;
+class SaveStream;
 class ItemCombination;
 class Light;
 class LightMap;
@@ -57,7 +58,7 @@ public:
     Creature* owner = nullptr;
     Item* container = nullptr;       // the container item holding it
     Creature* asCreature = nullptr;  // the creature it stands for (a caught animal); not owned
-    float fireResistance = 0.0f;     // burns out at 0 or below
+    float fireResistance = 0.0f;     // burns out at 0 or below; lowered through setFireResistance
     int toDelete = 0;                // non-zero: its holder removes and deletes it
     int ch;                          // glyph; doors change theirs
     // Members of a soft stack, or the contents of a container (one list serves both); owned.
@@ -73,6 +74,8 @@ public:
     int targetX = -1, targetY = -1;        // the weapon's target cell; -1 when none
     float heatTimer = 0.0f;
     bool isOpen = false;  // doors
+    // Listed on a level that does not update it (it needs no update); the level keeps it.
+    bool dormant = false;
     // Its light; the level it lies on lists it too (Dungeon::addItem).
     std::unique_ptr<Light> light;
 
@@ -192,6 +195,12 @@ public:
     // moves, hits, bounces, explodes or lands; then every feature of the kind runs. False: it
     // disappears.
     virtual bool update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mouse);
+    // Whether update would do anything now: it flies, has a holder, is to be deleted, or a feature of
+    // its kind needs it. A level updates only the items that need it; a kind of item with an update
+    // of its own says when it needs it.
+    virtual bool needsUpdate() const;
+    // A resistance at 0 or below sets the item burning at its next update, on the level too.
+    void setFireResistance(float resistance);
 
     // ---- drawing ----
     // trail: a flying item with a trail lights the sub-cells behind it in the light map. Otherwise
@@ -204,7 +213,7 @@ public:
     virtual void renderGenericDescription(int x, int y, bool below, bool frame);
 
     // The "ITEM" chunk, version 7.
-    virtual void saveData(uint32_t chunkId, TCODZip* zip);
+    virtual void saveData(uint32_t chunkId, SaveStream* zip);
 
     // A soft stack's holder with members (its count is then the members plus itself).
     bool isSoftStackHolder() const;

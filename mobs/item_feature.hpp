@@ -62,6 +62,9 @@ public:
     virtual void use(Item* item);
     // Per-update work of the item; false: the item disappears. True by default.
     virtual bool update(float elapsed, TCOD_mouse_t* mouse, Item* item);
+    // Whether update would do anything to this item now; a level updates only the items that need
+    // it. False by default, as update does nothing by default.
+    virtual bool needsUpdate(const Item& item) const;
 
 protected:
     ItemFeature(const ItemFeature&) = default;
@@ -81,6 +84,7 @@ public:
     std::unique_ptr<ItemFeature> clone() const override;
     void copy(const ItemFeature* other) override;
     bool update(float elapsed, TCOD_mouse_t* mouse, Item* item) override;
+    bool needsUpdate(const Item& item) const override;
 };
 
 // Gives an item of producedType when used (trees, bushes); chance weighs producers of one kind.
@@ -122,6 +126,7 @@ public:
     std::unique_ptr<ItemFeature> clone() const override;
     void copy(const ItemFeature* other) override;
     bool update(float elapsed, TCOD_mouse_t* mouse, Item* item) override;
+    bool needsUpdate(const Item& item) const override;
 };
 
 // A weapon: wielded, then cast and reloaded; thrown itself or launching another kind.
@@ -153,6 +158,7 @@ public:
     void copy(const ItemFeature* other) override;
     void use(Item* item) override;
     bool update(float elapsed, TCOD_mouse_t* mouse, Item* item) override;
+    bool needsUpdate(const Item& item) const override;
 };
 
 // The light an item of the kind gives.
@@ -205,6 +211,7 @@ public:
     std::unique_ptr<ItemFeature> clone() const override;
     void copy(const ItemFeature* other) override;
     bool update(float elapsed, TCOD_mouse_t* mouse, Item* item) override;
+    bool needsUpdate(const Item& item) const override;
 };
 
 // Holds up to size items.
@@ -255,6 +262,7 @@ public:
     // All values; other's effects are appended to this feature's own list (shared, not duplicated).
     void copy(const ItemFeature* other) override;
     bool update(float elapsed, TCOD_mouse_t* mouse, Item* item) override;
+    bool needsUpdate(const Item& item) const override;
 
     // The first effect of that kind, or null.
     Effect* getEffect(EffectType type) const;

@@ -60,6 +60,14 @@ bool holdsA(const Creature& c, const char* kind) {
 void ItemFeature::use(Item*) {}
 
 bool ItemFeature::update(float, TCOD_mouse_t*, Item*) { return true; }
+bool ItemFeature::needsUpdate(const Item&) const { return false; }
+
+// Time runs for these whatever the item does; fire only once the item's resistance is gone.
+bool ItemFeatureAge::needsUpdate(const Item&) const { return true; }
+bool ItemFeatureAttack::needsUpdate(const Item&) const { return true; }
+bool ItemFeatureHeat::needsUpdate(const Item&) const { return true; }
+bool ItemFeatureExplodeOnBounce::needsUpdate(const Item&) const { return true; }
+bool ItemFeatureFire::needsUpdate(const Item& item) const { return item.fireResistance <= 0.0f; }
 
 // ---- burning out ----
 
@@ -236,7 +244,7 @@ bool ItemFeatureHeat::update(float elapsed, TCOD_mouse_t*, Item* item) {
             const int cx = x + i, cy = y + j;
             if (cy < 0 || cy >= level->height) continue;
             for (Item* other : *level->getItems(cx, cy))
-                if (other->type->getFeature(FIRE)) other->fireResistance -= intensity;
+                if (other->type->getFeature(FIRE)) other->setFireResistance(other->fireResistance - intensity);
             if (playersFire) {
                 if (Creature* c = level->getCreature(cx, cy)) {
                     c->takeDamage(intensity);

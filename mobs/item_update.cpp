@@ -90,6 +90,19 @@ bool Item::update(float elapsed, TCOD_key_t, TCOD_mouse_t* mouse) {
     return true;
 }
 
+bool Item::needsUpdate() const {
+    if (speed > 0.0f || owner || toDelete) return true;
+    for (const auto& f : type->features)
+        if (f->needsUpdate(*this)) return true;
+    return false;
+}
+
+void Item::setFireResistance(float resistance) {
+    fireResistance = resistance;
+    if (dormant && resistance <= 0.0f)
+        if (Dungeon* level = currentLevel()) level->wakeItem(this);
+}
+
 void Item::launch(float towardX, float towardY, float flightSpeed, float flightTime, bool oneCellOut) {
     const float inv = Entity::fastInvSqrt(towardX * towardX + towardY * towardY);
     dx = towardX * inv;
@@ -100,6 +113,8 @@ void Item::launch(float towardX, float towardY, float flightSpeed, float flightT
         x += dx;
         y += dy;
     }
+    if (dormant)
+        if (Dungeon* level = currentLevel()) level->wakeItem(this);
 }
 
 bool Item::hit(bool onCreatures) {

@@ -129,7 +129,7 @@ void Condition::end() {
     }
 }
 
-void Condition::save(TCODZip* zip) const {
+void Condition::save(SaveStream* zip) const {
     zip->putInt(type ? (int)type->type : -1);
     zip->putString(alias ? alias->c_str() : nullptr);
     zip->putFloat(initialDuration);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Creature;
+class SaveStream;
 
 class ConditionType {
 public:
@@ -71,7 +72,7 @@ public:
     bool update(float elapsed);
 
     // Type (int), alias (string, null when none), initial duration, duration, amount, accumulator.
-    void save(TCODZip* zip) const;
+    void save(SaveStream* zip) const;
 
     // Maximum life a wounded condition took away; it is given back when the condition ends.
     float lifeRemoved() const { return maxLifeRemoved; }

@@ -571,7 +571,7 @@ void Creature::die() {
 
 // ---- saving ----
 
-void Creature::saveData(uint32_t chunkId, TCODZip* zip) {
+void Creature::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, 9);
     zip->putString(getTypeName().c_str());
     zip->putFloat(x);

@@ -258,7 +258,7 @@ public:
     // Before it turns into a corpse: one unit of a random carried item drops onto the level.
     void die();
 
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
     // ---- the factory ----
     // A ready creature of that kind (class, behaviours, items), listed in creatureByType, not yet

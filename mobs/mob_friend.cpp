@@ -76,7 +76,7 @@ bool Friend::update(float elapsed) {
     return Creature::update(elapsed);
 }
 
-void Friend::saveData(uint32_t chunkId, TCODZip* zip) {
+void Friend::saveData(uint32_t chunkId, SaveStream* zip) {
     Creature::saveData(chunkId, zip);
     saveGame.saveChunk(makeChunkId("FRIE"), FRIE_VERSION);
     zip->putChar(hungerSaid ? 1 : 0);

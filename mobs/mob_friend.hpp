@@ -44,5 +44,5 @@ public:
     // Follows the player (from its first frame on) and runs its chat; false once dead.
     bool update(float elapsed) override;
     // The "CREA" chunk, then "FRIE": the three chat flags, a char each.
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 };

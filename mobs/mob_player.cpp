@@ -488,7 +488,7 @@ void Player::takeDamage(float amount) {
     if ((int)life < before && gameEngine) gameEngine->hitFlash();
 }
 
-void Player::saveData(uint32_t chunkId, TCODZip* zip) {
+void Player::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, 4);
     zip->putFloat(stealth);
     Creature::saveData(makeChunkId("CREA"), zip);

@@ -56,7 +56,7 @@ public:
     // The player's skills start ready, and each takes the first free quick slot.
     Skill* addSkill(std::unique_ptr<Skill> skill) override;
     // The "PLAY" chunk: the stealth, then the player's "CREA" chunk.
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
     // Plans a path to cell (x, y), followed while no movement key is held. limit: refuse a path
     // longer than "config.creatures.player.maxPathFinding" into land the player does not remember.

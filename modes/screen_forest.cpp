@@ -218,7 +218,7 @@ void ForestScreen::handleDebugKeys(TCOD_key_t& k) {
     }
 }
 
-void ForestScreen::saveData(uint32_t, TCODZip* zip) {
+void ForestScreen::saveData(uint32_t, SaveStream* zip) {
     saveGame.saveChunk(makeChunkId("CHA1"), CHUNK_VERSION);
     zip->putFloat(gameEngine ? gameEngine->getCurrentDate() : getCurrentDate());
 }

@@ -50,7 +50,7 @@ public:
     void placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) override;
 
     // "CHA1": the game date.
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
     Creature* companion = nullptr;  // owned by the level once added
     std::unique_ptr<TCODRandom> random;

@@ -252,7 +252,7 @@ void Scroller::update(float, TCOD_key_t& key, TCOD_mouse_t& mouse, int offX, int
     }
 }
 
-void Scroller::save(TCODZip* zip) const { zip->putInt(scrollOffset); }
+void Scroller::save(SaveStream* zip) const { zip->putInt(scrollOffset); }
 
 // ---- dialogs ----
 

@@ -12,6 +12,7 @@
 #include "modus_widget.hpp"
 
 class GameEngine;
+class SaveStream;
 
 // Colours shared by every window.
 extern TCODColor guiBackground;
@@ -112,7 +113,7 @@ public:
     // Movement keys scroll by five lines; the thumb can be dragged. (offX, offY): the screen cell of
     // the view's top-left corner.
     void update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse, int offX, int offY);
-    void save(TCODZip* zip) const;
+    void save(SaveStream* zip) const;
 
     bool inverted;
     int width, height;

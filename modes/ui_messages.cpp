@@ -204,7 +204,7 @@ void Logger::render() {
     });
 }
 
-void Logger::saveData(uint32_t chunkId, TCODZip* zip) {
+void Logger::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, HIST_VERSION);
     zip->putChar(isMinimized ? 1 : 0);
     scroller->save(zip);

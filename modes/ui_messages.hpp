@@ -49,7 +49,7 @@ public:
     bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
     void render() override;
 
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
     int getScrollTotalSize() override { return (int)messages.size(); }
     std::string getScrollText(int index) override { return messages[index].text; }
     void getScrollColor(int index, TCODColor* fore, TCODColor* back) override;

@@ -261,7 +261,7 @@ void Objectives::getScrollColor(int index, TCODColor* fore, TCODColor* back) {
     *back = guiBackground;
 }
 
-void Objectives::saveData(uint32_t chunkId, TCODZip* zip) {
+void Objectives::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, OBJE_VERSION);
     zip->putChar(shown ? 1 : 0);
     zip->putChar(hintPending ? 1 : 0);

@@ -68,7 +68,7 @@ public:
     bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
     void render() override;
 
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
     // The rows of the displayed tab.
     int getScrollTotalSize() override;

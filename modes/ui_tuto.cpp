@@ -438,7 +438,7 @@ void Tutorial::render() {
     blitSemiTransparent(page.console.get(), 0, 0, width, height, &root, px, py, PAGE_BACKGROUND_ALPHA, 1.0f);
 }
 
-void Tutorial::saveData(uint32_t chunkId, TCODZip* zip) {
+void Tutorial::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, TUTO_VERSION);
     char bytes[NB_TUTO_PAGES];
     for (int id = 0; id < NB_TUTO_PAGES; ++id) bytes[id] = shown[id] ? 1 : 0;

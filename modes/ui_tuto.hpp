@@ -78,7 +78,7 @@ public:
     using Screen::update;
     bool update(float elapsed, TCOD_key_t& key, TCOD_mouse_t& mouse) override;
     void render() override;
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
     // Whether a key event is the release of '?'. SDL2 gives '?' as the release of '/' that typed it,
     // with the typed text.

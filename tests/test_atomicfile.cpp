@@ -105,7 +105,7 @@ TEST_F(WholeFileWrites, EachWriterSyncsTheFileBeforeItsRenameAndTheFolderAfter) 
 
 class Saver : public SaveListener {
 public:
-    void saveData(uint32_t chunkId, TCODZip* zip) override {
+    void saveData(uint32_t chunkId, SaveStream* zip) override {
         saveGame.saveChunk(chunkId, 1);
         zip->putInt(7);
     }

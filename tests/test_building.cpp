@@ -281,7 +281,7 @@ TEST_F(BuildingTest, RoofGoesOnceEveryWallHasBurnt) {
         return n;
     };
     auto burn = [&](const std::vector<Item*>& items) {
-        for (Item* item : items) item->fireResistance = 0.0f;
+        for (Item* item : items) item->setFireResistance(0.0f);
         mode->frame(0.04f);
     };
     std::vector<Item*> standing = walls("wall");

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "bas_savestream.hpp"
 #include "map_cell.hpp"
 #include "test_files.hpp"
 
@@ -104,7 +105,7 @@ TEST(Cell, SaveRecordsHaveTheirSizeAndReadBack) {
     sub.savedShadow = 0.5f;  // not part of the record
     sub.r = 99.0f;
 
-    TCODZip zip;
+    SaveStream zip;
     cell.saveData(&zip);
     EXPECT_EQ(zip.getCurrentBytes(), sizeof(char) + sizeof(int) + sizeof(float));
     uint32_t afterCell = zip.getCurrentBytes();

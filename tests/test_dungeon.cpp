@@ -62,6 +62,7 @@ public:
         ++updates;
         return step ? step(*this) : true;
     }
+    bool needsUpdate() const override { return true; }  // its update is its own, every frame
     std::function<bool(TestItem&)> step;
     int* deleted;
     int updates = 0;

@@ -547,7 +547,7 @@ TEST_F(ItemTest, ItemChunkIsWrittenValueByValue) {
     const std::string path = dir.file("item.dat");
     saveGame.chunkStarts.clear();
     saveGame.chunkSizes.clear();
-    saveGame.dat = new TCODZip();
+    saveGame.dat = new SaveStream();
     item.saveData(makeChunkId("ITEM"), saveGame.dat);
     ASSERT_NE(saveGame.dat->saveToFile(path.c_str()), 0);
     saveGame.clear();

@@ -464,8 +464,8 @@ TEST_F(FlightTest, BurntItemTurnsIntoWhatItBurnsInto) {
     Item* t = level().addItem(new Item(4, 1, twig));
     mode->frame(0.04f);
     EXPECT_EQ(level().items.size(), 2u);  // both still resist
-    l->fireResistance = 0.0f;
-    t->fireResistance = -1.0f;
+    l->setFireResistance(0.0f);
+    t->setFireResistance(-1.0f);
     mode->frame(0.04f);
     ASSERT_EQ(level().items.size(), 1u);
     EXPECT_EQ(level().items[0]->type, &ash);
@@ -632,4 +632,67 @@ TEST_F(FlightTest, ShotFliesOnWithoutTheShooterItOutlives) {
     EXPECT_EQ(shot->owner, nullptr);
     mode->frame(0.1f);
     EXPECT_GT(shot->x, 4.9f);
+}
+
+// ---- which items a level walks ----
+
+// Regression: a forest's level updated every one of its tens of thousands of still plants each frame
+// and walked them all again for the flying ones. It walks the items that need an update: a plant
+// joins when it is set burning or thrown, and leaves once it is still again.
+TEST_F(FlightTest, TheLevelWalksOnlyTheItemsThatNeedAnUpdate) {
+    ItemType& ash = kinds.add("ash");
+    ItemType& fern = kinds.add("fern");
+    giveFeature<ItemFeatureFire>(fern, 4.0f, &ash);
+    ItemType& ember = kinds.add("ember");
+    giveFeature<ItemFeatureAge>(ember, 100.0f);
+    ItemType& pebble = kinds.add("pebble");
+    mode->open(30, 10);
+    auto walked = [&](const Item* item) {
+        const auto& list = level().updatedItems();
+        return std::count(list.begin(), list.end(), item);
+    };
+    std::vector<Item*> ferns;
+    for (int x = 2; x < 12; ++x) ferns.push_back(level().addItem(new Item((float)x, 2, fern)));
+    Item* aging = level().addItem(new Item(3, 5, ember));
+    Item* stone = level().addItem(new Item(6, 5, pebble));
+    mode->frame(0.04f);
+    EXPECT_EQ(level().updatedItems().size(), 1u);  // only the one that ages
+    EXPECT_EQ(walked(aging), 1);
+    EXPECT_FLOAT_EQ(aging->life, 100.0f - 0.04f);
+
+    // Heated past its resistance, a fern burns at the next frame, and what it leaves is still.
+    ferns[3]->setFireResistance(ferns[3]->fireResistance - 4.0f);
+    EXPECT_EQ(walked(ferns[3]), 1);
+    mode->frame(0.04f);
+    EXPECT_FALSE(onLevel(ferns[3]));
+    ASSERT_NE(level().getFirstItem(5, 2), nullptr);
+    EXPECT_EQ(level().getFirstItem(5, 2)->type, &ash);
+    EXPECT_EQ(walked(level().getFirstItem(5, 2)), 0);
+    // A fern that still resists stays out, whatever is lowered.
+    ferns[5]->setFireResistance(1.0f);
+    EXPECT_EQ(walked(ferns[5]), 0);
+
+    // Thrown, a stone flies, is drawn and walked until it lands, then left out again.
+    stone->launch(1.0f, 0.0f, 10.0f, 0.3f, false);
+    EXPECT_EQ(walked(stone), 1);
+    for (int i = 0; i < 20 && stone->speed > 0.0f; ++i) {
+        mode->frame(0.04f);
+        if (stone->speed > 0.0f) {
+            EXPECT_EQ(walked(stone), 1);
+        }
+    }
+    ASSERT_EQ(stone->speed, 0.0f);
+    EXPECT_GT(stone->x, 6.5f);
+    EXPECT_EQ(walked(stone), 0);
+    EXPECT_EQ(walked(aging), 1);
+
+    // Taken off the level, an item is walked no more; marked for deletion, it is walked once, away.
+    level().removeItem(aging, 0, false);
+    EXPECT_EQ(walked(aging), 0);
+    delete aging;
+    level().removeItem(ferns[0], 0, true);
+    EXPECT_EQ(walked(ferns[0]), 1);
+    mode->frame(0.04f);
+    EXPECT_FALSE(onLevel(ferns[0]));
+    EXPECT_EQ(level().updatedItems().size(), 0u);
 }

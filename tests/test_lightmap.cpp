@@ -393,3 +393,117 @@ TEST_F(LightMapTest, FogDrawnAgainIsTheFogOfItsMomentAndView) {
     mode->viewY = 2;
     EXPECT_EQ(draw(*drawn, 0.9f), draw(*makeMap(), 0.9f));
 }
+
+namespace {
+
+// A pixel of the cave drawing worked out one rule at a time, from the map's public fog, the level's
+// maps and its memory as it stands when the pixel is reached (earlier pixels may have marked it).
+TCODColor rulePixel(LightMap& map, Dungeon& level, int x, int y, int vx, int vy, bool fog) {
+    const int lx = x + vx, ly = y + vy, levelW = 2 * level.width, levelH = 2 * level.height;
+    if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) return TCODColor::black;
+    TCODColor g = level.getGroundColor(lx, ly);
+    HDRColor light = map.getColor(x, y);
+    const int litSum = (int)(light.r + light.g + light.b);
+    if (fog && map.fogRange > 0.0f) {
+        const float pf = map.getPlayerFog(lx, ly);
+        light = pf * FOG_COLOR + (1.0f - pf) * light;
+    }
+    const int sum = (int)(light.r + light.g + light.b);
+    float k = 1.0f;
+    auto seen = [&](int sx, int sy) {
+        return sx >= 0 && sy >= 0 && sx < levelW && sy < levelH && level.map2x->isInFov(sx, sy);
+    };
+    if (seen(lx, ly) && sum >= MEMORY_WALL.r + MEMORY_WALL.g + MEMORY_WALL.b) {
+        int outside = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) outside += (dx || dy) && !seen(lx + dx, ly + dy);
+        k = 1.0f - 0.125f * outside;
+    } else if (level.getCell(lx / 2, ly / 2)->remembered && !level.map2x->isTransparent(lx, ly)) {
+        light = HDRColor(MEMORY_WALL);
+        g = TCODColor::white;
+    }
+    if (litSum > 30) level.setMemory(lx / 2, ly / 2);
+    return TCODColor(scaled(light.r, g.r, k), scaled(light.g, g.g, k), scaled(light.b, g.b, k));
+}
+
+}  // namespace
+
+// The drawing of a cave frame, however it is computed, is the rules' pixel for pixel: rock and floor,
+// black and coloured ground, sight with its rim, remembered walls, lights dim and over-bright, fog
+// round the player, views reaching past the level and boxes of every size.
+TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
+    struct Case {
+        int viewX, viewY, minx, miny, maxx, maxy;
+        bool fog;
+    } cases[] = {{0, 0, 0, 0, 0, 0, true},  {0, 0, 0, 0, 0, 0, false},  {-3, -2, 0, 0, 0, 0, true},
+                 {6, 9, 0, 0, 0, 0, true},  {0, 0, 5, 3, 30, 21, true}, {2, 1, 11, 0, 12, 39, true},
+                 {-1, 4, 7, 7, 7, 7, true}, {0, 0, 1, 1, 38, 38, false}};
+    for (int depth : {0, 7}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "depth " << depth << " view " << c.viewX << "," << c.viewY << " box "
+                                            << c.minx << "," << c.miny << "-" << c.maxx << "," << c.maxy);
+            // The same level twice: one drawn by the map, one pixel by pixel by the rules.
+            auto build = [&] {
+                TCODRandom rnd(99 + depth + c.viewX, TCOD_RNG_CMWC);
+                mode->dungeon = std::make_unique<Dungeon>(20, 20);
+                level = mode->dungeon.get();
+                level->level = depth;
+                for (int x = 0; x < 20; ++x)
+                    for (int y = 0; y < 20; ++y) {
+                        const bool open = rnd.getInt(0, 99) < 60;
+                        level->setProperties(x, y, open, open);
+                        level->getCell(x, y)->remembered = rnd.getInt(0, 99) < 30;
+                    }
+                for (int i = 0; i < 40 * 40; ++i) {
+                    const bool dark = rnd.getInt(0, 99) < 20;
+                    level->subCells[i].ground =
+                        dark ? TCODColor::black : TCODColor(rnd.getInt(0, 255), rnd.getInt(0, 255), rnd.getInt(0, 255));
+                    level->map2x->setInFov(i % 40, i / 40, rnd.getInt(0, 99) < 55);
+                }
+                mode->player->x = 9;
+                mode->player->y = 11;
+                mode->viewX = c.viewX;
+                mode->viewY = c.viewY;
+                seedDefaultGenerator(5);  // the fog's noise tables
+                auto map = std::make_unique<LightMap>(40, 40);
+                map->fogRange = 15;
+                map->fogZ = 0.3f + 0.1f * depth;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const float scale = rnd.getInt(0, 3) == 0 ? 0.1f : 3.0f;
+                        map->setColor(x, y,
+                                      HDRColor(rnd.getFloat(0, 100) * scale, rnd.getFloat(0, 100) * scale,
+                                               rnd.getFloat(0, 100) * scale));
+                    }
+                return map;
+            };
+            auto drawn = build();
+            TCODImage image(40, 40);
+            image.clear(TCODColor(1, 2, 3));
+            drawn->applyToImage(&image, c.minx, c.miny, c.maxx, c.maxy, c.fog);
+            std::vector<bool> drawnMemory;
+            for (int i = 0; i < 20 * 20; ++i) drawnMemory.push_back(level->cells[i].remembered);
+
+            auto ruled = build();
+            const int maxx = c.maxx ? c.maxx : 39, maxy = c.maxy ? c.maxy : 39;
+            int compared = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const bool inBox = x >= c.minx && x <= maxx && y >= c.miny && y <= maxy;
+                    // Taken in the drawing's own order, rows then columns, for the memory it marks.
+                    if (!inBox) continue;
+                    const TCODColor want = rulePixel(*ruled, *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
+                    const TCODColor got = image.getPixel(x, y);
+                    ASSERT_EQ(got, want) << "pixel " << x << "," << y;
+                    ++compared;
+                }
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    if (!(x >= c.minx && x <= maxx && y >= c.miny && y <= maxy)) {
+                        ASSERT_EQ(image.getPixel(x, y), TCODColor(1, 2, 3)) << "outside the box " << x << "," << y;
+                    }
+            for (int i = 0; i < 20 * 20; ++i) ASSERT_EQ(drawnMemory[i], level->cells[i].remembered) << "cell " << i;
+            EXPECT_GT(compared, 0);
+        }
+    }
+}

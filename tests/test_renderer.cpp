@@ -241,7 +241,7 @@ TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
     EXPECT_FALSE(shown(24, 12));
 
     // Kicked between two frames, by no call of the level's: the next frame finds it.
-    lying->speed = 2.0f;
+    lying->launch(1.0f, 0.0f, 2.0f, 0.0f, false);
     drawFrame(indoor);
     EXPECT_TRUE(shown(24, 12));
 

@@ -35,7 +35,7 @@ Bytes indexOf(const std::vector<uint32_t>& sizes) {
 class BytesSaver : public SaveListener {
 public:
     BytesSaver(SaveGame& game, int n) : game(game), n(n) {}
-    void saveData(uint32_t chunkId, TCODZip* zip) override {
+    void saveData(uint32_t chunkId, SaveStream* zip) override {
         game.saveChunk(chunkId, 3);
         for (int i = 0; i < n; ++i) zip->putChar((char)(i + 1));
     }
@@ -47,7 +47,7 @@ public:
 class OuterSaver : public SaveListener {
 public:
     OuterSaver(SaveGame& game, BytesSaver& inner) : game(game), inner(inner) {}
-    void saveData(uint32_t chunkId, TCODZip* zip) override {
+    void saveData(uint32_t chunkId, SaveStream* zip) override {
         game.saveChunk(chunkId, 2);
         zip->putInt(0x11111111);
         inner.saveData(makeChunkId("ITEM"), zip);
@@ -386,3 +386,68 @@ TEST_F(SaveGameTest, ACommittedPairThatCouldNotBeRenamedIsCompletedAtTheNextStar
 }
 
 }  // namespace
+
+// ---- the bounded stream ----
+
+namespace {
+
+// The same values into both writers: a level's worth of records, a string, a null string, colours,
+// an image and raw data, repeated until at least `bytes` are put.
+template <typename Writer>
+void putRecords(Writer& w, size_t bytes) {
+    TCODImage image(7, 5);
+    for (int x = 0; x < 7; ++x)
+        for (int y = 0; y < 5; ++y) image.putPixel(x, y, TCODColor(x * 30, y * 50, x + y));
+    const char data[5] = {1, 0, (char)200, 4, 5};
+    for (int i = 0; (size_t)w.getCurrentBytes() < bytes; ++i) {
+        w.putChar((char)(i & 1));
+        w.putInt(i * 7919 - 100000);
+        w.putFloat(i * 0.37f - 3.0f);
+        const TCODColor c(i % 256, (i * 3) % 256, (i * 7) % 256);
+        w.putColor(&c);
+        if (i % 100 == 0) {
+            w.putString(i % 200 ? "pine tree" : nullptr);
+            w.putString("");
+            w.putImage(&image);
+            w.putData(5, data);
+        }
+    }
+}
+
+}  // namespace
+
+// The stream holds a bounded buffer, whatever it is given, and writes the very file libtcod writes
+// for the same values: below its buffer, at it, and several times past it.
+TEST(SaveStreamTest, WritesTheFileLibtcodWritesForTheSameValues) {
+    TempDir dir(TempDir::Stay);
+    for (size_t bytes : {(size_t)1, (size_t)4000, SaveStream::BUFFER_BYTES, 3 * SaveStream::BUFFER_BYTES + 12345}) {
+        SCOPED_TRACE(testing::Message() << bytes << " bytes");
+        TCODZip zip;
+        SaveStream stream;
+        putRecords(zip, bytes);
+        putRecords(stream, bytes);
+        const int put = zip.getCurrentBytes();
+        ASSERT_EQ(stream.getCurrentBytes(), put);
+        const std::string old = dir.file("old.gz"), now = dir.file("new.gz");
+        ASSERT_NE(zip.saveToFile(old.c_str()), 0);
+        ASSERT_EQ(stream.saveToFile(now.c_str()), put);
+        const std::string expected = readFile(old);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(readFile(now) == expected) << "the compressed files differ";
+        // Read back as the game's files are.
+        TCODZip in;
+        EXPECT_EQ(in.loadFromFile(now.c_str()), put);
+        EXPECT_EQ(in.getChar(), 0);
+        EXPECT_EQ(in.getInt(), -100000);
+    }
+}
+
+TEST(SaveStreamTest, AnEmptyStreamOrAnUnwritableFileSavesNothing) {
+    TempDir dir(TempDir::Stay);
+    SaveStream empty;
+    EXPECT_EQ(empty.saveToFile(dir.file("empty.gz").c_str()), 0);  // as libtcod: nothing put, 0
+    SaveStream stream;
+    putRecords(stream, 2 * SaveStream::BUFFER_BYTES);
+    EXPECT_EQ(stream.saveToFile(dir.file("no/such/folder/x.gz").c_str()), 0);
+    EXPECT_GT(stream.saveToFile(dir.file("x.gz").c_str()), 0);  // the stream is still whole
+}

@@ -88,7 +88,7 @@ inline bool saveChunkToFile(SaveListener& listener, const char* chunkId, const s
                             const int* endMarker = nullptr) {
     saveGame.chunkStarts.clear();
     saveGame.chunkSizes.clear();
-    saveGame.dat = new TCODZip();
+    saveGame.dat = new SaveStream();
     listener.saveData(makeChunkId(chunkId), saveGame.dat);
     if (endMarker) saveGame.dat->putInt(*endMarker);
     const bool saved = saveGame.dat->saveToFile(path.c_str()) != 0;

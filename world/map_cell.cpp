@@ -2,6 +2,8 @@
 // are referred to by index from Cell::terrain, so their order never changes.
 #include "map_cell.hpp"
 
+#include "bas_savestream.hpp"
+
 const TerrainType terrainTypes[NB_TERRAINS] = {
     {"deep swamp water", TCODColor(44, 74, 62), false, true, true, 5.0f, 0.0f, 0.0f},
     {"shallow swamp water", TCODColor(49, 82, 68), true, false, true, 3.0f, 0.0f, 0.0f},
@@ -39,7 +41,7 @@ bool Cell::loadData(TCODZip* zip) {
     return terrain >= 0 && terrain < NB_TERRAINS;
 }
 
-void Cell::saveData(TCODZip* zip) {
+void Cell::saveData(SaveStream* zip) {
     zip->putChar(remembered ? 1 : 0);
     zip->putInt(terrain);
     zip->putFloat(trampleDate);
@@ -52,7 +54,7 @@ bool SubCell::loadData(TCODZip* zip) {
     return true;
 }
 
-void SubCell::saveData(TCODZip* zip) {
+void SubCell::saveData(SaveStream* zip) {
     zip->putColor(&ground);
     zip->putFloat(shadow);
     zip->putFloat(waterLevel);

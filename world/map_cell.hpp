@@ -10,13 +10,14 @@
 #include <vector>
 
 class Item;
+class SaveStream;
 class Building;
 
 // Something that writes itself into a compressed stream, and reads back the same values in order.
 class Persistant {
 public:
     virtual bool loadData(TCODZip* zip) = 0;
-    virtual void saveData(TCODZip* zip) = 0;
+    virtual void saveData(SaveStream* zip) = 0;
     virtual ~Persistant() = default;
 };
 
@@ -65,7 +66,7 @@ public:
 
     // Record: char remembered (0 or 1), int terrain, float trample date.
     bool loadData(TCODZip* zip) override;
-    void saveData(TCODZip* zip) override;
+    void saveData(SaveStream* zip) override;
 };
 
 class SubCell : public Persistant {
@@ -78,7 +79,7 @@ public:
 
     // Record: colour ground, float shadow, float water level.
     bool loadData(TCODZip* zip) override;
-    void saveData(TCODZip* zip) override;
+    void saveData(SaveStream* zip) override;
 };
 
 struct TerrainType {

@@ -10,6 +10,11 @@
 // collected and taken out after the walk. Removals move the last element into the freed slot, so
 // the lists keep no order (but removeCreature without corpse, which keeps it).
 //
+// A forest holds tens of thousands of plants that do nothing frame after frame: the level walks only
+// the items that need an update (activeItems, a side list of `items`), which holds every flying one
+// too. An item joins it when it is listed needing one, or when it starts to (it is launched, it is
+// set burning, it is marked for deletion), and leaves it once it needs none.
+//
 // Invariants kept here: a cell's creatureCount is the number of listed creatures standing on it;
 // every item of `items` that is not volatile is also in the item list of its cell; at most one
 // corpse lies on a cell.
@@ -115,6 +120,7 @@ Dungeon::~Dungeon() {
     // The creatures deleted next look for the shots they own among the items: none are left.
     items.clear();
     itemsToAdd.clear();
+    activeItems.clear();
     for (Creature* c : creatures) delete c;
     for (Creature* c : creaturesToAdd) delete c;
     for (Creature* c : corpses) delete c;
@@ -403,6 +409,8 @@ Item* Dungeon::addItem(Item* item) {
         }
     }
     items.push_back(item);
+    item->dormant = !item->needsUpdate();
+    if (!item->dormant) activeItems.push_back(item);
     if (item->light) {
         item->light->x = 2 * item->x;
         item->light->y = 2 * item->y;
@@ -435,10 +443,12 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
     if (markDelete) {
         // A count of 0 means all units: still marked, or the item would never be deleted.
         item->toDelete = count > 0 ? count : std::max(1, item->count);
+        wakeItem(item);  // the walk takes it away
     } else {
         // Leaving the level for a holder of its own (an inventory): the level no longer owns it.
         // During the item walk this is safe too: at worst one item misses this frame's update.
         swapRemove(items, item);
+        unlistActive(item);
     }
     if (!isVolatile) computeWalkTransp((int)item->x, (int)item->y);
     return item;
@@ -477,25 +487,46 @@ bool Dungeon::hasActivableItem(int x, int y) const {
     return cell && cell->items.size() == 1 && (cell->items[0]->type->flags & ITEM_ACTIVATE_ON_BUMP);
 }
 
+void Dungeon::wakeItem(Item* item) {
+    if (!item || !item->dormant) return;
+    item->dormant = false;
+    activeItems.push_back(item);
+}
+
+void Dungeon::unlistActive(Item* item) {
+    if (item->dormant) item->dormant = false;
+    else swapRemove(activeItems, item);
+}
+
 void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     flyingKnown = false;
     updatingItems = true;
     std::vector<Item*> gone;
-    for (size_t i = 0; i < items.size(); ++i) {
-        prefetchItem(items, i);
-        Item* item = items[i];
+    bool settled = false;
+    // Items woken meanwhile join the end of the list and are updated in this walk too.
+    for (size_t i = 0; i < activeItems.size(); ++i) {
+        prefetchItem(activeItems, i);
+        Item* item = activeItems[i];
         if (item->toDelete) {
             gone.push_back(item);
         } else if (!item->update(dt, key, mouse)) {
             item->toDelete = 1;
             gone.push_back(item);
+        } else if (!item->needsUpdate()) {
+            settled = true;
         }
     }
     updatingItems = false;
+    // Landed, cooled down: left out of the walks until something wakes them.
+    if (settled) {
+        auto still = [](Item* i) { return !i->toDelete && !i->needsUpdate() && (i->dormant = true); };
+        activeItems.erase(std::remove_if(activeItems.begin(), activeItems.end(), still), activeItems.end());
+    }
     for (Item* item : gone) {
         // All of it goes, the members of a soft stack with their holder.
         removeItem(item, 0, true);
         swapRemove(items, item);
+        swapRemove(activeItems, item);
         // Off its cell by now: only the neighbours' tops are redrawn.
         if (gameEngine && item->type->isA("tree")) gameEngine->recomputeCanopy(item);
         delete item;
@@ -535,9 +566,10 @@ void Dungeon::renderItems(LightMap* lightMap, bool trail) {
         return;
     }
     flying.clear();
-    for (size_t i = 0; i < items.size(); ++i) {
-        prefetchMotion(items, i);
-        Item* item = items[i];
+    // Every flying item needs its update: the updated ones hold them all.
+    for (size_t i = 0; i < activeItems.size(); ++i) {
+        prefetchMotion(activeItems, i);
+        Item* item = activeItems[i];
         if (item->speed > 0.0f) flying.push_back(item);
         drawFlying(item);
     }
@@ -704,7 +736,7 @@ void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* ma
 
 // ---- saving ----
 
-void Dungeon::saveData(uint32_t chunkId, TCODZip* zip) {
+void Dungeon::saveData(uint32_t chunkId, SaveStream* zip) {
     saveGame.saveChunk(chunkId, 4);
     zip->putInt(width);
     zip->putInt(height);

@@ -132,7 +132,13 @@ public:
     Item* getItem(int x, int y, const char* typeName) const;
     bool hasItemFlag(int x, int y, int flags) const;
     bool hasActivableItem(int x, int y) const;
+    // Updates the items that need it (Item::needsUpdate); the others keep still until something
+    // wakes them.
     void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
+    // A listed item that needed no update needs one now: it is updated from the next walk on.
+    void wakeItem(Item* item);
+    // The listed items that updateItems walks, every flying one among them; not owned.
+    const std::vector<Item*>& updatedItems() const { return activeItems; }
     // On the root console, lit by the view's light map: the first resting item of every cell in view
     // within the player's sight (not in deep water), then every flying item in view. trail: the
     // sub-cell stage, where flying items with a trail add it to the light map instead of their
@@ -198,7 +204,7 @@ public:
     static constexpr int MAX_STAIRS_TRIES = 50;
 
     // "DUNG", version 4. Saves are never read back: loadData reads nothing.
-    void saveData(uint32_t chunkId, TCODZip* zip) override;
+    void saveData(uint32_t chunkId, SaveStream* zip) override;
 
 private:
     // Sub-cells of map2x over which the last field of view was computed (empty at first).
@@ -210,6 +216,9 @@ private:
     // cell stage has used them.
     std::vector<Item*> flying;
     bool flyingKnown = false;
+    // The items of `items` that need updates; the rest are dormant. Not owned.
+    std::vector<Item*> activeItems;
+    void unlistActive(Item* item);
     std::unique_ptr<TCODMap> fovScratch;  // the field of view is computed on this copy of the window
 
     void placeStairsFarthest();

@@ -185,33 +185,62 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
         fogColor = HDRColor(col);
         sampleFog(minx + vx, miny + vy, maxx + vx, maxy + vy);
     }
+    // The fog thickened with depth and thinned round the player, as playerFog works it out, with
+    // what stays the same over the frame taken out of the loop.
+    const int nbLevels = fogSettings().nbLevels;
+    const bool deepens = nbLevels > 0;
+    const int depthFactor = level->level + 1;
+    const Player* player = gameEngine->player.get();
+    const float px = player ? 2 * player->x : 0.0f, py = player ? 2 * player->y : 0.0f;
+    const float range2 = fogRange * fogRange;
+    auto fogAt = [&](int lx, int ly) {
+        float f = interpolatedFog(lx, ly);
+        if (deepens) f = f * depthFactor / nbLevels;
+        if (!player) return f;
+        const float dx = lx - px, dy = ly - py;
+        return f * std::min(1.0f, (dx * dx + dy * dy) / range2);
+    };
     auto seen = [&](int lx, int ly) {
         return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && fov[lx + ly * levelW].fov;
     };
     const TCOD_ColorRGB black{0, 0, 0};
+    const SubCell* subCells = level->subCells;
+    const bool clouded = level->cloudBox != nullptr;
 
     for (int y = miny; y <= maxy; ++y) {
         const int ly = y + vy;
+        TCOD_ColorRGB* out = &pixels.at(0, y);
+        const float* lightRow = &data[3 * y * width];
+        if (ly < 0 || ly >= levelH) {
+            for (int x = minx; x <= maxx; ++x) out[x] = black;
+            continue;
+        }
+        Cell* cellRow = &level->cells[(ly / 2) * level->width];
         for (int x = minx; x <= maxx; ++x) {
             const int lx = x + vx;
-            if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
-                pixels.at(x, y) = black;
+            if (lx < 0 || lx >= levelW) {
+                out[x] = black;
                 continue;
             }
             const int li = lx + ly * levelW;
-            TCODColor g = level->cloudBox ? level->getGroundColor(lx, ly) : level->subCells[li].ground;
-            const float* l = &data[3 * (x + y * width)];
-            HDRColor light(l[0], l[1], l[2]);
+            const float* l = &lightRow[3 * x];
             // Only real light makes a place remembered: fog alone would reveal the whole view.
-            const int litSum = (int)(light.r + light.g + light.b);
+            const bool lit = (int)(l[0] + l[1] + l[2]) > 30;
+            Cell& cell = cellRow[lx / 2];
+            const bool rememberedRock = cell.remembered && !fov[li].transparent;
+            TCODColor g = clouded ? level->getGroundColor(lx, ly) : subCells[li].ground;
+            if (!rememberedRock && (g.r | g.g | g.b) == 0) {
+                // Black ground stays black whatever the light, the fog or the rim.
+                if (lit && !cell.remembered) level->setMemory(lx / 2, ly / 2);
+                out[x] = black;
+                continue;
+            }
+            HDRColor light(l[0], l[1], l[2]);
             const bool inFov = fov[li].fov;
-            const bool rememberedRock =
-                level->cells[lx / 2 + (ly / 2) * level->width].remembered && !fov[li].transparent;
-            // Out of sight, remembered rock shows the memory colour whatever the fog; other black
-            // ground stays black (in sight, the fog may still decide whether rock shows as memory).
-            const bool fogMatters = rememberedRock ? inFov : (g.r | g.g | g.b) != 0;
-            if (fogged && fogMatters) {
-                const float pf = playerFog(interpolatedFog(lx, ly), lx, ly);
+            // Out of sight, remembered rock shows the memory colour whatever the fog (in sight, the fog
+            // may still decide whether rock shows as memory).
+            if (fogged && (!rememberedRock || inFov)) {
+                const float pf = fogAt(lx, ly);
                 light = pf * fogColor + (1.0f - pf) * light;
             }
             const int sum = (int)(light.r + light.g + light.b);
@@ -227,11 +256,11 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
                 light = HDRColor(memoryWall);
                 g = TCODColor::white;
             }
-            if (litSum > 30) level->setMemory(lx / 2, ly / 2);
-            TCOD_ColorRGB& out = pixels.at(x, y);
-            out.r = (uint8_t)clampByte(light.r * g.r / 255.0f * k);
-            out.g = (uint8_t)clampByte(light.g * g.g / 255.0f * k);
-            out.b = (uint8_t)clampByte(light.b * g.b / 255.0f * k);
+            if (lit && !cell.remembered) level->setMemory(lx / 2, ly / 2);
+            TCOD_ColorRGB& o = out[x];
+            o.r = (uint8_t)clampByte(light.r * g.r / 255.0f * k);
+            o.g = (uint8_t)clampByte(light.g * g.g / 255.0f * k);
+            o.b = (uint8_t)clampByte(light.b * g.b / 255.0f * k);
         }
     }
 }
@@ -248,16 +277,32 @@ void LightMap::sampleFog(int lx0, int ly0, int lx1, int ly1) {
     fogNodesW = nodesW;
     fogNodesRows = rows;
     fogNodesZ = fogZ;
+    // The nodes are sampled when first read: rock and black ground, much of a cave, need none.
     fogNodes.resize((size_t)fogNodesW * rows);
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < fogNodesW; ++i) fogNodes[i + j * fogNodesW] = fogSample(fogNodeX + i, fogNodeY + j);
+    fogNodeSampled.assign((size_t)fogNodesW * rows, 0);
+}
+
+float LightMap::fogNode(int i, int j) const {
+    const size_t n = (size_t)i + (size_t)j * fogNodesW;
+    if (!fogNodeSampled[n]) {
+        fogNodes[n] = fogSample(fogNodeX + i, fogNodeY + j);
+        fogNodeSampled[n] = 1;
+    }
+    return fogNodes[n];
 }
 
 float LightMap::interpolatedFog(int x, int y) const {
     const int nx = floorDiv(x, FOG_STEP), ny = floorDiv(y, FOG_STEP);
     const float fx = (float)(x - nx * FOG_STEP) / FOG_STEP, fy = (float)(y - ny * FOG_STEP) / FOG_STEP;
-    const float* n = &fogNodes[(nx - fogNodeX) + (ny - fogNodeY) * fogNodesW];
-    return blendFog(n[0], n[1], n[fogNodesW], n[fogNodesW + 1], fx, fy);
+    const int i = nx - fogNodeX, j = ny - fogNodeY;
+    // On a node's own column or row the blend is that node's value exactly (a + (b - a) x 0 is a):
+    // the next node is neither read nor sampled.
+    auto along = [&](int r) {
+        const float a = fogNode(i, r);
+        return fx == 0.0f ? a : a + (fogNode(i + 1, r) - a) * fx;
+    };
+    const float top = along(j);
+    return fy == 0.0f ? top : top + (along(j + 1) - top) * fy;
 }
 
 void LightMap::applyToImageOutdoor(TCODImage* image) {

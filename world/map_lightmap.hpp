@@ -96,9 +96,12 @@ private:
     // the fog of any of them.
     void sampleFog(int x0, int y0, int x1, int y1);
     float interpolatedFog(int x, int y) const;
+    // Node (i, j) of the sampled box, sampled on its first read.
+    float fogNode(int i, int j) const;
 
     int cellWidth, cellHeight;
-    std::vector<float> fogNodes;
+    mutable std::vector<float> fogNodes;
+    mutable std::vector<unsigned char> fogNodeSampled;
     int fogNodeX = 0, fogNodeY = 0, fogNodesW = 0, fogNodesRows = 0;
     float fogNodesZ = std::numeric_limits<float>::quiet_NaN();  // the fogZ they were sampled at
     // Reused by diffuse.

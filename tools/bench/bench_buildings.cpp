@@ -105,7 +105,7 @@ void setTenHousesOnFire(Dungeon* level) {
     for (Item* item : level->items) {
         const Cell* cell = level->getCell((int)item->x, (int)item->y);
         if (cell && std::find(houses.begin(), houses.end(), cell->building) != houses.end() && item->type->isA("wall"))
-            item->fireResistance = 0.0f;
+            item->setFireResistance(0.0f);
     }
 }
 

@@ -132,6 +132,24 @@ void BM_IndoorRenderer_Deepest_30MovingLights(benchmark::State& state) {
 }
 BENCHMARK(BM_IndoorRenderer_Deepest_30MovingLights)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
+// The light and the fog turned into the ground image over the whole view, the part of the indoor
+// renderer that the level's size does not bound: the scene's frame runs untimed, the fog drifts on.
+void BM_LightApplyWithFog_Deepest_30MovingLights(benchmark::State& state) {
+    CaveScene scene;
+    std::vector<double> us;
+    for (auto _ : state) {
+        scene.update();
+        scene.mode.renderSubcells();
+        scene.mode.lightMap->update(FRAME_SECONDS);
+        const auto t0 = std::chrono::steady_clock::now();
+        scene.mode.lightMap->applyToImage(scene.mode.ground.get(), 0, 0, 0, 0, true);
+        us.push_back(microsecondsSince(t0));
+        benchmark::DoNotOptimize(scene.mode.ground->getPixel(80, 50));
+    }
+    reportMedianAndP95(state, us);
+}
+BENCHMARK(BM_LightApplyWithFog_Deepest_30MovingLights)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
 // ---- a 400 x 400 forest ----
 
 struct ForestScene {

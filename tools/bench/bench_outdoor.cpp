@@ -9,6 +9,8 @@
 //   its fish and the companion, a fire burning beside him, the canopy and the clouds drifting.
 // - BM_VillageFrame_TenHousesOnFire: the village mode's whole frame inside the village: ten of its
 //   houses burning, five archers shooting at the player and ten villagers running at him.
+// - BM_ForestItems_UpdateAndFlyingItems: the part of a forest frame that the level's ~29,000 items
+//   cost: their update and the looks for those in flight.
 //
 // Run from the project's root, on one core: taskset -c 2 build/tools/bench/bench_outdoor
 #include <benchmark/benchmark.h>
@@ -176,6 +178,32 @@ void BM_VillageFrame_TenHousesOnFire(benchmark::State& state) {
     state.counters["creatures"] = (double)mode.dungeon->creatures.size();
 }
 BENCHMARK(BM_VillageFrame_TenHousesOnFire)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The level's own item work in a forest frame: its item update and its two looks for flying items
+// (the sub-cell stage and the cell stage), timed alone after each whole frame of the forest scene.
+void BM_ForestItems_UpdateAndFlyingItems(benchmark::State& state) {
+    useHeadlessRoot();
+    ForestScreen mode;
+    seedDefaultRandom(SEED);
+    givePlayer(mode);
+    mode.generateMap(SEED);
+    prepareFrame(mode);
+    TCOD_key_t key{};
+    TCOD_mouse_t mouse{};
+    std::vector<double> us;
+    for (auto _ : state) {
+        mode.update(FRAME_SECONDS, key, mouse);
+        mode.render();
+        const auto t0 = std::chrono::steady_clock::now();
+        mode.dungeon->updateItems(FRAME_SECONDS, key, &mouse);
+        mode.dungeon->renderItems(mode.lightMap.get(), true);
+        mode.dungeon->renderItems(mode.lightMap.get(), false);
+        us.push_back(microsecondsSince(t0));
+    }
+    reportMedianAndP95(state, us);
+    state.counters["items"] = (double)mode.dungeon->items.size();
+}
+BENCHMARK(BM_ForestItems_UpdateAndFlyingItems)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

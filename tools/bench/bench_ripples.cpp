@@ -1,8 +1,8 @@
 // Cost of the water per frame: the ripple manager's update (wave step, flocking, scare points) and
 // its drawing, over a lake that fills most of the 80 x 50 view.
 //
-// Run from a folder holding data/ (the engine's globals read data/cfg/modus.txt), e.g. the tests'
-// copy: cd build/testroot && ../tools/bench/bench_ripples
+// Reads the settings from data/cfg/config.txt. Run from the project's root:
+// build/tools/bench/bench_ripples
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -26,6 +26,7 @@ struct Scene {
     TCODImage ground{160, 100};
 
     explicit Scene(bool search) {
+        useShippedSettings();  // the fish read their kind's settings
         mode.dungeon = std::make_unique<Dungeon>(LEVEL_W, LEVEL_H);
         level = mode.dungeon.get();
         for (int x = LAKE_X; x < LAKE_X + LAKE_W; x++) {

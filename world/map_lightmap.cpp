@@ -204,7 +204,7 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
         return lx >= 0 && ly >= 0 && lx < levelW && ly < levelH && fov[lx + ly * levelW].fov;
     };
     const TCOD_ColorRGB black{0, 0, 0};
-    const SubCell* subCells = level->subCells;
+    const SubCell* subCells = level->subCells.get();
     const bool clouded = level->cloudBox != nullptr;
 
     for (int y = miny; y <= maxy; ++y) {

@@ -207,8 +207,10 @@ void Game::initLevel() {
     }
     {
         CaveGenerator generator(level);
-        dungeon = std::make_unique<Dungeon>(level, &generator);
+        dungeon = std::make_unique<Dungeon>(level, &generator, *player);
     }
+    // The light was baked with the view at the level's origin; the view starts there.
+    viewX = viewY = 0;
     if (AiDirector::instance) AiDirector::instance->setLevelCoef(levelCoef(level, nbLevels));
     if (isLastLevel()) {
         if (Creature* zeepoh = Creature::getCreature(CREATURE_ZEEPOH)) {
@@ -313,7 +315,7 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     if (fade != FADE_OUT) {
         if (boss.isDead() && explosionTimer > 0.0f && explosionTimer <= EXPLOSION_START) {
             const int r = explosionRadius(explosionTimer);
-            if (r > 0) dungeon->killCreaturesAtRange(r);
+            if (r > 0 && player) dungeon->killCreaturesAtRange(player->x, player->y, r);
         }
         aiDirector.update(elapsed);
         updateCreatures(elapsed);

@@ -77,7 +77,11 @@ GameEngine::~GameEngine() {
     if (gameEngine == this) gameEngine = nullptr;
 }
 
-float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y); }
+float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(viewContext(), x, y); }
+
+ViewContext GameEngine::viewContext() const {
+    return ViewContext{dungeon.get(), player.get(), viewX, viewY, lightMap.get()};
+}
 
 void GameEngine::init() {
     gameEngine = this;
@@ -226,7 +230,7 @@ void GameEngine::updateParticles(float dt) {
     updatingParticles = true;
     std::vector<Particle*> dead;
     for (size_t i = 0; i < particles.size();) {
-        if (particles[i]->update(dt)) {
+        if (particles[i]->update(dt, dungeon.get())) {
             ++i;
             continue;
         }
@@ -248,15 +252,15 @@ void GameEngine::centreView() {
 }
 
 void GameEngine::updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) {
-    if (dungeon) dungeon->updateItems(dt, key, &mouse);
+    if (dungeon) dungeon->updateItems(dt, key, &mouse, [this](Item* tree) { recomputeCanopy(tree); });
 }
 
 void GameEngine::computeFov() {
-    if (dungeon && player) dungeon->computeFov((int)player->x, (int)player->y);
+    if (dungeon && player) dungeon->computeFov((int)player->x, (int)player->y, viewContext());
 }
 
 void GameEngine::updateCreatures(float dt) {
-    if (dungeon) dungeon->updateCreatures(dt);
+    if (dungeon) dungeon->updateCreatures(dt, viewContext());
 }
 
 void GameEngine::updateCaveLight(float dt) {
@@ -266,8 +270,8 @@ void GameEngine::updateCaveLight(float dt) {
 }
 
 void GameEngine::updateWaterAndFire(float dt) {
-    if (rippleManager) rippleManager->updateRipples(dt);
-    if (fireManager) fireManager->update(dt);
+    if (rippleManager) rippleManager->updateRipples(dt, viewX, viewY);
+    if (fireManager) fireManager->update(dt, viewX, viewY);
 }
 
 void GameEngine::updateClouds(float dt) {
@@ -277,7 +281,7 @@ void GameEngine::updateClouds(float dt) {
 void GameEngine::focusDescriptor() { gui.descriptor.setFocus(mouseX, mouseY, viewX + mouseX, viewY + mouseY, altHeld); }
 
 void GameEngine::renderSubcells() {
-    if (renderer) renderer->renderSubcells();
+    if (renderer) renderer->renderSubcells(*this);
 }
 
 void GameEngine::blitGround() {
@@ -285,7 +289,7 @@ void GameEngine::blitGround() {
 }
 
 void GameEngine::renderCells() {
-    if (renderer) renderer->renderCells();
+    if (renderer) renderer->renderCells(*this);
 }
 
 void GameEngine::renderLevel() {

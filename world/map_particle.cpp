@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_creature.hpp"
 #include "util_random.hpp"
+#include "view_context.hpp"
 
 Particle::Particle(const ParticleType* type) : type(type) {
     if (type) {
@@ -25,8 +25,7 @@ Particle::Particle(const ParticleType* type) : type(type) {
     }
 }
 
-bool Particle::update(float dt) {
-    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+bool Particle::update(float dt, const Dungeon* level) {
     // Off any level there is nothing to fly in.
     if (!level) return false;
     const float ox = x, oy = y;
@@ -49,20 +48,19 @@ bool Particle::update(float dt) {
     }
     if (level->map2x->isWalkable(nsx, nsy)) return duration > 0.0f;
     if (!type || !type->bounce) return false;
-    bounceOff(osx, osy, nsx, nsy, ox, oy);
+    bounceOff(*level->map2x, osx, osy, nsx, nsy, ox, oy);
     return duration > 0.0f;
 }
 
-void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
-    const TCODMap* map2x = gameEngine->dungeon->map2x;
+void Particle::bounceOff(const TCODMap& map2x, int osx, int osy, int nsx, int nsy, float ox, float oy) {
     const int ddx = nsx - osx, ddy = nsy - osy;
     if (ddx == 0) {
         dy = -dy;
     } else if (ddy == 0) {
         dx = -dx;
     } else {
-        const bool a = map2x->isWalkable(nsx, osy);
-        const bool b = map2x->isWalkable(osx, nsy);
+        const bool a = map2x.isWalkable(nsx, osy);
+        const bool b = map2x.isWalkable(osx, nsy);
         if (!a && b) {
             dx = -dx;
         } else if (a && !b) {
@@ -87,11 +85,12 @@ HDRColor Particle::getColor() const {
     return type->startColor * a + type->endColor * (1.0f - a);
 }
 
-void Particle::render(LightMap* lightMap) const {
-    if (!lightMap || !type || !gameEngine || !gameEngine->dungeon) return;
-    const int vx = 2 * (int)(x - gameEngine->viewX), vy = 2 * (int)(y - gameEngine->viewY);
+void Particle::render(const ViewContext& view) const {
+    LightMap* lightMap = view.lightMap;
+    if (!lightMap || !type || !view.level) return;
+    const int vx = 2 * (int)(x - view.viewX), vy = 2 * (int)(y - view.viewY);
     if (vx < 0 || vy < 0 || vx >= lightMap->width || vy >= lightMap->height) return;
-    if (!gameEngine->dungeon->map2x->isInFov((int)(2 * x), (int)(2 * y))) return;
+    if (!view.level->map2x->isInFov((int)(2 * x), (int)(2 * y))) return;
     const HDRColor cur = lightMap->getColor(vx, vy);
     const HDRColor c = getColor();
     auto base = [](float v) { return (float)std::clamp((int)v, 0, 255); };

@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"

@@ -25,11 +25,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_skill.hpp"
+#include "mob_world.hpp"
 #include "platform.hpp"
 #include "util_clouds.hpp"
 #include "util_subcell.hpp"
@@ -264,7 +264,7 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
 }
 
 bool Player::freeForSliding(int cx, int cy) const {
-    const Dungeon* level = gameEngine->dungeon.get();
+    const Dungeon* level = currentLevel();
     if (!level->getCell(cx, cy) || !level->map->isWalkable(cx, cy)) return false;
     if (!level->hasCreature(cx, cy)) return true;
     const Creature* there = level->getCreature(cx, cy);
@@ -278,7 +278,7 @@ void Player::moveTo(int nx, int ny) {
 }
 
 bool Player::step() {
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     const int cx = (int)x, cy = (int)y;
     int nx = cx, ny = cy;
     if (moveUp) ny--;
@@ -340,14 +340,14 @@ bool Player::step() {
 }
 
 void Player::arrive() {
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     const int cx = (int)x, cy = (int)y;
     takeAndBump(cx, cy, false);
     if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
 }
 
 bool Player::takeAndBump(int cx, int cy, bool byClick) {
-    std::vector<Item*>* items = gameEngine->dungeon->getItems(cx, cy);
+    std::vector<Item*>* items = currentLevel()->getItems(cx, cy);
     if (!items) return false;
     bool used = false;
     // A copy: taking changes the cell's list.
@@ -370,7 +370,7 @@ bool Player::takeAndBump(int cx, int cy, bool byClick) {
 
 bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     if (acted) *acted = false;
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     std::vector<Item*>* items = level->getItems(cx, cy);
     if (!items) return true;
     if (!items->empty()) {
@@ -418,7 +418,7 @@ void Player::computeAverageSpeed(float elapsed) {
 }
 
 void Player::computeStealth(float elapsed) {
-    const Dungeon* level = gameEngine->dungeon.get();
+    const Dungeon* level = currentLevel();
     const int sx = (int)(2 * x), sy = (int)(2 * y);
     float v = level->cloudBox ? level->cloudBox->getThickness(sx, sy) : 1.0f;
     if (const SubCell* sub = level->getSubCell(sx, sy)) v = std::min(v, sub->shadow);
@@ -445,7 +445,7 @@ void Player::computeFovRange(float elapsed) {
 
 bool Player::setPath(int tx, int ty, bool limit) {
     static const int maxPathFinding = config.getIntProperty("config.creatures.player.maxPathFinding");
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     if (!level->getCell(tx, ty)) return false;
     const TCODMap* map = level->map.get();
     const int px = (int)x, py = (int)y;

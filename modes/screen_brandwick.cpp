@@ -122,7 +122,7 @@ void Brandwick::generateMap(unsigned seed) {
     rippleManager.reset();
     villageHead = CreatureWatch();
     random = std::make_unique<TCODRandom>(seed, TCOD_RNG_CMWC);
-    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT);
+    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT, [this](float p) { displayProgress(p); });
     Dungeon* level = dungeon.get();
 
     openOutdoorMaps(level, *this);

@@ -29,12 +29,6 @@
 #include "platform.hpp"
 #include "util_subcell.hpp"
 
-TCODColor guiBackground(32, 16, 0);
-TCODColor guiHighlightedBackground(128, 128, 0);
-TCODColor guiDisabledText(95, 95, 95);
-TCODColor guiText(255, 180, 0);
-TCODColor guiHighlightedText(114, 114, 255);
-
 const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS] = {
     {0, 39, 68, 0}, {0, 0, 68, 0},   {12, 39, 68, 0}, {0, 39, 68, 15}, {0, 0, 68, 15}, {12, 0, 68, 15},
     {12, 39, 0, 0}, {12, 0, 0, 0},   {0, 39, 0, 0},   {12, 39, 0, 15}, {12, 0, 0, 15}, {0, 0, 0, 15},

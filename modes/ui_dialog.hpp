@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "modus_widget.hpp"
+#include "ui_colours.hpp"
 
 class GameEngine;
 class SaveStream;
-
-// Colours shared by every window.
-extern TCODColor guiBackground;
-extern TCODColor guiHighlightedBackground;
-extern TCODColor guiDisabledText;
-extern TCODColor guiText;
-extern TCODColor guiHighlightedText;
 
 // ---- widgets: not modules; their window calls render and update, passing where its console lies ----
 

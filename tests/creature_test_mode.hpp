@@ -87,8 +87,8 @@ public:
     void frame(float dt, TCOD_key_t key = TCOD_key_t{}, TCOD_mouse_t mouse = TCOD_mouse_t{}) {
         startFrame(dt, key);
         player->update(dt, key, &mouse);
-        dungeon->updateItems(dt, key, &mouse);
-        dungeon->updateCreatures(dt);
+        dungeon->updateItems(dt, key, &mouse, [this](Item* tree) { recomputeCanopy(tree); });
+        dungeon->updateCreatures(dt, viewContext());
     }
 
     bool ctrl = false, shift = false;

@@ -136,7 +136,7 @@ TEST_F(CaveWindowTest, RememberedWallsKeepTheMemoryColourOutOfSight) {
         for (int x = std::max(1, mode->viewX); x < std::min(level->width - 1, mode->viewX + 80) && !moved; ++x) {
             for (int y = std::max(1, mode->viewY); y < std::min(level->height - 1, mode->viewY + 49) && !moved; ++y) {
                 if (!level->map->isWalkable(x, y) || std::abs(x - w.first) + std::abs(y - w.second) < 6) continue;
-                level->computeFov(x, y);
+                level->computeFov(x, y, mode->viewContext());
                 if (anySeen(w.first, w.second)) continue;
                 mode->player->x = x + 0.5f;
                 mode->player->y = y + 0.5f;

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The level is larger than the 160 x 100 view in both directions; with no game mode the view sits
-// at the level's origin.
+// The level is larger than the 160 x 100 view in both directions; the view sits at the level's
+// origin unless a test moves it.
 const int LEVEL_W = 100, LEVEL_H = 60;
 const int SUB_W = 2 * LEVEL_W, SUB_H = 2 * LEVEL_H;
 
@@ -149,12 +149,13 @@ protected:
         return s;
     }
     void steps(int n, float elapsed = 0.05f) {
-        for (int i = 0; i < n; i++) fire->update(elapsed);
+        for (int i = 0; i < n; i++) fire->update(elapsed, viewX, viewY);
     }
 
     TempDir dir;
     Dungeon level{LEVEL_W, LEVEL_H};
     std::unique_ptr<FireManager> fire;
+    int viewX = 0, viewY = 0;  // the view's top-left map cell
 };
 
 TEST_F(FireManagerTest, ZonesAreCutToTheLevelAndRemovedWithTheSameArguments) {
@@ -224,7 +225,7 @@ TEST_F(FireManagerTest, DyingZoneStopsSparkingOnceItsThresholdPasses64) {
     // Each frame of 1/16 s steps: after n frames the threshold is 48 + 2n.
     for (int n = 1; n <= 12; n++) {
         clearHeat();
-        fire->update(0.0625f);
+        fire->update(0.0625f, viewX, viewY);
         EXPECT_EQ(totalHeat() > 0, n <= 8) << "frame " << n;
     }
 }
@@ -237,7 +238,7 @@ TEST_F(FireManagerTest, IsBurningIsFalseBeforeTheFirstStep) {
         for (int x = 0; x < LEVEL_W; x++) ASSERT_FALSE(fire->isBurning(x, y)) << x << "," << y;
     TCODImage ground(160, 100);
     ground.clear(TCODColor(10, 20, 30));
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     for (int y = 0; y < 100; y++)
         for (int x = 0; x < 160; x++) ASSERT_TRUE(sameColor(ground.getPixel(x, y), TCODColor(10, 20, 30)));
 }
@@ -267,13 +268,9 @@ TEST_F(FireManagerTest, OnlyZonesInViewStepAndIsBurningReadsTheirBox) {
     EXPECT_FALSE(fire->isBurning(1, 1));
 }
 
-TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDrawn) {
-    struct ViewOnly : GameEngine {
-        void render() override {}
-    };
-    auto mode = std::make_unique<ViewOnly>();
-    mode->viewX = 20;  // the view shows sub-cells 40..199 x 20..119
-    mode->viewY = 10;
+TEST_F(FireManagerTest, TheViewGivenDecidesWhatStepsAndWhereFlamesAreDrawn) {
+    viewX = 20;  // the view shows sub-cells 40..199 x 20..119
+    viewY = 10;
     fire->addZone(10, 10, 20, 20);  // west of the view
     fire->addZone(60, 40, 30, 20);
     steps(10);
@@ -283,7 +280,7 @@ TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDra
         for (int x = 0; x < 35; x++) ASSERT_EQ(fire->getHeat(x, y), 0) << "zone out of view sparked";
     TCODImage ground(160, 100);
     ground.clear(TCODColor::black);
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     int lit = 0;
     for (int y = 0; y < 100; y++) {
         for (int x = 0; x < 160; x++) {
@@ -295,7 +292,6 @@ TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDra
         }
     }
     EXPECT_GT(lit, 0);
-    mode.reset();
     EXPECT_EQ(gameEngine, nullptr);
 }
 
@@ -307,7 +303,7 @@ TEST_F(FireManagerTest, ZonesAtTheLevelsEdgesSparkInsideIt) {
     edges.addZone(4, 0, 10, 2);
     edges.addZone(-6, -6, 4, 3);
     edges.addZone(72, 58, 20, 20);
-    for (int i = 0; i < 20; i++) edges.update(0.05f);
+    for (int i = 0; i < 20; i++) edges.update(0.05f, 0, 0);
     // The stepped box covers the three zones, kept one sub-cell off the level's border.
     EXPECT_EQ(edges.getMinX(), 1.0f);
     EXPECT_EQ(edges.getMinY(), 1.0f);
@@ -322,7 +318,7 @@ TEST_F(FireManagerTest, FlamesAreAddedOntoTheGroundImage) {
     const TCODColor base(100, 50, 0);
     TCODImage ground(160, 100);
     ground.clear(base);
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     int lit = 0;
     for (int y = 0; y < 100; y++) {
         for (int x = 0; x < 160; x++) {

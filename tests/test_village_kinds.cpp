@@ -207,7 +207,7 @@ TEST_F(VillageKindsTest, ArrowFlightEndsWhereThePlayerStoodWhenItWasShot) {
     TCOD_mouse_t mouse{};
     while (!arrows(level()).empty() && flight < 3.0f) {
         lastX = arrow->x;
-        mode->dungeon->updateItems(0.04f, TCOD_key_t{}, &mouse);
+        mode->dungeon->updateItems(0.04f, TCOD_key_t{}, &mouse, nullptr);
         flight += 0.04f;
     }
     EXPECT_TRUE(arrows(level()).empty());

@@ -80,7 +80,7 @@ struct CaveScene {
         mode.fade = FADE_NONE;
         const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
         CaveGenerator gen(depth);
-        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen, *mode.player);
         level = mode.dungeon.get();
         standInTheOpen(mode);
         lights.add(*level, NB_MOVING_LIGHTS);

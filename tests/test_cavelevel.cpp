@@ -419,7 +419,7 @@ TEST_F(CaveLevelTest, LevelDeletedBeforeBakingTakesItsPlacedLightsAlong) {
     draw(std::vector<std::string>(20, std::string(20, '.')));
     level->computeSpawnSources();
     seed(8);
-    level->placeBakedLights();
+    level->placeBakedLights(*mode.player);
     ASSERT_EQ(level->lights.size(), 3u);
     ASSERT_EQ(level->bakedLights.size(), level->lights.size());
     for (size_t i = 0; i < level->lights.size(); ++i) EXPECT_EQ(level->lights[i], level->bakedLights[i].get());

@@ -398,14 +398,14 @@ namespace {
 
 // A pixel of the cave drawing worked out one rule at a time, from the map's public fog, the level's
 // maps and its memory as it stands when the pixel is reached (earlier pixels may have marked it).
-TCODColor rulePixel(LightMap& map, Dungeon& level, int x, int y, int vx, int vy, bool fog) {
+TCODColor rulePixel(LightMap& map, const ViewContext& view, Dungeon& level, int x, int y, int vx, int vy, bool fog) {
     const int lx = x + vx, ly = y + vy, levelW = 2 * level.width, levelH = 2 * level.height;
     if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) return TCODColor::black;
     TCODColor g = level.getGroundColor(lx, ly);
     HDRColor light = map.getColor(x, y);
     const int litSum = (int)(light.r + light.g + light.b);
     if (fog && map.fogRange > 0.0f) {
-        const float pf = map.getPlayerFog(lx, ly);
+        const float pf = map.getPlayerFog(view, lx, ly);
         light = pf * FOG_COLOR + (1.0f - pf) * light;
     }
     const int sum = (int)(light.r + light.g + light.b);
@@ -480,7 +480,7 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
             auto drawn = build();
             TCODImage image(40, 40);
             image.clear(TCODColor(1, 2, 3));
-            drawn->applyToImage(&image, c.minx, c.miny, c.maxx, c.maxy, c.fog);
+            drawn->applyToImage(mode->viewContext(), &image, c.minx, c.miny, c.maxx, c.maxy, c.fog);
             std::vector<bool> drawnMemory;
             for (int i = 0; i < 20 * 20; ++i) drawnMemory.push_back(level->cells[i].remembered);
 
@@ -492,7 +492,7 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
                     const bool inBox = x >= c.minx && x <= maxx && y >= c.miny && y <= maxy;
                     // Taken in the drawing's own order, rows then columns, for the memory it marks.
                     if (!inBox) continue;
-                    const TCODColor want = rulePixel(*ruled, *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
+                    const TCODColor want = rulePixel(*ruled, mode->viewContext(), *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
                     const TCODColor got = image.getPixel(x, y);
                     ASSERT_EQ(got, want) << "pixel " << x << "," << y;
                     ++compared;

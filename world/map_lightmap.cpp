@@ -350,7 +350,7 @@ void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColo
 
 void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon& level) {
     (void)coef;
-    const TCODMap* map2x = level.map2x;
+    const TCODMap* map2x = level.map2x.get();
     auto open = [map2x](int px, int py) { return map2x->isTransparent(px, py); };
     // Rounded to single precision at each step.
     const float f1 = 0.8f;

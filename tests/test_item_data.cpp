@@ -128,6 +128,16 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
     EXPECT_TRUE(kind("bottle").actions.back() == ITEM_ACTION_FILL);
 }
 
+// "a oak tree": a kind whose name begins with a vowel takes "an", and no other kind does. Kinds
+// that only serve as parents are never named.
+TEST_F(GameData, KindsBeginningWithAVowelTakeAn) {
+    for (const auto& t : ItemType::types) {
+        if (t->flags & ITEM_ABSTRACT || t->name.empty()) continue;
+        const bool vowel = std::string("aeiou").find(t->name[0]) != std::string::npos;
+        EXPECT_EQ((t->flags & ITEM_AN) != 0, vowel) << t->name;
+    }
+}
+
 // The forest's plants (its three kinds' layers) must all be item kinds.
 TEST_F(GameData, ForestPlantsExist) {
     for (const char* plant : {"pine tree", "oak tree", "apple tree", "wolfsbane", "ginko", "klamath", "yarrow",

@@ -67,6 +67,62 @@ protected:
         return mode.get();
     }
     void frame() { engine->runFrame(); }
+
+    // The first item of that kind on the level.
+    static Item* findItem(const Dungeon& level, const char* kind) {
+        for (Item* item : level.items)
+            if (item->type->name == kind) return item;
+        return nullptr;
+    }
+    // A free cell orthogonally next to (x, y), and the key that steps from it onto (x, y).
+    static bool besideOf(const Dungeon& level, int x, int y, int* bx, int* by, TCOD_keycode_t* toward) {
+        const struct {
+            int dx, dy;
+            TCOD_keycode_t key;
+        } sides[] = {{-1, 0, TCODK_RIGHT}, {1, 0, TCODK_LEFT}, {0, -1, TCODK_DOWN}, {0, 1, TCODK_UP}};
+        for (const auto& s : sides) {
+            const int cx = x + s.dx, cy = y + s.dy;
+            if (!level.map->isWalkable(cx, cy) || level.hasCreature(cx, cy)) continue;
+            *bx = cx;
+            *by = cy;
+            *toward = s.key;
+            return true;
+        }
+        return false;
+    }
+    // The player stands on (x, y), ready to step; the view follows it.
+    void standAt(GameEngine& mode, int x, int y) {
+        mode.player->x = (float)x;
+        mode.player->y = (float)y;
+        mode.player->walkTimer = 0.0f;
+        mode.centreView();
+    }
+    // One frame in which the player presses a movement key, then one in which it lets it go.
+    void step(TCOD_keycode_t key) {
+        keyEventFrame(TCOD_EVENT_KEY_PRESS, key, 0, false, 0, 0);
+        keyEventFrame(TCOD_EVENT_KEY_RELEASE, key, 0, false, 0, 0);
+    }
+    // One frame with a left click on map cell (x, y).
+    void clickCell(const GameEngine& mode, int x, int y) {
+        TCOD_mouse_t m{};
+        m.cx = x - mode.viewX;
+        m.cy = y - mode.viewY;
+        m.lbutton_pressed = true;
+        platform::pushEvent(TCOD_EVENT_MOUSE_RELEASE, TCOD_key_t{}, m);
+        frame();
+    }
+    // The log's lines from that one on, as one text: the log wraps long messages.
+    static std::string logSince(const Logger& log, size_t first) {
+        std::string text;
+        for (size_t i = first; i < log.messages.size(); ++i) text += (text.empty() ? "" : " ") + log.messages[i].text;
+        return text;
+    }
+    static int count(const Creature& c, const char* kind) {
+        int n = 0;
+        for (const Item* i : c.inventory)
+            if (i->type->name == kind) n += i->count;
+        return n;
+    }
 };
 
 }  // namespace
@@ -279,4 +335,83 @@ TEST_F(OutdoorModeTest, TheVillagePlayerKilledGoesToTheGameOverPage) {
     EXPECT_FALSE(village->isActive());
     EXPECT_EQ(village->fadeOutColour, TCODColor::darkRed);
     EXPECT_TRUE(over->isActive());
+}
+
+// The hide's chest was out of reach: walking into it or clicking it did nothing. Both open it,
+// with the inventory beside it, and it holds what the hide is stocked with.
+TEST_F(OutdoorModeTest, TheHidesChestOpensWhenWalkedIntoOrClicked) {
+    std::unique_ptr<ForestScreen> forest;
+    start(forest, "chapter1");
+    Dungeon* level = forest->dungeon.get();
+    Item* chest = findItem(*level, "chest");
+    ASSERT_NE(chest, nullptr);
+    int bx = 0, by = 0;
+    TCOD_keycode_t toward = TCODK_NONE;
+    ASSERT_TRUE(besideOf(*level, (int)chest->x, (int)chest->y, &bx, &by, &toward)) << "the chest is walled in";
+    standAt(*forest, bx, by);
+    step(toward);
+    EXPECT_EQ(forest->gui.mode, GUI_INVENTORY_LOOT);
+    EXPECT_EQ(forest->gui.loot.container, chest);
+    EXPECT_EQ(forest->player->x, (float)bx) << "the player walked onto the chest";
+    std::vector<std::string> inside;
+    for (const Item* i : chest->stack) inside.push_back(i->type->name);
+    EXPECT_EQ(inside, (std::vector<std::string>{"short bronze blade", "bottle", "linen thread", "bone hook"}));
+
+    platform::pushKey(TCOD_EVENT_KEY_RELEASE, TCODK_ESCAPE, 0, false);
+    frame();
+    platform::pushKey(TCOD_EVENT_KEY_RELEASE, TCODK_ESCAPE, 0, false);
+    frame();
+    ASSERT_EQ(forest->gui.mode, GUI_NONE);
+    for (int i = 0; i < 3; ++i) frame();  // the windows' pause is over
+    clickCell(*forest, (int)chest->x, (int)chest->y);
+    EXPECT_EQ(forest->gui.mode, GUI_INVENTORY_LOOT);
+    EXPECT_EQ(forest->gui.loot.container, chest);
+}
+
+// Trees could never be used: no click or bump reached their produce. A click on one beside the
+// player kicks it or says a blade is needed while the hands are empty, and cuts a branch with the
+// hide's blade in hand; the log names the tree with its article ("an oak tree").
+TEST_F(OutdoorModeTest, ATreeBesideThePlayerGivesABranchToABladeAndNothingToBareHands) {
+    std::unique_ptr<ForestScreen> forest;
+    start(forest, "chapter1");
+    Dungeon* level = forest->dungeon.get();
+    Player* player = forest->player.get();
+    Item* blade = Item::getItem("short bronze blade", 0.0f, 0.0f, false);
+    blade->putInInventory(player, 0, nullptr);
+    ASSERT_EQ(player->mainHand, blade) << "a blade is held as it is taken";
+    int tried = 0;
+    for (const char* kind : {"pine tree", "oak tree"}) {
+        Item* tree = findItem(*level, kind);
+        if (!tree) continue;
+        ++tried;
+        SCOPED_TRACE(kind);
+        int bx = 0, by = 0;
+        TCOD_keycode_t toward = TCODK_NONE;
+        ASSERT_TRUE(besideOf(*level, (int)tree->x, (int)tree->y, &bx, &by, &toward));
+        standAt(*forest, bx, by);
+        const std::string theTree = std::string("the ") + kind;
+        const int branches = count(*player, "branch");
+
+        player->unwield(blade);
+        const size_t before = forest->gui.log.messages.size();
+        clickCell(*forest, (int)tree->x, (int)tree->y);
+        ASSERT_GT(forest->gui.log.messages.size(), before) << "the click did nothing";
+        const std::string said = logSince(forest->gui.log, before);
+        EXPECT_TRUE(said == "You kick " + theTree + ". You feel a sharp pain in the foot." ||
+                    said == "Some branches of " + theTree + " are interesting, but you need something to cut them.")
+            << said;
+        EXPECT_EQ(count(*player, "branch"), branches);
+
+        player->wield(blade);
+        player->conditions.clear();  // a kick cripples; the next step must not wait for it
+        const size_t cut = forest->gui.log.messages.size();
+        clickCell(*forest, (int)tree->x, (int)tree->y);
+        ASSERT_GT(forest->gui.log.messages.size(), cut);
+        EXPECT_EQ(logSince(forest->gui.log, cut), "You cut a branch off " + theTree + ". You pick up a branch.");
+        EXPECT_EQ(count(*player, "branch"), branches + 1);
+    }
+    EXPECT_GT(tried, 0) << "no tree in the forest";
+    // The oak tree's name takes "an".
+    Item oak(0.0f, 0.0f, *ItemType::getType("oak tree"));
+    EXPECT_EQ(oak.aName(), "an oak tree");
 }

@@ -21,6 +21,7 @@
 #include "mob_player.hpp"
 #include "screen_brandwick.hpp"
 #include "screen_forest.hpp"
+#include "ui_craft.hpp"
 #include "ui_test_mode.hpp"
 #include "util_powerup.hpp"
 
@@ -414,4 +415,27 @@ TEST_F(OutdoorModeTest, ATreeBesideThePlayerGivesABranchToABladeAndNothingToBare
     // The oak tree's name takes "an".
     Item oak(0.0f, 0.0f, *ItemType::getType("oak tree"));
     EXPECT_EQ(oak.aName(), "an oak tree");
+}
+
+// The knife made from the hide's blade took the blade's adjective on top of its own name: "a
+// hunting hunting knife". Its kind is the bronze knife, so it reads "a hunting bronze knife".
+TEST_F(OutdoorModeTest, TheKnifeMadeFromTheHidesBladeIsNamedOnce) {
+    std::unique_ptr<ForestScreen> forest;
+    start(forest, "chapter1");
+    Player* player = forest->player.get();
+    Item* chest = findItem(*forest->dungeon, "chest");
+    ASSERT_NE(chest, nullptr);
+    while (!chest->stack.empty()) chest->stack.front()->putInInventory(player, 0, "pick up");
+    Item::getItem("branch", 0.0f, 0.0f, false)->putInInventory(player, 0, "pick up");
+    Craft& craft = forest->gui.craft;
+    craft.initialize(player, false);
+    for (Item* part : player->inventory)
+        if (part->type->name == "short bronze blade" || part->type->name == "linen thread" ||
+            part->type->name == "branch")
+            craft.ingredients.push_back(part);
+    craft.computeResult();
+    ASSERT_NE(craft.result, nullptr);
+    EXPECT_TRUE(craft.result->type->isA("cut"));
+    craft.onWidgetEvent(&craft.createButton, WE_BUTTON_CLICKED);
+    EXPECT_EQ(forest->gui.log.messages.back().text, "You created a hunting bronze knife");
 }

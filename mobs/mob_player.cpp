@@ -9,10 +9,11 @@
 // A step goes where the held keys point. Blocked, it slides: a diagonal keeps one of its two axes; a
 // straight step moves sideways by one, alternating sides from step to step (program-wide, so that
 // walking along a wall zigzags the same way in every game mode). A lone item that reacts to a bump
-// (a closed door, a chest) is used before any sliding; a plant that gives something (a tree) is
-// walked round when there is room, so that a walk through a forest does not stop at every trunk,
-// and used only when walked into head-on. Blocked sliding activates the cell instead. Without keys
-// the player follows its planned path.
+// (a closed door, a chest) is used before any sliding. Blocked sliding activates the cell instead.
+// A plant that gives something (a tree) is only ever used by a click: walked into, it is walked
+// round, or it stops the player, so that a walk through a forest neither stops nor kicks at every
+// trunk, and a held key against a tree does not kick it again and again. Without keys the player
+// follows its planned path.
 //
 // The sprint reserve drains while Shift is held and the player moves, speeding the steps up to twice
 // once the first eighth is spent; spent below zero, the player is "exhausted" (crippled at half
@@ -57,9 +58,10 @@ const int STEALTH_GAUGE_X = 37, STEALTH_GAUGE_Y = 22;
 const float GAUGE_ALPHA = 0.4f;
 
 // The lone item on the cell is a plant that gives something when used: it is harvested on purpose.
+bool isHarvest(const Item& item) { return item.type->getFeature(ItemFeature::PRODUCE) != nullptr; }
 bool isHarvest(const Dungeon& level, int cx, int cy) {
     const std::vector<Item*>* items = level.getItems(cx, cy);
-    return items && items->size() == 1 && items->front()->type->getFeature(ItemFeature::PRODUCE);
+    return items && items->size() == 1 && isHarvest(*items->front());
 }
 
 float sprintLength() {
@@ -369,7 +371,7 @@ bool Player::takeAndBump(int cx, int cy, bool byClick) {
                 useItem(got);
                 used = true;
             }
-        } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
+        } else if ((flags & ITEM_ACTIVATE_ON_BUMP) && (byClick || !isHarvest(*item))) {
             useItem(item);
             used = true;
         }

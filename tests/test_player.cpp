@@ -312,10 +312,10 @@ TEST_F(PlayerTest, BumpingIntoAnActivableItemActsInsteadOfMoving) {
     EXPECT_FALSE(acted);
 }
 
-// A walk through a forest stopped at every trunk once trees reacted to a bump: a plant that gives
-// something is walked round when there is room, used when walked into head-on or clicked, while
-// a lone item without produce (a door, a chest) is used at once.
-TEST_F(PlayerTest, PlantsAreWalkedRoundWhenThereIsRoomAndUsedHeadOnOrByAClick) {
+// A walk through a forest stopped and kicked at every trunk once trees reacted to a bump: a plant
+// that gives something is walked round when there is room, stops the player when there is none,
+// and is used only by a click; a lone item without produce (a door, a chest) is used at once.
+TEST_F(PlayerTest, PlantsAreWalkedRoundOrStopThePlayerAndAreUsedOnlyByAClick) {
     ItemType berry("berry");
     ItemType bush("bush", ITEM_NOT_WALKABLE | ITEM_NOT_PICKABLE | ITEM_ACTIVATE_ON_BUMP);
     bush.features.push_back(std::make_unique<ItemFeatureProduce>(0.0f, 1.0f, &berry));
@@ -333,7 +333,7 @@ TEST_F(PlayerTest, PlantsAreWalkedRoundWhenThereIsRoomAndUsedHeadOnOrByAClick) {
     };
     const Case cases[] = {
         {"a bush with room to pass", {".....", ".@x..", "....."}, &bush, 2.0f, 2.0f, 0},
-        {"a bush walked into head-on", {"..#..", ".@x..", "..#.."}, &bush, 1.0f, 1.0f, 1},
+        {"a bush walked into head-on", {"..#..", ".@x..", "..#.."}, &bush, 1.0f, 1.0f, 0},
         {"a chest with room to pass", {".....", ".@x..", "....."}, &chest, 1.0f, 1.0f, 0},
     };
     for (const Case& c : cases) {
@@ -348,8 +348,9 @@ TEST_F(PlayerTest, PlantsAreWalkedRoundWhenThereIsRoomAndUsedHeadOnOrByAClick) {
         EXPECT_EQ(player().x, c.endX);
         EXPECT_EQ(player().y, c.endY);
         EXPECT_EQ(berries(), c.berries);
-        EXPECT_EQ(thing->uses, c.endX == 1.0f ? 1 : 0);
-        EXPECT_EQ(player().moveRight, c.endX != 1.0f) << "a use lets the keys go";
+        const bool used = c.kind == &chest;
+        EXPECT_EQ(thing->uses, used ? 1 : 0);
+        EXPECT_EQ(player().moveRight, !used) << "a use lets the keys go, and only a use";
     }
     // A click on the bush beside the player picks from it, whatever room there is around it.
     frame(0.04f, keyEvent(TCODK_CHAR, 'd', false));

@@ -443,59 +443,72 @@ TEST_F(OutdoorModeTest, TheKnifeMadeFromTheHidesBladeIsNamedOnce) {
     EXPECT_EQ(forest->gui.log.messages.back().text, "You created a hunting bronze knife");
 }
 
-// The companion's food objective, as a player does it: a dead fish dropped beside a campfire
-// grills within seconds and stays grilled for more than a minute by the fire; carried, it closes
-// the objective and the log says so.
-TEST_F(OutdoorModeTest, ADeadFishByACampfireGrillsAndCarriedClosesTheFoodObjective) {
-    std::unique_ptr<ForestScreen> forest;
-    start(forest, "chapter1");
-    auto* companion = dynamic_cast<Friend*>(forest->companion);
-    ASSERT_NE(companion, nullptr);
-    for (int i = 0; i < 2000 && !companion->objectiveGiven; ++i) frame();
-    ASSERT_TRUE(companion->objectiveGiven);
+// The companion's food objective, as a player does it: the raw food dropped beside a campfire
+// cooks within seconds and stays cooked for more than a minute by the fire; carried, it closes the
+// objective and the log says so. Two ways to dinner: a fish caught by hand (dead by then), and an
+// apple cut off an apple tree.
+class FoodObjectiveTest : public OutdoorModeTest {
+protected:
+    void cookAndCarry(const char* raw, const char* cooked) {
+        std::unique_ptr<ForestScreen> forest;
+        start(forest, "chapter1");
+        auto* companion = dynamic_cast<Friend*>(forest->companion);
+        ASSERT_NE(companion, nullptr);
+        for (int i = 0; i < 2000 && !companion->objectiveGiven; ++i) frame();
+        ASSERT_TRUE(companion->objectiveGiven);
 
-    Dungeon* level = forest->dungeon.get();
-    Player* player = forest->player.get();
-    // A campfire two cells east of the player, the fish one cell further: both on open ground.
-    int fx = (int)player->x, fy = (int)player->y;
-    auto openGround = [&](int x, int y) { return level->map->isWalkable(x, y) && level->getItems(x, y)->empty(); };
-    bool found = false;
-    for (int dy = -10; dy <= 10 && !found; ++dy)
-        for (int dx = -10; dx <= 10 && !found; ++dx) {
-            const int x = (int)player->x + dx, y = (int)player->y + dy;
-            if (openGround(x, y) && openGround(x + 1, y) && openGround(x + 2, y)) fx = x, fy = y, found = true;
-        }
-    ASSERT_TRUE(found) << "no open ground by the player";
-    standAt(*forest, fx, fy);
-    level->addItem(Item::getItem("campfire", (float)fx + 1, (float)fy, false));
-    level->addItem(Item::getItem("dead fish", (float)fx + 2, (float)fy, false));
-    auto fishHere = [&]() -> const Item* {
-        for (const Item* i : *level->getItems(fx + 2, fy))
-            if (i->type->isA("food")) return i;
-        return nullptr;
-    };
-    auto playFor = [&](float seconds) {
-        const float end = forest->getCurrentDate() + seconds;
-        while (forest->getCurrentDate() < end) frame();
-    };
-    playFor(12.0f);
-    ASSERT_NE(fishHere(), nullptr);
-    EXPECT_EQ(fishHere()->type->name, "grilled fish");
-    playFor(45.0f);
-    ASSERT_NE(fishHere(), nullptr);
-    EXPECT_EQ(fishHere()->type->name, "grilled fish") << "charred while the player walked off";
+        Dungeon* level = forest->dungeon.get();
+        Player* player = forest->player.get();
+        // A campfire two cells east of the player, the food one cell further: both on open ground.
+        int fx = (int)player->x, fy = (int)player->y;
+        auto openGround = [&](int x, int y) { return level->map->isWalkable(x, y) && level->getItems(x, y)->empty(); };
+        bool found = false;
+        for (int dy = -10; dy <= 10 && !found; ++dy)
+            for (int dx = -10; dx <= 10 && !found; ++dx) {
+                const int x = (int)player->x + dx, y = (int)player->y + dy;
+                if (openGround(x, y) && openGround(x + 1, y) && openGround(x + 2, y)) fx = x, fy = y, found = true;
+            }
+        ASSERT_TRUE(found) << "no open ground by the player";
+        standAt(*forest, fx, fy);
+        level->addItem(Item::getItem("campfire", (float)fx + 1, (float)fy, false));
+        level->addItem(Item::getItem(raw, (float)fx + 2, (float)fy, false));
+        auto foodHere = [&]() -> const Item* {
+            for (const Item* i : *level->getItems(fx + 2, fy))
+                if (i->type->isA("food")) return i;
+            return nullptr;
+        };
+        auto playFor = [&](float seconds) {
+            const float end = forest->getCurrentDate() + seconds;
+            while (forest->getCurrentDate() < end) frame();
+        };
+        playFor(12.0f);
+        ASSERT_NE(foodHere(), nullptr);
+        EXPECT_EQ(foodHere()->type->name, cooked);
+        playFor(45.0f);
+        ASSERT_NE(foodHere(), nullptr);
+        EXPECT_EQ(foodHere()->type->name, cooked) << "burnt while the player walked off";
 
-    // Picked up by a click from beside it, it is dinner.
-    standAt(*forest, fx + 3, fy);
-    clickCell(*forest, fx + 2, fy);
-    EXPECT_EQ(count(*player, "grilled fish"), 1);
-    playFor(7.0f);
-    const Objectives& o = forest->gui.objectives;
-    ASSERT_EQ(o.succeeded.size(), 1u);
-    EXPECT_EQ(o.succeeded.front()->title, Friend::FOOD_OBJECTIVE_TITLE);
-    bool said = false;
-    for (const auto& m : forest->gui.log.messages) said |= m.text == "Objective completed : Find some food (success)";
-    EXPECT_TRUE(said);
+        // Picked up by a click from beside it, it is dinner.
+        standAt(*forest, fx + 3, fy);
+        clickCell(*forest, fx + 2, fy);
+        EXPECT_EQ(count(*player, cooked), 1);
+        playFor(7.0f);
+        const Objectives& o = forest->gui.objectives;
+        ASSERT_EQ(o.succeeded.size(), 1u);
+        EXPECT_EQ(o.succeeded.front()->title, Friend::FOOD_OBJECTIVE_TITLE);
+        bool said = false;
+        for (const auto& m : forest->gui.log.messages)
+            said |= m.text == "Objective completed : Find some food (success)";
+        EXPECT_TRUE(said);
+    }
+};
+
+TEST_F(FoodObjectiveTest, ADeadFishByACampfireGrillsAndCarriedClosesTheFoodObjective) {
+    cookAndCarry("dead fish", "grilled fish");
+}
+
+TEST_F(FoodObjectiveTest, AnAppleByACampfireBakesAndCarriedClosesTheFoodObjective) {
+    cookAndCarry("apple", "baked apple");
 }
 
 namespace {

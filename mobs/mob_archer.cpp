@@ -5,6 +5,9 @@
 // same shaft). Sector s is trunc((angle / pi - 1/16) x 8), plus 16 when negative; the angle is
 // measured with y pointing north, as the screen shows it.
 //
+// An archer shoots while the player can see it: in the player's field of view and within the
+// player's sight, so that distant archers, which the player cannot make out, do not shoot.
+//
 // An archer stands in its tower, walled in but for the arrow slit it sees the player through: its
 // arrow leaves from the cell next to it on the way to the player (the slit, when the player is seen
 // through it), so the tower's own walls do not stop it. The flight still ends where the player
@@ -76,7 +79,8 @@ bool Archer::update(float elapsed) {
     Dungeon* level = currentLevel();
     const Player* player = currentPlayer();
     const int cx = (int)x, cy = (int)y;
-    if (!level || !player || !level->getCell(cx, cy) || !level->map->isInFov(cx, cy) || reloadTimer <= RELOAD_TIME)
+    if (!level || !player || !level->getCell(cx, cy) || !level->map->isInFov(cx, cy) || !player->isInRange(cx, cy) ||
+        reloadTimer <= RELOAD_TIME)
         return true;
     reloadTimer = 0.0f;
     if (Item* arrow = makeArrow(*player, arrowSpeed)) level->addItem(arrow);

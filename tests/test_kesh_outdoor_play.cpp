@@ -23,6 +23,7 @@
 
 #include "forest_map.hpp"
 #include "game_window_fixture.hpp"
+#include "page_pictures.hpp"
 #include "platform.hpp"
 #include "screen_text.hpp"
 
@@ -645,6 +646,243 @@ TEST_F(ForestPlayTest, ChapterOnePlayedFromTheMenuToTheCompanionsDinner) {
     phase("dinner");
     x.altKey("F4");
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
+}
+
+
+// ---- the village ----
+
+// The village's timber as its screen shows it: the city wall, its towers and the houses stand on
+// wooden floor and under roofs, amber and orange where the forest is green and the ground tan.
+bool timber(TCODColor c) { return c.r > 90 && c.r > c.g + 20 && c.b < 40; }
+TCODColor groundAt(const TCODImage& img, int cx, int cy) { return img.getPixel(cx * CELL + 3, cy * CELL + 3); }
+
+class VillagePlayTest : public PlayWindowTest {
+protected:
+    void SetUp() override {
+        // No debug mode: no debug key exists, and each run grows a village of its own.
+        start("brandwick", "^Kesh - Brandwick$", "",
+              {{"float fadeTime", "float fadeTime = 0.4"}, {"float messageLife", "float messageLife = 400.0"}}, false);
+    }
+
+    // How far the view moved between two pictures, in cells: the shift that fits best (the player's
+    // own move, the view being centred on it).
+    static Cell2 viewShift(const TCODImage& a, const TCODImage& b) {
+        long best = -1;
+        Cell2 shift{0, 0};
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 6; ++dx) {
+                long d = 0;
+                for (int cy = 8; cy < 38; cy += 2)
+                    for (int cx = 10; cx < 68; cx += 2) {
+                        const TCODColor p = groundAt(b, cx, cy), q = groundAt(a, cx + dx, cy + dy);
+                        d += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+                    }
+                if (best < 0 || d < best) best = d, shift = {dx, dy};
+            }
+        return shift;
+    }
+    // The nearest villager ('v') the player sees, as an offset; false for none.
+    bool villagerNear(const TCODImage& img, int radius, Cell2* offset) {
+        int nearest = 1000;
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int d = std::max(std::abs(dx), std::abs(dy));
+                if (d == 0 || d >= nearest || reader.at(img, CENTRE_X + dx, CENTRE_Y + dy) != 'v') continue;
+                nearest = d;
+                *offset = {dx, dy};
+            }
+        return nearest < 1000;
+    }
+    // Fireballs at the villagers in sight, the nearest first, and the blast when they crowd in.
+    void fight() {
+        for (int shots = 0; shots < 12; ++shots) {
+            auto img = look();
+            Cell2 v{0, 0};
+            if (!img || !villagerNear(*img, 9, &v)) return;
+            if (std::max(std::abs(v.x), std::abs(v.y)) <= 1) tap("5");
+            click(CENTRE_X + v.x, CENTRE_Y + v.y);
+        }
+    }
+    // Walks on with the key held, round what stands in the way, fighting off villagers, until the
+    // screen passes the test; where the player walked is counted from the view's moves. False when
+    // the time runs out.
+    bool walk(const std::string& key, int dx, const std::function<bool(const TCODImage&)>& done, double seconds,
+              const std::function<bool(const TCODImage&)>& stop = nullptr, int dy = 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        std::unique_ptr<TCODImage> prev = look();
+        int stuck = 0, side = 0;
+        x.run("xdotool keydown " + key);
+        while (std::chrono::steady_clock::now() < end) {
+            auto img = look();
+            if (!img || !prev) continue;
+            if (done(*img)) {
+                x.run("xdotool keyup " + key);
+                return true;
+            }
+            const Cell2 moved = viewShift(*prev, *img);
+            at.x += moved.x;
+            at.y += moved.y;
+            prev = std::move(img);
+            Cell2 v{0, 0};
+            if (villagerNear(*prev, 9, &v)) {
+                x.run("xdotool keyup " + key);
+                fight();
+                x.run("xdotool keydown " + key);
+                prev = look();
+                continue;
+            }
+            stuck = moved.x * dx + moved.y * dy > 0 ? 0 : stuck + 1;
+            if (stuck < 3) continue;
+            x.run("xdotool keyup " + key);
+            if (stop && stop(*prev)) return false;
+            // Round it: a few steps aside, the other way when that way is blocked too.
+            const std::string around = dx ? (side % 2 ? "Down" : "Up") : (side % 2 ? "Right" : "Left");
+            x.run("xdotool keydown " + around);
+            int gone = 0;
+            waitUntil(
+                [&] {
+                    auto i = look();
+                    if (!i) return false;
+                    const Cell2 m = viewShift(*prev, *i);
+                    at.x += m.x;
+                    at.y += m.y;
+                    gone += dx ? std::abs(m.y) : std::abs(m.x);
+                    prev = std::move(i);
+                    return gone >= 3;
+                },
+                1.2);
+            x.run("xdotool keyup " + around);
+            if (gone < 2) ++side;
+            stuck = 0;
+            x.run("xdotool keydown " + key);
+        }
+        x.run("xdotool keyup " + key);
+        return false;
+    }
+    // Timber right beside the player that way: the wall, a tower, a house.
+    static bool timberAhead(const TCODImage& img, int dx) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (timber(groundAt(img, CENTRE_X + dx, CENTRE_Y + dy))) return true;
+        return false;
+    }
+    // The incandescence spell cast at the cell, the mouse resting there while it is cast.
+    void castFireCloud(int cx, int cy) {
+        pointAt(cx, cy);
+        tap("2");
+    }
+
+    // The largest piece of timber on the screen (a house and the ground round it): its cells.
+    static std::vector<Cell2> largestTimber(const TCODImage& img) {
+        std::vector<int> seen(80 * 50, 0);
+        std::vector<Cell2> best;
+        for (int i = 0; i < 80 * 50; ++i) {
+            if (seen[i] || !timber(groundAt(img, i % 80, i / 80))) continue;
+            std::vector<Cell2> piece;
+            std::vector<int> todo{i};
+            seen[i] = 1;
+            while (!todo.empty()) {
+                const int j = todo.back();
+                todo.pop_back();
+                piece.push_back({j % 80, j / 80});
+                for (const auto& d : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = j % 80 + d.first, ny = j / 80 + d.second, k = nx + ny * 80;
+                    if (nx < 0 || ny < 0 || nx >= 80 || ny >= 50 || seen[k] || !timber(groundAt(img, nx, ny))) continue;
+                    seen[k] = 1;
+                    todo.push_back(k);
+                }
+            }
+            if (piece.size() > best.size()) best = piece;
+        }
+        return best;
+    }
+    // The head, 'V', in sight: his offset; false when he is not seen.
+    bool headSeen(const TCODImage& img, Cell2* offset) {
+        for (int r = 1; r <= 14; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+                    if (reader.at(img, CENTRE_X + dx, CENTRE_Y + dy) != 'V') continue;
+                    *offset = {dx, dy};
+                    return true;
+                }
+        return false;
+    }
+
+    Cell2 at{20, 50};  // where the player walked to, counted from the view's moves
+};
+
+TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
+    using namespace page_pictures;
+    // The title page, then the village grows; the first help page shows at once: Escape closes it.
+    ASSERT_TRUE(lookUntil(endPageShown, 30.0)) << "no title page";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tap("Return");
+            auto img = look();
+            return img && levelShown(*img);
+        },
+        60.0))
+        << "no village";
+    ASSERT_TRUE(waitFor("Movements", 20.0, 0, 3));
+    tap("Escape");
+    ASSERT_TRUE(waitFor("Find the village", 30.0, 30, 49)) << "no first objective";
+    phase("village");
+
+    // East through the forest to the city wall, which burns through under a fire cloud.
+    ASSERT_TRUE(walk("Right", 1, [](const TCODImage&) { return false; }, 120.0,
+                     [](const TCODImage& img) { return timberAhead(img, 1); }) ||
+                timberAhead(*look(), 1))
+        << (keepLook("forest"), "the wall was not reached");
+    phase("wall");
+    const int wallX = at.x + 1;
+    bool through = false;
+    for (int tries = 0; tries < 4 && !through; ++tries) {
+        castFireCloud(CENTRE_X + 1, CENTRE_Y);
+        // Back from the fire while it burns (fighting off whoever comes), then on east through the
+        // gap, past the wall.
+        walk("Left", -1, [&](const TCODImage&) { return false; }, 1.0);
+        const auto burnt = std::chrono::steady_clock::now() + std::chrono::seconds(9);
+        while (std::chrono::steady_clock::now() < burnt) fight();
+        through = walk("Right", 1, [&](const TCODImage&) { return at.x > wallX + 3; }, 20.0,
+                       [](const TCODImage& img) { return timberAhead(img, 1); });
+    }
+    ASSERT_TRUE(through) << (keepLook("wall"), "no way through the wall");
+    ASSERT_TRUE(waitFor("Objective completed : Find the village (success)", 30.0, 30, 49))
+        << (keepLook("wall"), "the village was not found");
+    phase("through");
+
+    // On east to the head's house, the village's largest: once its roof shows, to its nearest side.
+    constexpr size_t HEAD_HOUSE_CELLS = 250;
+    ASSERT_TRUE(walk("Right", 1, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 90.0))
+        << (keepLook("village"), "no large house in sight");
+    phase("house seen");
+    bool beside = false;
+    for (int legs = 0; legs < 8 && !beside; ++legs) {
+        auto img = look();
+        ASSERT_TRUE(img);
+        const std::vector<Cell2> house = largestTimber(*img);
+        ASSERT_GE(house.size(), HEAD_HOUSE_CELLS / 2) << (keepLook("house"), "the house went out of sight");
+        Cell2 near = house.front();
+        for (const Cell2& c : house)
+            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) < std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
+                near = c;
+        const int dx = near.x - CENTRE_X, dy = near.y - CENTRE_Y;
+        if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+            beside = true;
+            break;
+        }
+        // Along the longer way first, until it is beside the player or the player is stopped.
+        if (std::abs(dy) > std::abs(dx)) {
+            const int y0 = at.y, sy = dy > 0 ? 1 : -1;
+            walk(dy > 0 ? "Down" : "Up", 0, [&](const TCODImage&) { return std::abs(at.y - y0) >= std::abs(dy) - 1; }, 6.0,
+                 [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
+        } else {
+            walk(dx > 0 ? "Right" : "Left", dx > 0 ? 1 : -1, [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 6.0,
+                 [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); });
+        }
+    }
+    ASSERT_TRUE(beside) << (keepLook("house"), "the head's house was not reached");
+    phase("house");
 }
 
 }  // namespace

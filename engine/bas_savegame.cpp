@@ -5,7 +5,15 @@
 // nested header.
 //
 // Files are written beside their final name and renamed into place: a crash or a full disk leaves
-// the previous save, never half a file. The data file and its index are replaced as a pair.
+// the previous save, never half a file. The data file and its index are replaced as a pair:
+//   1. both new files are written beside their names ("<name>.tmp") and synced, and so is the folder;
+//   2. the commit marker "savegame.dat.commit" is written whole (beside, synced, renamed, the folder
+//      synced): from then on the new pair is the save;
+//   3. both files are renamed into place, the folder synced, the marker removed.
+// The next start (and the next save) finishes a pair whose marker is there, renaming what is still
+// beside; without a marker it removes what is beside, and the old pair stays. A kill at any moment
+// thus leaves the old pair or the new one, whole, and the two files of the pair always agree once
+// the game has started again.
 #include "bas_savegame.hpp"
 
 #include <cerrno>
@@ -106,6 +114,7 @@ bool writeZipBeside(TCODZip* zip, const std::string& path) {
         }
     }
     std::string tmp = besidePath(path);
+    announceDiskStep("write", tmp);
     errno = 0;
     if (zip->saveToFile(tmp.c_str()) == 0) {
         int err = errno;
@@ -127,49 +136,76 @@ bool saveZipAtomically(TCODZip* zip, const std::string& path) {
     return writeZipBeside(zip, path) && moveIntoPlace(path);
 }
 
+std::string pairCommitPath(const std::string& datPath) { return datPath + ".commit"; }
+
 namespace {
 
-// Replaces the data file and its index together. The old data file is kept under a second name
-// until the index is in place, so a failure at any step leaves the previous pair as it was.
-bool replacePair(const std::string& datPath, const std::string& idxPath) {
-    std::string backup = datPath + ".bak";
-    std::error_code ec;
-    removeFileQuietly(backup);
-    bool hadOld = fs::is_regular_file(datPath, ec);
-    if (hadOld) {
-        fs::create_hard_link(datPath, backup, ec);
-        if (ec) {
-            ec.clear();
-            fs::copy_file(datPath, backup, ec);
-        }
-        if (ec) {
-            ModusError::add(MODUS_ERROR, "Cannot keep a copy of %s: %s", datPath.c_str(), ec.message().c_str());
-            removeFileQuietly(besidePath(datPath));
-            removeFileQuietly(besidePath(idxPath));
-            removeFileQuietly(backup);
-            return false;
-        }
-    }
-    if (!moveIntoPlace(datPath)) {
-        removeFileQuietly(besidePath(idxPath));
-        removeFileQuietly(backup);
-        return false;
-    }
-    if (!moveIntoPlace(idxPath)) {
-        if (hadOld) {
-            fs::rename(backup, datPath, ec);
-            if (ec) ModusError::add(MODUS_ERROR, "Cannot restore %s: %s", datPath.c_str(), ec.message().c_str());
-        } else {
-            removeFileQuietly(datPath);
-        }
-        removeFileQuietly(backup);
-        return false;
-    }
-    removeFileQuietly(backup);
-    return true;
+// Logs a failed step; false.
+bool failed(const std::string& error) {
+    ModusError::add(MODUS_ERROR, "%s", error.c_str());
+    return false;
+}
+
+// Every file of an unfinished pair: the new pair beside its names, the marker being written, and the
+// copy of the data file that earlier versions of the game kept while they replaced the pair.
+void removeLeftovers(const std::string& datPath, const std::string& idxPath) {
+    removeFileQuietly(besidePath(datPath));
+    removeFileQuietly(besidePath(idxPath));
+    removeFileQuietly(besidePath(pairCommitPath(datPath)));
+    removeFileQuietly(datPath + ".bak");
+}
+
+// What the marker holds, for whoever finds one: the files it commits.
+std::string pairNames(const std::string& datPath, const std::string& idxPath) {
+    return fs::path(besidePath(datPath)).filename().string() + " " + fs::path(besidePath(idxPath)).filename().string() +
+           "\n";
 }
 
 }  // namespace
+
+bool commitPair(const std::string& datPath, const std::string& idxPath) {
+    const std::string marker = pairCommitPath(datPath);
+    std::string error;
+    std::error_code ec;
+    for (const std::string& path : {datPath, idxPath}) {
+        if (fs::is_directory(path, ec)) error = "Cannot replace " + path + ": it is a folder";
+    }
+    if (error.empty() && syncFile(besidePath(datPath), error) && syncFile(besidePath(idxPath), error) &&
+        syncFolderOf(datPath, error) && writeFileWhole(marker, pairNames(datPath, idxPath), error)) {
+        // Committed: from here on the new pair is the save, and the next start finishes the renames
+        // that a kill or a failure leaves undone.
+        if (!renameFile(besidePath(datPath), datPath, error) || !renameFile(besidePath(idxPath), idxPath, error))
+            return failed(error + "; the save is completed at the next start");
+        if (!syncFolderOf(datPath, error)) return failed(error);
+        removeFileQuietly(marker);
+        return syncFolderOf(datPath, error) || failed(error);
+    }
+    removeLeftovers(datPath, idxPath);
+    return failed(error);
+}
+
+bool finishPairCommit(const std::string& datPath, const std::string& idxPath) {
+    const std::string marker = pairCommitPath(datPath);
+    std::error_code ec;
+    std::string error;
+    const bool committed = fs::is_regular_file(marker, ec);
+    // An earlier version of the game killed between its two renames: the index beside is the new
+    // one of the data file already in place.
+    const bool oldHalfDone = !committed && fs::is_regular_file(datPath + ".bak", ec) &&
+                             !fs::exists(besidePath(datPath), ec) && fs::is_regular_file(besidePath(idxPath), ec);
+    if (!committed && !oldHalfDone) {
+        removeLeftovers(datPath, idxPath);
+        return true;
+    }
+    for (const std::string& path : {datPath, idxPath}) {
+        if (fs::is_regular_file(besidePath(path), ec) && !renameFile(besidePath(path), path, error))
+            return failed(error);
+    }
+    if (!syncFolderOf(datPath, error)) return failed(error);
+    removeFileQuietly(marker);
+    removeLeftovers(datPath, idxPath);
+    return syncFolderOf(datPath, error) || failed(error);
+}
 
 void SaveGame::save() {
     if (listeners.size() < 2) return;  // only "GAME": nothing of a chapter to keep
@@ -190,12 +226,14 @@ void SaveGame::save() {
     idx->putInt((int)chunkSizes.size());
     for (int size : chunkSizes) idx->putInt(size);
 
+    // A pair left unfinished by an earlier run is completed first, so that this one starts clean.
+    finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE);
     if (!writeZipBeside(dat, SAVE_DATA_FILE)) return;
     if (!writeZipBeside(idx, SAVE_INDEX_FILE)) {
         removeFileQuietly(besidePath(SAVE_DATA_FILE));
         return;
     }
-    replacePair(SAVE_DATA_FILE, SAVE_INDEX_FILE);
+    commitPair(SAVE_DATA_FILE, SAVE_INDEX_FILE);
 }
 
 bool SaveGame::loadData(uint32_t, uint32_t, TCODZip*) {

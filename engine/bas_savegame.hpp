@@ -91,4 +91,14 @@ bool moveIntoPlace(const std::string& path);
 // Both steps: the file at path is either the new one or untouched.
 bool saveZipAtomically(TCODZip* zip, const std::string& path);
 
+// The marker whose presence says that the pair beside datPath and idxPath is the save.
+std::string pairCommitPath(const std::string& datPath);
+// Replaces the pair with the one written beside it (writeZipBeside): commits it with the marker,
+// then renames both into place. False, logged, when a step fails: before the commit the old pair
+// stays and what was beside is removed; after it the next finishPairCommit completes the new pair.
+bool commitPair(const std::string& datPath, const std::string& idxPath);
+// At start-up: completes a committed pair (a marker is there) or removes an uncommitted one, and
+// what earlier versions of the game left of theirs. False, logged, when a rename fails.
+bool finishPairCommit(const std::string& datPath, const std::string& idxPath);
+
 extern SaveGame saveGame;

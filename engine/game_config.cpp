@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "util_fatal.hpp"
 #include "util_filecheck.hpp"
 
 namespace {
@@ -13,10 +14,7 @@ namespace {
 // The types the settings are read with; "dice" and the like never are.
 const filecheck::TextRules SETTINGS_RULES{{"struct", "bool", "char", "int", "float", "string", "color"}, {}};
 
-void exitOnFail(const std::string& message) {
-    fprintf(stderr, "%s\n", message.c_str());
-    exit(1);
-}
+void exitOnFail(const std::string& message) { fatal(1, "%s\n", message.c_str()); }
 
 GameConfig::FailHandler failHandler = exitOnFail;
 
@@ -143,8 +141,8 @@ const GameConfig::Value& GameConfig::find(const char* name, TCOD_value_type_t ty
     }
     if (it->second.type != type) {
         failHandler(std::string("Fatal error : the setting \"") + name + "\" in " + fileName + " is a " +
-                    typeName(it->second.type) + (it->second.type >= TCOD_TYPE_LIST ? " list" : "") +
-                    ", not a " + wanted);
+                    typeName(it->second.type) + (it->second.type >= TCOD_TYPE_LIST ? " list" : "") + ", not a " +
+                    wanted);
         return none;
     }
     return it->second;
@@ -154,9 +152,7 @@ bool GameConfig::getBoolProperty(const char* name) const { return find(name, TCO
 
 int GameConfig::getIntProperty(const char* name) const { return find(name, TCOD_TYPE_INT, "int").value.i; }
 
-float GameConfig::getFloatProperty(const char* name) const {
-    return find(name, TCOD_TYPE_FLOAT, "float").value.f;
-}
+float GameConfig::getFloatProperty(const char* name) const { return find(name, TCOD_TYPE_FLOAT, "float").value.f; }
 
 unsigned char GameConfig::getCharProperty(const char* name) const {
     return (unsigned char)find(name, TCOD_TYPE_CHAR, "char").value.c;

@@ -43,15 +43,11 @@ ModusCallbackFontDown::ModusCallbackFontDown() { key = makeKey(TCODK_PAGEDOWN, 0
 void ModusCallbackFontDown::action() { ModusEngine::engineInstance->changeFont(-1); }
 
 ModusCallbackPause::ModusCallbackPause() { key = makeKey(TCODK_PAUSE, 0, false); }
-void ModusCallbackPause::action() {
-    ModusEngine::engineInstance->paused = !ModusEngine::engineInstance->paused;
-}
+void ModusCallbackPause::action() { ModusEngine::engineInstance->paused = !ModusEngine::engineInstance->paused; }
 
 ModusCallbackSpeedometer::ModusCallbackSpeedometer() { key = makeKey(TCODK_F5, 0, false); }
 void ModusCallbackSpeedometer::action() {
     ModusEngine* e = ModusEngine::engineInstance;
-    if (!e->getInternalModule(MODUS_SPEEDOMETER)->isActive())
-        e->activateModule(MODUS_SPEEDOMETER);
-    else
-        e->deactivateModule(MODUS_SPEEDOMETER);
+    if (!e->getInternalModule(MODUS_SPEEDOMETER)->isActive()) e->activateModule(MODUS_SPEEDOMETER);
+    else e->deactivateModule(MODUS_SPEEDOMETER);
 }

@@ -24,6 +24,7 @@
 #include "modus_imod_bsod.hpp"
 #include "modus_imod_speed.hpp"
 #include "platform.hpp"
+#include "util_fatal.hpp"
 #include "util_filecheck.hpp"
 
 ModusEngine* ModusEngine::engineInstance = nullptr;
@@ -121,7 +122,9 @@ ModusModule* ModusEngine::getInternalModule(int id) const {
 
 bool ModusEngine::gameModuleActive() const {
     for (ModusModule* m : activeModules)
-        if (m != internalModules[MODUS_SPEEDOMETER].get() && m != internalModules[MODUS_BSOD].get()) return true;
+        if (m->status == MODULE_ACTIVE && m != internalModules[MODUS_SPEEDOMETER].get() &&
+            m != internalModules[MODUS_BSOD].get())
+            return true;
     return false;
 }
 
@@ -145,8 +148,8 @@ void ModusEngine::activateModule(const char* name) {
 
 void ModusEngine::activateModule(ModusInternalModuleID id) {
     if (id != MODUS_SPEEDOMETER && id != MODUS_BSOD) {
-        ModusError::add(MODUS_WARNING, "ModusEngine::activateModule: Tried to activate an invalid internal module: ID %d.",
-                        (int)id);
+        ModusError::add(MODUS_WARNING,
+                        "ModusEngine::activateModule: Tried to activate an invalid internal module: ID %d.", (int)id);
         displayError();
         return;
     }
@@ -164,8 +167,9 @@ void ModusEngine::deactivateModule(ModusModule* module) {
         return;
     }
     if (!module)
-        ModusError::add(MODUS_WARNING,
-                        "ModusEngine::deactivateModule: Tried to deactivate a module, but the module pointer given is null.");
+        ModusError::add(
+            MODUS_WARNING,
+            "ModusEngine::deactivateModule: Tried to deactivate a module, but the module pointer given is null.");
     else
         ModusError::add(MODUS_WARNING,
                         "ModusEngine::deactivateModule: Tried to deactivate a module, but it's already inactive.");
@@ -175,7 +179,8 @@ void ModusEngine::deactivateModule(ModusModule* module) {
 void ModusEngine::deactivateModule(ModusInternalModuleID id) {
     if (id != MODUS_SPEEDOMETER && id != MODUS_BSOD) {
         ModusError::add(MODUS_WARNING,
-                        "ModusEngine::deactivateModule: Tried to deactivate an invalid internal module: ID %d.", (int)id);
+                        "ModusEngine::deactivateModule: Tried to deactivate an invalid internal module: ID %d.",
+                        (int)id);
         displayError();
         return;
     }
@@ -368,6 +373,11 @@ bool ModusEngine::runFrame() {
     if (paused) {
         platform::checkForEvent(PAUSED_EVENTS, &key, nullptr);
         keyboard(key);
+        // Alt+F4 quits from the pause too: once nothing of the game is left active, the frame goes
+        // on to let the modules leave, and the loop ends with them.
+        if (!gameModuleActive()) paused = false;
+    }
+    if (paused) {
         // The picture on screen is already faded: present it as it is.
         const int level = platform::getFadeLevel();
         const TCODColor colour = platform::getFadeColour();
@@ -394,8 +404,7 @@ bool ModusEngine::runFrame() {
 
 int ModusEngine::run() {
     if (modules.empty()) {
-        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::run: No modules have been registered!");
-        exit(1);
+        fatalEngineError(1, "ModusEngine::run: No modules have been registered!");
     }
     exitStatus = 0;
     while (!platform::isWindowClosed()) {
@@ -411,7 +420,8 @@ bool ModusEngine::registerFonts() {
     const std::string& dir = ModusConfig::fontDir;
     std::vector<std::string> entries = platform::listDirectory(dir.c_str(), "font*.png");
     if (entries.empty()) {
-        ModusError::add(MODUS_FATAL_ERROR, "ModusEngine::registerFonts: No fonts registered. The font directory %s is empty.",
+        ModusError::add(MODUS_FATAL_ERROR,
+                        "ModusEngine::registerFonts: No fonts registered. The font directory %s is empty.",
                         dir.c_str());
         return false;
     }
@@ -461,8 +471,8 @@ bool ModusEngine::registerFonts() {
 
 void ModusEngine::registerFont(int columns, int rows, const char* file, int flags) {
     if (!platform::fileExists(file)) {
-        ModusError::add(MODUS_ERROR, "ModusEngine::registerFont: Tried to register a font file that does not exist: %s.",
-                        file);
+        ModusError::add(MODUS_ERROR,
+                        "ModusEngine::registerFont: Tried to register a font file that does not exist: %s.", file);
         displayError();
         return;
     }

@@ -17,23 +17,35 @@ std::string& ModusError::logFile() {
     return name;
 }
 
+namespace {
+
+const char* prefixOf(ModusErrorLevel level) {
+    switch (level) {
+        case MODUS_NOTICE: return "NOTICE: ";
+        case MODUS_WARNING: return "WARNING: ";
+        case MODUS_ERROR: return "ERROR: ";
+        case MODUS_FATAL_ERROR: return "FATAL ERROR: ";
+        default: return "UNKNOWN ERROR: ";
+    }
+}
+
+}  // namespace
+
 int ModusError::add(ModusErrorLevel level, const char* format, ...) {
     char msg[2048];
     va_list ap;
     va_start(ap, format);
     vsnprintf(msg, sizeof(msg), format, ap);
     va_end(ap);
-    const char* prefix;
-    switch (level) {
-        case MODUS_NOTICE: prefix = "NOTICE: "; break;
-        case MODUS_WARNING: prefix = "WARNING: "; break;
-        case MODUS_ERROR: prefix = "ERROR: "; break;
-        case MODUS_FATAL_ERROR: prefix = "FATAL ERROR: "; break;
-        default: prefix = "UNKNOWN ERROR: "; break;
-    }
-    errors().push_back(std::string(prefix) + msg);
+    errors().push_back(std::string(prefixOf(level)) + msg);
     fprintf(stderr, "%s\n", errors().back().c_str());
     (void)save();  // a log that cannot be written has said so on standard error
+    return (int)errors().size() - 1;
+}
+
+int ModusError::keep(ModusErrorLevel level, const std::string& message) {
+    errors().push_back(std::string(prefixOf(level)) + message.substr(0, 2047));
+    (void)save();
     return (int)errors().size() - 1;
 }
 

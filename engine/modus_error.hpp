@@ -16,6 +16,8 @@ class ModusError {
 public:
     // Formats (at most 2047 characters), prefixes, keeps, echoes and saves; returns the message index.
     static int add(ModusErrorLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // The same for a message already shown elsewhere: prefixed, kept and saved, not echoed.
+    static int keep(ModusErrorLevel level, const std::string& message);
     // The last message, or "No errors registered.".
     static const char* getLastMessage();
     // Rewrites the log file whole; nothing is written while the list is empty. A log that cannot be

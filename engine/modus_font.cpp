@@ -16,7 +16,6 @@ void ModusFont::initialise(int c, int r, const char* f, int fl) {
 
 namespace {
 
-
 // Reads an optionally signed decimal number as "%d" would (blanks skipped); false when there is
 // none. A value beyond the picture bound is kept at one past it.
 bool readSize(const std::string& s, size_t& pos, long long& value) {
@@ -58,13 +57,9 @@ FontFileName::Reading FontFileName::read(const std::string& name) {
     size_t end = pos;
     while (end < name.size() && !isspace((unsigned char)name[end])) ++end;
     const std::string suffix = name.substr(pos, end - pos);
-    if (suffix.empty() || suffix[0] != '_' || startsWithNoCase(suffix, "_TCOD."))
-        flags = MODUS_FONT_FLAGS_TCOD;
-    else if (startsWithNoCase(suffix, "_INCOL."))
-        flags = MODUS_FONT_FLAGS_INCOL;
-    else if (startsWithNoCase(suffix, "_INROW."))
-        flags = MODUS_FONT_FLAGS_INROW;
-    else
-        flags = MODUS_FONT_FLAGS_PLAIN;
+    if (suffix.empty() || suffix[0] != '_' || startsWithNoCase(suffix, "_TCOD.")) flags = MODUS_FONT_FLAGS_TCOD;
+    else if (startsWithNoCase(suffix, "_INCOL.")) flags = MODUS_FONT_FLAGS_INCOL;
+    else if (startsWithNoCase(suffix, "_INROW.")) flags = MODUS_FONT_FLAGS_INROW;
+    else flags = MODUS_FONT_FLAGS_PLAIN;
     return FONT;
 }

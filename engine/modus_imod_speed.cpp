@@ -85,7 +85,7 @@ void ModusModSpeed::render() {
     } else {
         c.printFrame(0, 0, 30, 8, true, TCOD_BKGND_SET, "Speed-o-meter");
         platform::printEx(c, 15, 2, TCOD_BKGND_NONE, TCOD_CENTER, "last frame: %3d ms",
-                  (int)(platform::getLastFrameLength() * 1000));
+                          (int)(platform::getLastFrameLength() * 1000));
         platform::printEx(c, 15, 3, TCOD_BKGND_NONE, TCOD_CENTER, "frames per second: %3d", platform::getFps());
         platform::printEx(c, 15, 5, TCOD_BKGND_NONE, TCOD_CENTER,
                           "%c%c%c%cUpd%c %2d%% %c%c%c%cRender%c %2d%% %c%c%c%cSys%c %2d%%", TCOD_COLCTRL_FORE_RGB, 1,

@@ -26,7 +26,8 @@ void ModusModule::initialiseTimeout() {
 void ModusModule::setFallback(const char* fallbackName) {
     ModusModule* m = ModusEngine::engineInstance ? ModusEngine::engineInstance->getModule(fallbackName) : nullptr;
     if (!m) {
-        ModusError::add(MODUS_ERROR, "ModusModule::setFallback: Unknown module \"%s\".", fallbackName ? fallbackName : "");
+        ModusError::add(MODUS_ERROR, "ModusModule::setFallback: Unknown module \"%s\".",
+                        fallbackName ? fallbackName : "");
         return;
     }
     fallback = m->id;

@@ -18,7 +18,7 @@ const struct {
     const char* name;
     TCOD_value_type_t type;
 } MODULE_PARAMETRES[] = {
-    {"windowTitle", TCOD_TYPE_STRING}, {"alignment", TCOD_TYPE_STRING}, {"sunColor", TCOD_TYPE_COLOR},
+    {"windowTitle", TCOD_TYPE_STRING}, {"alignment", TCOD_TYPE_STRING},  {"sunColor", TCOD_TYPE_COLOR},
     {"dawnColor", TCOD_TYPE_COLOR},    {"playerSpeed", TCOD_TYPE_FLOAT},
 };
 

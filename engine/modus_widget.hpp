@@ -17,11 +17,17 @@ public:
 
     ModusRect rect;
     ModusRect dragZone;
-    struct { int x = 0, y = 0; } minimiseButton, closeButton;
+    struct {
+        int x = 0, y = 0;
+    } minimiseButton, closeButton;
     bool minimiseButtonHover = false, minimiseButtonDown = false;
     bool closeButtonHover = false, closeButtonDown = false;
-    struct { int x = -1, y = -1; } mousePos;
-    struct { int x = 0, y = 0; } dragStart;
+    struct {
+        int x = -1, y = -1;
+    } mousePos;
+    struct {
+        int x = 0, y = 0;
+    } dragStart;
     bool canDrag = false;
     bool isDragging = false;
 };

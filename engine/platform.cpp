@@ -1,12 +1,11 @@
 // The adapter's front: every call goes to the back end chosen at start-up (the window unless a test
 // asked for the headless one). What both back ends share lives here: the fade blended into the root
 // console's cells before it is presented, the record of glyph mappings and uploads and the font-change
-// listeners, the typed text of keys, and the file and printing helpers.
+// listeners, and the file and printing helpers.
 //
-// Typed text: libtcod 1.18 reports a printable key as its press (with the unshifted character), then
-// a TCODK_TEXT press holding what it typed ('?' for Shift and '/'), then its release. The text press
-// is no event of its own for the game: it is remembered for the key pressed last and given, in the
-// key's text, to that key's release, so that "the release of '?'" is the release whose text is "?".
+// Input: a key's release carries its press's key code, character, modifiers and the text it typed
+// ('?' for Shift and '/'), so that "the release of '?'" is the release whose text is "?" and a chord
+// counts however quickly it was let go; both back ends pair them (platform_input.hpp).
 //
 // The window back end is built once and kept for the program's life, whatever is chosen later: libtcod's
 // window and font state outlive any choice, and its back end must keep knowing what it opened.
@@ -51,43 +50,6 @@ Backend& backend() {
     return windowBackend();
 }
 
-// What each key held down typed, by key code and character; given to its release.
-struct HeldKey {
-    TCOD_keycode_t vk;
-    char c;
-    std::string text;
-};
-std::vector<HeldKey> heldKeys;
-TCOD_key_t lastPress{};
-
-bool sameKey(const HeldKey& h, const TCOD_key_t& k) { return h.vk == k.vk && h.c == k.c; }
-
-// True for a text event, which is taken in and leaves no key event; a release gets its key's text.
-bool takeText(TCOD_event_t& ev, TCOD_key_t* key) {
-    if (!key || !(ev & TCOD_EVENT_KEY)) return false;
-    if (key->vk == TCODK_TEXT) {
-        if (lastPress.vk != TCODK_NONE) {
-            auto held =
-                std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, lastPress); });
-            if (held == heldKeys.end()) heldKeys.push_back({lastPress.vk, lastPress.c, key->text});
-            else held->text = key->text;
-        }
-        *key = TCOD_key_t{};
-        ev = (TCOD_event_t)(ev & ~TCOD_EVENT_KEY);
-        return true;
-    }
-    if (key->pressed) {
-        lastPress = *key;
-        return false;
-    }
-    auto held = std::find_if(heldKeys.begin(), heldKeys.end(), [&](const HeldKey& h) { return sameKey(h, *key); });
-    if (held != heldKeys.end()) {
-        snprintf(key->text, sizeof(key->text), "%s", held->text.c_str());
-        heldKeys.erase(held);
-    }
-    return false;
-}
-
 }  // namespace
 
 void fontChanged() {
@@ -100,8 +62,6 @@ void fontChanged() {
 void setHeadless(bool on, int frameMs) {
     headless.reset();
     if (on) headless = std::make_unique<HeadlessBackend>(frameMs);
-    heldKeys.clear();
-    lastPress = TCOD_key_t{};
     fadeLevel = 255;
     fadeColour = TCODColor::black;
 }
@@ -116,8 +76,7 @@ bool setFont(const char* file, int flags, int columns, int rows, std::string& er
     return backend().setFont(file, flags, columns, rows, error);
 }
 
-bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer,
-              std::string& error) {
+bool initRoot(int width, int height, const char* title, bool fullscreen, TCOD_renderer_t renderer, std::string& error) {
     return backend().initRoot(width, height, title ? title : "", fullscreen, renderer, error);
 }
 
@@ -223,22 +182,19 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour) {
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     if (key) *key = TCOD_key_t{};
     if (mouse) *mouse = TCOD_mouse_t{};
-    TCOD_event_t ev = backend().checkForEvent(mask, key, mouse);
-    takeText(ev, key);
-    return ev;
+    return backend().checkForEvent(mask, key, mouse);
 }
 
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) {
-    for (;;) {
-        if (key) *key = TCOD_key_t{};
-        if (mouse) *mouse = TCOD_mouse_t{};
-        TCOD_event_t ev = backend().waitForEvent(mask, key, mouse, flush);
-        // A text event is part of its key: wait on for a real one.
-        if (!takeText(ev, key) || isWindowClosed()) return ev;
-        flush = false;
-    }
+    if (key) *key = TCOD_key_t{};
+    if (mouse) *mouse = TCOD_mouse_t{};
+    return backend().waitForEvent(mask, key, mouse, flush);
 }
 
+uint32_t lastKeyPressTime() { return backend().lastKeyPressTime(); }
+uint32_t lastClickPressTime() { return backend().lastClickPressTime(); }
+
+void pumpEvents() { backend().pumpEvents(); }
 bool isKeyPressed(TCOD_keycode_t key) { return backend().isKeyPressed(key); }
 uint32_t getElapsedMilli() { return backend().getElapsedMilli(); }
 float getLastFrameLength() { return backend().getLastFrameLength(); }
@@ -252,8 +208,8 @@ void print(TCODConsole& console, int x, int y, const char* fmt, ...) {
     console.print(x, y, "%s", buf);
 }
 
-void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_alignment_t alignment,
-             const char* fmt, ...) {
+void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_alignment_t alignment, const char* fmt,
+             ...) {
     char buf[4096];
     va_list ap;
     va_start(ap, fmt);

@@ -96,10 +96,22 @@ void applyFade(TCODConsole& console, int level, const TCODColor& colour);
 
 // ---- input ----
 
-// One input event, as libtcod's checkForEvent / waitForEvent, but without the TCODK_TEXT press events
-// that 1.18 sends after every printable key.
+// One frame's input, as libtcod's checkForEvent / waitForEvent: the mouse as it is now, and at most
+// one key event of those the mask asks for (the others that come first are dropped). Unlike libtcod
+// 1.18: no TCODK_TEXT events (a key's release carries the text its press typed); a release carries
+// the modifiers of its press too, so a chord counts however quickly it was let go; auto-repeats do
+// not pile up behind a key's release; a click shorter than a frame counts as a frame of the button
+// held (held and released in the same reading).
 TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse);
 TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush);
+// When the press of the last key release read was made, and that of the last click (a button
+// release) read, on the clock of getElapsedMilli; 0 when the press came before anything was read.
+// A page takes only a key or click made while it shows.
+[[nodiscard]] uint32_t lastKeyPressTime();
+[[nodiscard]] uint32_t lastClickPressTime();
+// Keeps the window responsive during long work: takes what the system holds into the queue, reads
+// nothing (so no key or click is lost to a progress bar).
+void pumpEvents();
 [[nodiscard]] bool isKeyPressed(TCOD_keycode_t key);
 
 // ---- time ----
@@ -110,8 +122,8 @@ TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool f
 // ---- printing with libtcod's inline colour codes (only the legacy calls read them) ----
 
 void print(TCODConsole& console, int x, int y, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
-void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_alignment_t alignment,
-             const char* fmt, ...) __attribute__((format(printf, 6, 7)));
+void printEx(TCODConsole& console, int x, int y, TCOD_bkgnd_flag_t flag, TCOD_alignment_t alignment, const char* fmt,
+             ...) __attribute__((format(printf, 6, 7)));
 
 // ---- files and system ----
 

@@ -1,10 +1,15 @@
 // The headless back end: the root is an off-screen console of the asked size, presenting it shows
-// nothing and advances a clock by one fixed frame, and input comes from a queue that tests fill.
+// nothing and advances a clock by one fixed frame, and input comes from a queue that tests fill. A key
+// release is paired with its press as in a window: same chord, the text the press typed.
 // Fonts are only measured, so that the cell size follows font changes as in a window.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform.hpp"
 #include "platform_backend.hpp"
+#include "platform_input.hpp"
 
 namespace platform {
 
@@ -67,11 +72,51 @@ void HeadlessBackend::getCharSize(int* w, int* h) {
     *h = console ? charH : 0;
 }
 
+bool HeadlessBackend::takeKey(TCOD_key_t& key) {
+    auto sameKey = [](const Held& h, TCOD_keycode_t vk, char c) { return h.vk == vk && h.c == c; };
+    if (key.vk == TCODK_TEXT) {
+        if (!havePress) return false;
+        auto h =
+            std::find_if(held.begin(), held.end(), [&](const Held& x) { return sameKey(x, lastPressVk, lastPressC); });
+        if (h != held.end()) h->text = key.text;
+        return false;
+    }
+    if (key.pressed) {
+        auto h = std::find_if(held.begin(), held.end(), [&](const Held& x) { return sameKey(x, key.vk, key.c); });
+        if (h == held.end()) held.push_back({key.vk, key.c, key, "", clock});
+        havePress = true;
+        lastPressVk = key.vk;
+        lastPressC = key.c;
+        return true;
+    }
+    auto h = std::find_if(held.begin(), held.end(), [&](const Held& x) { return sameKey(x, key.vk, key.c); });
+    if (h == held.end()) return true;
+    const bool modifier = key.vk == TCODK_ALT || key.vk == TCODK_CONTROL || key.vk == TCODK_SHIFT;
+    if (!modifier) orModifiers(key, h->modifiers);
+    if (!h->text.empty()) snprintf(key.text, sizeof(key.text), "%s", h->text.c_str());
+    key.pressed = false;
+    pressTimeOfKey = h->time;
+    held.erase(h);
+    return true;
+}
+
 TCOD_event_t HeadlessBackend::checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
     while (!events.empty()) {
         QueuedEvent e = events.front();
         events.pop_front();
+        // A click pushed as its release alone (no frame had the button held) counts as a frame of
+        // the button held, as in a window.
+        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && e.mouse.lbutton_pressed && !leftHeld) e.mouse.lbutton = true;
+        // Every pushed event carries the mouse as it was.
+        leftHeld = e.mouse.lbutton && !e.mouse.lbutton_pressed;
+        pressTimeOfKey = 0;
+        if ((e.type & TCOD_EVENT_KEY) && !takeKey(e.key)) continue;
+        const TCOD_mouse_t& ms = e.mouse;
+        if ((e.type & TCOD_EVENT_MOUSE_PRESS) && (ms.lbutton || ms.rbutton || ms.mbutton)) buttonDownTime = clock;
         if (!(e.type & mask)) continue;
+        if (e.type & TCOD_EVENT_KEY_RELEASE) keyPressTime = pressTimeOfKey;
+        if ((e.type & TCOD_EVENT_MOUSE_RELEASE) && (ms.lbutton_pressed || ms.rbutton_pressed || ms.mbutton_pressed))
+            clickPressTime = buttonDownTime;
         if (key) *key = e.key;
         if (mouse) *mouse = e.mouse;
         return e.type;

@@ -53,7 +53,8 @@ Surface surfaceFromImage(const TCODImage& image) {
         for (int x = 0; x < w; ++x) {
             const TCODColor c = image.getPixel(x, y);
             // One 24-bit pixel, each byte placed by the format's shifts.
-            const uint32_t v = ((uint32_t)c.r << f->Rshift) | ((uint32_t)c.g << f->Gshift) | ((uint32_t)c.b << f->Bshift);
+            const uint32_t v =
+                ((uint32_t)c.r << f->Rshift) | ((uint32_t)c.g << f->Gshift) | ((uint32_t)c.b << f->Bshift);
             uint8_t* p = row + 3 * x;
             p[0] = (uint8_t)(v & 0xff);
             p[1] = (uint8_t)((v >> 8) & 0xff);

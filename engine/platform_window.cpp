@@ -8,22 +8,28 @@
 //   So the new font is swapped into the live window and the window takes the new cell size.
 // - SDL's full screen waits for a window manager to obey; without one (Xvfb, a bare X server) SDL
 //   believes the window covers the display while it has not moved, and the picture comes out magnified
-//   and cropped. Full screen here is a borderless window laid over the display, which any X server
-//   obeys, and the console is presented scaled with its proportions kept and centred.
+//   and cropped. So full screen is SDL's desktop full screen where a window manager answers (the
+//   desktop and its panels then know the window as full screen), and elsewhere a borderless window
+//   laid over the display, which any X server obeys. Either way the console is presented scaled with
+//   its proportions kept and centred.
 // - A window is accepted only on a real display driver: "offscreen" or "dummy" count only when asked
 //   for by name (SDL_VIDEODRIVER), as the tests do.
 // - TCOD_console_set_custom_font keeps one reference too many to the tileset it loads, so each font
 //   change leaked the tileset with its atlas; the extra reference is released here.
 // - libtcod's root console gives no access to its tiles, so every cell is a call: the game draws on a
 //   console of its own instead, the size of the window's, which is presented in its place.
-// - initRoot and flush throw or return errors: both become false and a message. The TCODK_TEXT press
-//   that follows every printable key is handed on to the adapter's front, which pairs it with its key.
+// - initRoot and flush throw or return errors: both become false and a message.
+// - Input is read from SDL here rather than through libtcod, so that every key and click counts once,
+//   on time, with the modifiers it was made with (platform_input.hpp).
 // - libtcod's flush presents twice per frame (see platform_present.cpp): the console is presented here
 //   once a frame, with the frame clock kept here too.
 // Deprecation warnings are silenced in the platform files only.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -33,6 +39,7 @@
 
 #include "platform.hpp"
 #include "platform_backend.hpp"
+#include "platform_input.hpp"
 #include "platform_present.hpp"
 
 namespace platform {
@@ -59,6 +66,44 @@ bool isUsableDriver(const char* driver, std::string& error) {
     return false;
 }
 
+// A window property that names one window, or None.
+Window windowProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == XA_WINDOW && format == 32 && count == 1)
+        named = (Window) * (unsigned long*)data;
+    if (data) XFree(data);
+    return named;
+}
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Whether a window manager that keeps the desktop's conventions runs on the window's display: the
+// root names its check window, and that window, still there, names itself. (A manager that left
+// may leave its name on the root, so an error reading the window it names is no answer.)
+bool windowManagerAnswers(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) return false;
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return true;
+    if (info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    XSync(display, False);
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(ignoreXError);
+    const Window manager = windowProperty(display, DefaultRootWindow(display), check);
+    const bool answers = manager != None && windowProperty(display, manager, check) == manager;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return answers;
+}
+
 class WindowBackend : public Backend {
 public:
     bool rootExists() const override { return windowExists; }
@@ -80,6 +125,7 @@ public:
                   std::string& error) override {
         windowExists = false;
         inFullscreen = false;
+        desktopFullscreen = false;
         // The old window's renderer goes with it: its textures are freed first.
         presenter.release();
         canvas.reset();
@@ -98,6 +144,8 @@ public:
         consoleHeight = height;
         canvas = std::make_unique<TCODConsole>(width, height);
         clock.start();
+        input.reset();
+        updateInputGeometry();
         // 1.18 applies its own fade with a double present: keep it neutral, the engine fades by hand.
         TCODConsole::setFade(255, TCODColor::black);
         std::string ignored;
@@ -112,6 +160,7 @@ public:
         if (!windowExists) return true;
         SDL_Window* window = TCOD_sys_get_sdl_window();
         if (window && !inFullscreen) fitWindowToConsole(window, centreOf(window));
+        updateInputGeometry();
         presenter.fontChanged();
         fontChanged();
         return true;
@@ -127,7 +176,7 @@ public:
         if (windowExists) TCODConsole::setWindowTitle(title);
     }
 
-    bool isWindowClosed() override { return TCODConsole::isWindowClosed(); }
+    bool isWindowClosed() override { return input.closed() || TCODConsole::isWindowClosed(); }
     bool isFullscreen() override { return windowExists && inFullscreen; }
 
     bool setFullscreen(bool on, std::string& error) override {
@@ -141,11 +190,17 @@ public:
             SDL_Rect display;
             if (!displayBounds(window, display, error)) return false;
             windowedCentre = centreOf(window);
-            SDL_SetWindowBordered(window, SDL_FALSE);
-            SDL_SetWindowPosition(window, display.x, display.y);
-            SDL_SetWindowSize(window, display.w, display.h);
+            desktopFullscreen =
+                windowManagerAnswers(window) && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+            if (!desktopFullscreen) {
+                SDL_SetWindowBordered(window, SDL_FALSE);
+                SDL_SetWindowPosition(window, display.x, display.y);
+                SDL_SetWindowSize(window, display.w, display.h);
+            }
         } else {
-            SDL_SetWindowBordered(window, SDL_TRUE);
+            if (desktopFullscreen) SDL_SetWindowFullscreen(window, 0);
+            else SDL_SetWindowBordered(window, SDL_TRUE);
+            desktopFullscreen = false;
             // The font may have changed meanwhile: the window takes the console's present size.
             fitWindowToConsole(window, windowedCentre);
         }
@@ -185,24 +240,28 @@ public:
     }
 
     TCOD_event_t checkForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) override {
-        return TCODSystem::checkForEvent(mask, key, mouse);
+        return input.read(mask, key, mouse);
     }
 
     TCOD_event_t waitForEvent(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse, bool flush) override {
-        for (;;) {
-            TCOD_key_t k{};
-            TCOD_event_t ev = TCODSystem::waitForEvent(mask, &k, mouse, flush);
-            if (key) *key = k;
-            if (ev != TCOD_EVENT_NONE || isWindowClosed()) return ev;
-            flush = false;
-        }
+        return input.wait(mask, key, mouse, flush);
     }
+
+    void pumpEvents() override { input.pump(); }
+    uint32_t lastKeyPressTime() override { return input.lastKeyPressTime(); }
+    uint32_t lastClickPressTime() override { return input.lastClickPressTime(); }
 
     bool isKeyPressed(TCOD_keycode_t key) override { return windowExists && TCODConsole::isKeyPressed(key); }
     uint32_t getElapsedMilli() override { return TCODSystem::getElapsedMilli(); }
     float getLastFrameLength() override { return clock.lastFrameLength(); }
 
 private:
+    void updateInputGeometry() {
+        int cw = 0, ch = 0;
+        getCharSize(&cw, &ch);
+        input.setGeometry(cw, ch, consoleWidth, consoleHeight);
+    }
+
     // The default-tileset slot holds one reference, and the window's context another while it exists;
     // anything above that is the one TCOD_console_set_custom_font forgot to release.
     static void releaseExtraTilesetReference() {
@@ -247,11 +306,13 @@ private:
 
     bool windowExists = false;
     bool inFullscreen = false;
+    bool desktopFullscreen = false;  // full screen by the window manager, not a borderless window
     int consoleWidth = 0, consoleHeight = 0;
     std::unique_ptr<TCODConsole> canvas;  // what the window shows; null before the first window
-    SDL_Point windowedCentre{0, 0};  // where the window stood before full screen
+    SDL_Point windowedCentre{0, 0};       // where the window stood before full screen
     WindowPresenter presenter;
     FrameClock clock;
+    WindowInput input;
 };
 
 }  // namespace

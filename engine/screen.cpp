@@ -83,6 +83,7 @@ bool Screen::update() {
             platform::setFade(255, fadeInColour);
             fade = FADE_NONE;
             fadeLevel = 1.0f;
+            shownSince = platform::getElapsedMilli();
         }
     } else if (fade == FADE_OUT) {
         fadeLevel = fadeOutLength > 0 ? fadeLevel - elapsed * 1000.0f / fadeOutLength : 0.0f;
@@ -109,7 +110,12 @@ void Screen::onInitialise() {
 void Screen::onActivate() {
     fadeLevel = 0.0f;
     fade = FADE_IN;
+    shownSince = UINT32_MAX;
 }
+
+bool Screen::keyMadeWhileShown() const { return platform::lastKeyPressTime() >= shownSince; }
+
+bool Screen::clickMadeWhileShown() const { return platform::lastClickPressTime() >= shownSince; }
 
 const char* Screen::chapterPictureFile(int chapter, bool alternative, char* buffer, int size) {
     int index = 0;

@@ -6,6 +6,7 @@
 
 #include <libtcod.hpp>
 
+#include <cstdint>
 #include <memory>
 
 #include "modus_module.hpp"
@@ -46,6 +47,12 @@ public:
     // Forgets the run-wide title and time scale (tests).
     static void resetRunState();
 
+    // Whether the key release read this frame was pressed, or the click read this frame begun, while
+    // the screen showed whole (its fade-in over): a page ends only on what was done while it showed,
+    // never on a key pressed during the game before it or during its own fade.
+    [[nodiscard]] bool keyMadeWhileShown() const;
+    [[nodiscard]] bool clickMadeWhileShown() const;
+
     float skipNext = 0.0f;
     float fadeLevel = 0.0f;
     int fadeInLength = 0;
@@ -58,4 +65,6 @@ public:
 
 private:
     bool rootShowsOnly(const TCODColor& colour) const;
+    // When the fade-in ended, on the platform's clock; the largest time while it runs.
+    uint32_t shownSince = UINT32_MAX;
 };

@@ -285,17 +285,12 @@ public:
                 if (opened.size() > (size_t)MAX_NESTING)
                     ok = refuse(t.line, "blocks nested more than " + std::to_string(MAX_NESTING) + " deep");
             } else if (t.is('}')) {
-                if (opened.empty())
-                    ok = refuse(t.line, "a } that closes no block");
-                else
-                    opened.pop_back();
+                if (opened.empty()) ok = refuse(t.line, "a } that closes no block");
+                else opened.pop_back();
             } else if (t.is('[')) {
-                if (isListDeclaration(i))
-                    ++i;  // the "[]" of "type[]"
-                else if (i > 0 && tokens[i - 1].is('='))
-                    ok = list(i);
-                else
-                    ok = refuse(t.line, "a [ that opens no list");
+                if (isListDeclaration(i)) ++i;  // the "[]" of "type[]"
+                else if (i > 0 && tokens[i - 1].is('=')) ok = list(i);
+                else ok = refuse(t.line, "a [ that opens no list");
             } else if (t.is(']')) {
                 ok = refuse(t.line, "a ] that closes no list");
             } else if (t.is('=') && needsList(i) && !(i + 1 < tokens.size() && tokens[i + 1].is('['))) {

@@ -11,52 +11,52 @@
 #include <cstring>
 
 const char* const NameGenerator::region_pre[] = {
-    "Act", "Afr", "Ag",  "Agr", "Alb", "Am",  "An",  "Angl", "Ant",  "As",  "Asys", "Asis", "At",  "Atl", "Brund",
-    "Cath", "Cor", "Dan", "Eb", "Eg",  "Er",  "Esc", "Esp",  "Est",  "Eth", "Eur",  "Flor", "It",  "Lyr", "Mal",
-    "Mir", "Myr", "Nor", "Pel", "Rom", "Seg", "Sib", "Sylv", "Terr", "Tir", "Tr",   "Tyr",  "Xan", nullptr};
-const char* const NameGenerator::region_mid[] = {
-    "ad", "ag", "al", "an", "and", "ant", "anth", "ar", "ard", "as", "at", "atr", "eg",
-    "en", "ent", "ern", "et", "ian", "in", "itr", "on", "op", "ov", "ur", "ymn", "yr", nullptr};
-const char* const NameGenerator::region_post[] = {
-    "a", "aia", "ana", "as", "ea", "ene", "eos", "esia", "ia", "iad", "ias",
-    "is", "ium", "ius", "on", "ona", "or", "ova", "um", "us", "ya", nullptr};
+    "Act",  "Afr", "Ag",  "Agr", "Alb", "Am",  "An",  "Angl", "Ant",  "As",  "Asys", "Asis", "At",  "Atl",  "Brund",
+    "Cath", "Cor", "Dan", "Eb",  "Eg",  "Er",  "Esc", "Esp",  "Est",  "Eth", "Eur",  "Flor", "It",  "Lyr",  "Mal",
+    "Mir",  "Myr", "Nor", "Pel", "Rom", "Seg", "Sib", "Sylv", "Terr", "Tir", "Tr",   "Tyr",  "Xan", nullptr};
+const char* const NameGenerator::region_mid[] = {"ad", "ag",  "al",  "an", "and", "ant", "anth", "ar", "ard",
+                                                 "as", "at",  "atr", "eg", "en",  "ent", "ern",  "et", "ian",
+                                                 "in", "itr", "on",  "op", "ov",  "ur",  "ymn",  "yr", nullptr};
+const char* const NameGenerator::region_post[] = {"a",  "aia", "ana", "as", "ea",  "ene",  "eos", "esia",
+                                                  "ia", "iad", "ias", "is", "ium", "ius",  "on",  "ona",
+                                                  "or", "ova", "um",  "us", "ya",  nullptr};
 
-const char* const NameGenerator::char_celt_pre[] = {
-    "Aen", "Agno", "All", "Ba", "Beo", "Brig", "Ci", "Cre", "Dan", "Del", "Ela", "Eo",
-    "En",  "Er",   "Et",  "In", "Io",  "Morr", "Nem", "Nu", "Og",  "Or",  "Ta",  nullptr};
+const char* const NameGenerator::char_celt_pre[] = {"Aen", "Agno", "All", "Ba", "Beo", "Brig", "Ci", "Cre",
+                                                    "Dan", "Del",  "Ela", "Eo", "En",  "Er",   "Et", "In",
+                                                    "Io",  "Morr", "Nem", "Nu", "Og",  "Or",   "Ta", nullptr};
 const char* const NameGenerator::char_celt_mid[] = {"a", "ar", "ba", "bo", "ch", "d", "ig", nullptr};
-const char* const NameGenerator::char_celt_post_m[] = {
-    "aid", "ain", "an", "and", "th", "ed", "eth", "gus", "lam", "lor", "man", "od", "t", "thach", nullptr};
-const char* const NameGenerator::char_celt_post_f[] = {
-    "ai", "an", "da", "id", "iu", "ma", "me", "na", "ne", "tha", nullptr};
+const char* const NameGenerator::char_celt_post_m[] = {"aid", "ain", "an",  "and", "th", "ed",    "eth",  "gus",
+                                                       "lam", "lor", "man", "od",  "t",  "thach", nullptr};
+const char* const NameGenerator::char_celt_post_f[] = {"ai", "an", "da", "id",  "iu",   "ma",
+                                                       "me", "na", "ne", "tha", nullptr};
 
-const char* const NameGenerator::char_norse_pre[] = {
-    "Al", "Ae", "As", "Bi", "Fen", "Ha", "Hag", "Ho", "Hu",  "Iv", "Jot", "Ma", "Mio",
-    "Mu", "Nid", "Ors", "Ra", "Sta", "Svar", "Tys", "Vae", "Van", "Vol", "Y", "Ygg", nullptr};
+const char* const NameGenerator::char_norse_pre[] = {"Al",   "Ae",  "As",  "Bi",  "Fen", "Ha",  "Hag", "Ho",   "Hu",
+                                                     "Iv",   "Jot", "Ma",  "Mio", "Mu",  "Nid", "Ors", "Ra",   "Sta",
+                                                     "Svar", "Tys", "Vae", "Van", "Vol", "Y",   "Ygg", nullptr};
 const char* const NameGenerator::char_norse_mid[] = {"an", "ar", "ba", "da", "dra", "gar", "na", "tal", nullptr};
-const char* const NameGenerator::char_norse_post_m[] = {
-    "ad", "ald", "agr", "ar", "ard", "eyr", "far", "frost", "heim", "hogg", "in",
-    "mir", "nar", "nir", "or", "osk", "rir", "sil", "sir", "ttir", "urd", nullptr};
+const char* const NameGenerator::char_norse_post_m[] = {"ad",   "ald",  "agr", "ar",   "ard", "eyr",  "far", "frost",
+                                                        "heim", "hogg", "in",  "mir",  "nar", "nir",  "or",  "osk",
+                                                        "rir",  "sil",  "sir", "ttir", "urd", nullptr};
 const char* const NameGenerator::char_norse_post_f[] = {"a", "la", "li", "va", nullptr};
 
-const char* const NameGenerator::char_meso_pre[] = {
-    "A", "Ann", "Ash", "E'", "En", "Er", "Gil", "In", "Ir", "Ish", "Mar", "Ni", "Nin", "Re", "Ti", "Ur", nullptr};
-const char* const NameGenerator::char_meso_mid[] = {
-    "am", "an", "du", "esh", "gam", "gir", "ka", "ki", "li", "un", "ur", "ta", nullptr};
-const char* const NameGenerator::char_meso_post_m[] = {
-    "aki", "al", "ar", "at", "du", "eph", "esh", "il", "im", "ki", "nu", "uk", "ur", "uz", nullptr};
+const char* const NameGenerator::char_meso_pre[] = {"A",   "Ann", "Ash", "E'",  "En", "Er", "Gil", "In",   "Ir",
+                                                    "Ish", "Mar", "Ni",  "Nin", "Re", "Ti", "Ur",  nullptr};
+const char* const NameGenerator::char_meso_mid[] = {"am", "an", "du", "esh", "gam", "gir",  "ka",
+                                                    "ki", "li", "un", "ur",  "ta",  nullptr};
+const char* const NameGenerator::char_meso_post_m[] = {"aki", "al", "ar", "at", "du", "eph", "esh",  "il",
+                                                       "im",  "ki", "nu", "uk", "ur", "uz",  nullptr};
 const char* const NameGenerator::char_meso_post_f[] = {"ag", "il", "la", "na", "sag", "su", "ta", nullptr};
 
 const char* const NameGenerator::char_fantasy_pre[] = {
-    "Aer", "An",  "Ar",  "Ban",  "Bar", "Ber",  "Beth", "Bett", "Cut", "Dan",  "Dar", "Dell", "Der",
-    "Edr", "Er",  "Eth", "Ett",  "Fin", "Ian",  "Iarr", "Ill",  "Jed", "Kan",  "Kar", "Ker",  "Kurr",
-    "Kyr", "Man", "Mar", "Mer",  "Mir", "Tsal", "Tser", "Tsir", "Van", "Var",  "Yur", "Yyr",  nullptr};
-const char* const NameGenerator::char_fantasy_mid[] = {
-    "al", "an", "ar", "el", "en", "ess", "ian", "onn", "or", nullptr};
-const char* const NameGenerator::char_fantasy_post_m[] = {
-    "ai", "an", "ar", "ath", "en", "eo", "ian", "is", "u", "or", nullptr};
-const char* const NameGenerator::char_fantasy_post_f[] = {
-    "a", "ae", "aelle", "ai", "ea", "i", "ia", "u", "wen", "wyn", nullptr};
+    "Aer", "An",  "Ar",  "Ban", "Bar", "Ber",  "Beth", "Bett", "Cut", "Dan", "Dar", "Dell", "Der",
+    "Edr", "Er",  "Eth", "Ett", "Fin", "Ian",  "Iarr", "Ill",  "Jed", "Kan", "Kar", "Ker",  "Kurr",
+    "Kyr", "Man", "Mar", "Mer", "Mir", "Tsal", "Tser", "Tsir", "Van", "Var", "Yur", "Yyr",  nullptr};
+const char* const NameGenerator::char_fantasy_mid[] = {"al",  "an",  "ar",  "el", "en",
+                                                       "ess", "ian", "onn", "or", nullptr};
+const char* const NameGenerator::char_fantasy_post_m[] = {"ai",  "an", "ar", "ath", "en",   "eo",
+                                                          "ian", "is", "u",  "or",  nullptr};
+const char* const NameGenerator::char_fantasy_post_f[] = {"a",  "ae", "aelle", "ai",  "ea",   "i",
+                                                          "ia", "u",  "wen",   "wyn", nullptr};
 
 namespace {
 
@@ -85,12 +85,9 @@ void NameGenerator::concatSyllable(char* dst, const char* a, const char* b) {
     size_t la = strlen(first);
     size_t lb = strlen(b);
     size_t keep = la;
-    if (la >= 3 && lb >= 3 && sameLetters(first + la - 3, b, 3))
-        keep = la - 3;
-    else if (la >= 2 && lb >= 2 && sameLetters(first + la - 2, b, 2))
-        keep = la - 2;
-    else if (la >= 1 && lb >= 1 && sameLetters(first + la - 1, b, 1))
-        keep = la - 1;
+    if (la >= 3 && lb >= 3 && sameLetters(first + la - 3, b, 3)) keep = la - 3;
+    else if (la >= 2 && lb >= 2 && sameLetters(first + la - 2, b, 2)) keep = la - 2;
+    else if (la >= 1 && lb >= 1 && sameLetters(first + la - 1, b, 1)) keep = la - 1;
     first[keep] = '\0';
     snprintf(dst, NAME_SIZE, "%s%s", first, b);
 }

@@ -8,14 +8,14 @@
 
 class Sound {
 public:
-    bool playing = false;           // a sound has been started
-    bool enabled = true;            // cleared by the first failure of the sound library
-    const char* fileName = nullptr; // the last file asked for
-    bool updatedThisFrame = false;  // set by update, cleared by endFrame
-    int result = 0;                 // the last library result (0: success)
-    bool audioOpen = false;         // this player opened the audio device
-    Mix_Music* stream = nullptr;    // the loaded stream
-    int updateCount = 0;            // library updates made so far (at most one per frame)
+    bool playing = false;            // a sound has been started
+    bool enabled = true;             // cleared by the first failure of the sound library
+    const char* fileName = nullptr;  // the last file asked for
+    bool updatedThisFrame = false;   // set by update, cleared by endFrame
+    int result = 0;                  // the last library result (0: success)
+    bool audioOpen = false;          // this player opened the audio device
+    Mix_Music* stream = nullptr;     // the loaded stream
+    int updateCount = 0;             // library updates made so far (at most one per frame)
 
     Sound() = default;
     Sound(const Sound&) = delete;

@@ -25,8 +25,8 @@ const int unicodeSubcell[7] = {0x2598, 0x259D, 0x2580, 0x2596, 0x259A, 0x2590, 0
 // Walks the cells of src's rectangle whose source and destination both lie inside their consoles.
 // The rectangle is clipped once: windows blit thousands of cells a frame.
 template <typename CellFn>
-void forEachBlitCell(const TCODConsole* src, int x, int y, int w, int h, const TCODConsole* dst, int xDst,
-                     int yDst, CellFn fn) {
+void forEachBlitCell(const TCODConsole* src, int x, int y, int w, int h, const TCODConsole* dst, int xDst, int yDst,
+                     CellFn fn) {
     if (w == 0) w = src->getWidth();
     if (h == 0) h = src->getHeight();
     const int i0 = std::max({0, -x, -xDst}), j0 = std::max({0, -y, -yDst});
@@ -83,8 +83,8 @@ inline TCOD_ColorRGBA blendTile(const TCOD_ColorRGBA& a, const TCOD_ColorRGBA& b
 
 }  // namespace
 
-void blitSemiTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst,
-                         int yDst, float alphaBack, float alphaFore) {
+void blitSemiTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst, int yDst,
+                         float alphaBack, float alphaFore) {
     // Consoles whose tiles are at hand (every console the game draws on) are blended in place; the
     // cell calls below give the same result, a few times slower.
     const TCOD_Console* from = src->get_data();

@@ -26,8 +26,8 @@ void blitTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODCon
 
 // As blitTransparent, but the backgrounds are blended with weight alphaBack and a source glyph's
 // colour with weight alphaFore.
-void blitSemiTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst,
-                         int yDst, float alphaBack, float alphaFore);
+void blitSemiTransparent(const TCODConsole* src, int x, int y, int w, int h, TCODConsole* dst, int xDst, int yDst,
+                         float alphaBack, float alphaFore);
 
 // Blends the backgrounds and the non-blank glyphs' colours of a rectangle (clipped to the console)
 // towards a colour.

@@ -2,9 +2,10 @@
 //
 // A TextGenerator reads its ".txg" file on the first generate, through libtcod's structured-file parser
 // with this object as listener: each "textgen" block becomes a TextGen, each "rule" inside it a Rule
-// whose values come from "value" and "values" in the order read. A broken file is a data error that
-// ends the program, except when parseChecked reads it: the parser's first error is then kept and
-// handed back, so that a caller such as a script can report it and go on.
+// whose values come from "value" and "values" in the order read. The parser's first error is kept; a
+// broken file is then a data error that ends the program once the parser has returned, except when
+// parseChecked reads it: the error is handed back, so that a caller such as a script can report it
+// and go on.
 //
 // Expanding walks the template once, left to right. A reference ${NAME} or ?{NAME} ends at the next
 // '}'. Its random draws come in a fixed order, so that a seed always tells the same story: first the
@@ -21,12 +22,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 #include "modus_error.hpp"
+#include "util_fatal.hpp"
 #include "util_filecheck.hpp"
 #include "util_random.hpp"
 
@@ -79,8 +81,7 @@ const char* TextGenerator::generate(const char* generatorName, const char* forma
     if (!generatorName) generatorName = "";
     const TextGen* gen = findGenerator(generatorName);
     if (!gen) {
-        fprintf(stderr, "Unknown text generator %s in file %s\n", generatorName, fileName.c_str());
-        exit(1);
+        fatal(1, "Unknown text generator %s in file %s\n", generatorName, fileName.c_str());
     }
 
     // Expanded into a local buffer first: a function may itself call generate.
@@ -228,28 +229,35 @@ const filecheck::TextRules GRAMMAR_RULES{{"string"}, {"values"}};
 }  // namespace
 
 void TextGenerator::parseFile() {
+    std::string found;
+    if (!readGrammar(found)) fatal(1, "%s", found.c_str());
+}
+
+bool TextGenerator::readGrammar(std::string& found) {
     parsed = true;
+    // Errors are kept while the parser runs and reported once it has returned: libtcod's parser
+    // must not be left from inside one of its callbacks.
+    parseErrors = &found;
     const filecheck::Result check = filecheck::checkTextFile(fileName, GRAMMAR_RULES);
     if (!check) {
         error(check.message().c_str());
-        return;
+    } else {
+        TCODParser parser;
+        TCODParserStruct* textgen = parser.newStructure("textgen");
+        TCODParserStruct* rule = parser.newStructure("rule");
+        rule->addProperty("value", TCOD_TYPE_STRING, false);
+        rule->addListProperty("values", TCOD_TYPE_STRING, false);
+        textgen->addStructure(rule);
+        parser.run(fileName.c_str(), this);
     }
-    TCODParser parser;
-    TCODParserStruct* textgen = parser.newStructure("textgen");
-    TCODParserStruct* rule = parser.newStructure("rule");
-    rule->addProperty("value", TCOD_TYPE_STRING, false);
-    rule->addListProperty("values", TCOD_TYPE_STRING, false);
-    textgen->addStructure(rule);
-    parser.run(fileName.c_str(), this);
+    parseErrors = nullptr;
+    return found.empty();
 }
 
 bool TextGenerator::parseChecked(std::string& error) {
     if (parsed) return true;
     std::string found;
-    parseErrors = &found;
-    parseFile();
-    parseErrors = nullptr;
-    if (found.empty()) return true;
+    if (readGrammar(found)) return true;
     // What was read before the fault is not a grammar: forget it.
     generators.clear();
     parsed = false;
@@ -273,9 +281,7 @@ bool TextGenerator::parserNewStruct(TCODParser* parser, const TCODParserStruct* 
     return true;
 }
 
-bool TextGenerator::parserFlag(TCODParser*, const char*) {
-    return true;
-}
+bool TextGenerator::parserFlag(TCODParser*, const char*) { return true; }
 
 bool TextGenerator::parserProperty(TCODParser*, const char* name, TCOD_value_type_t type, TCOD_value_t value) {
     if (generators.empty() || generators.back().rules.empty()) return true;
@@ -291,28 +297,19 @@ bool TextGenerator::parserProperty(TCODParser*, const char* name, TCOD_value_typ
     return true;
 }
 
-bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) {
-    return true;
-}
+bool TextGenerator::parserEndStruct(TCODParser*, const TCODParserStruct*, const char*) { return true; }
 
 void TextGenerator::error(const char* msg) {
-    if (parseErrors) {
-        // The parser stops at its first error; keep that one.
-        if (parseErrors->empty()) *parseErrors = msg && *msg ? msg : "broken grammar file";
-        return;
-    }
-    size_t len = strlen(msg);
-    fprintf(stderr, "%s%s", msg, len > 0 && msg[len - 1] == '\n' ? "" : "\n");
-    exit(1);
+    // The parser stops at its first error; keep that one.
+    if (parseErrors && parseErrors->empty()) *parseErrors = msg && *msg ? msg : "broken grammar file";
 }
 
 // ---- built-in functions ----
 
 const char* NumberToLetterFunc::execute(const char* argument) {
-    static const char* const words[] = {"zero",    "one",     "two",       "three",    "four",
-                                        "five",    "six",     "seven",     "eight",    "nine",
-                                        "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                        "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+    static const char* const words[] = {
+        "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
+        "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
     if (!argument) return "";
     int n = atoi(argument);
     if (n >= 0 && n < 20) return words[n];

@@ -61,8 +61,7 @@ public:
     // is a buffer shared by all generators, valid until the next generate. Texts from data files,
     // scripts or the player are passed as generate(name, "%s", text), never as the format.
     // An unknown generator or a broken file ends the program with status 1.
-    const char* generate(const char* generatorName, const char* format, ...)
-        __attribute__((format(printf, 3, 4)));
+    const char* generate(const char* generatorName, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     // For callers that must not end the game (scripts): reads the file now, when it is not read yet,
     // and reports a missing or broken file as false with the parser's message instead of exiting.
@@ -95,13 +94,16 @@ protected:
     std::string fileName;
     bool parsed = false;
     TCODRandom* random;
-    std::string* parseErrors = nullptr;  // set while parseChecked reads: errors land here
+    std::string* parseErrors = nullptr;  // set while the file is read: the first error lands here
 
     // Built on first use, so they exist whatever the order of static construction.
     static std::vector<Rule>& globalRules();
     static std::vector<TextGenFunc>& globalFuncs();
 
+    // Reads the file; a broken one ends the program.
     void parseFile();
+    // Reads the file; false and the parser's first error in found for a broken one.
+    bool readGrammar(std::string& found);
     const TextGen* findGenerator(const char* name) const;
     void expand(const TextGen& gen, const char* text, Output& out, int depth);
     ITextGeneratorFunc* findFunction(const std::string& name) const;

@@ -39,11 +39,11 @@ private:
 
 // One job.
 struct ThreadData {
-    int id = 0;                        // the job number, from 0 in each pool
-    void* data = nullptr;              // the job's argument
-    Semaphore done;                    // released once, when the job has run
-    int (*func)(void*) = nullptr;      // the job; a job without one is never run
-    int result = 0;                    // what func returned
+    int id = 0;                    // the job number, from 0 in each pool
+    void* data = nullptr;          // the job's argument
+    Semaphore done;                // released once, when the job has run
+    int (*func)(void*) = nullptr;  // the job; a job without one is never run
+    int result = 0;                // what func returned
 };
 
 class ThreadPool {
@@ -89,7 +89,7 @@ private:
     std::vector<ThreadData*> finished;  // jobs that have run
     std::mutex todoMutex;
     std::mutex finishedMutex;
-    Semaphore sem;                      // counts queued jobs
-    int jobId = 0;                      // the next job number
+    Semaphore sem;  // counts queued jobs
+    int jobId = 0;  // the next job number
     std::atomic<bool> stopping{false};
 };

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "item.hpp"
 #include "item_type.hpp"
 #include "mob_condition.hpp"
 #include "util_datafile.hpp"
@@ -117,9 +118,7 @@ bool EffectParser::parserProperty(TCODParser* parser, const char* name, TCOD_val
             if (prop == "comboCoef") e->comboCoef = value.f;
             break;
         }
-        case EFFECT_BLAST:
-            static_cast<BlastEffect*>(effect)->range = value.i;
-            break;
+        case EFFECT_BLAST: static_cast<BlastEffect*>(effect)->range = value.i; break;
         case EFFECT_METAMORPHOSE:
         case EFFECT_SUMMON: {
             auto* e = static_cast<SummonEffect*>(effect);
@@ -146,12 +145,13 @@ bool EffectParser::parserProperty(TCODParser* parser, const char* name, TCOD_val
             if (prop == "amount") e->amount = value.f;
             break;
         }
-        case EFFECT_LIGHT:
-            return static_cast<LightEffect*>(effect)->light.readProperty(parser, name, value);
+        case EFFECT_LIGHT: return static_cast<LightEffect*>(effect)->light.readProperty(parser, name, value);
         case EFFECT_CAST: {
             ItemType* kind = ItemType::find(value.s ? value.s : "");
             if (!kind) {
-                parser->error("Unknown item type '%s'", value.s ? value.s : "");
+                // The skills file reads the items first: the kind may be missing there, not misspelt here.
+                parser->error("Unknown item type '%s': %s defines no such kind", value.s ? value.s : "",
+                              Item::ITEMS_FILE);
                 return false;
             }
             static_cast<CastEffect*>(effect)->itemType = kind;

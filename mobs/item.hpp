@@ -97,10 +97,15 @@ public:
     // output and gives null.
     static Item* getItem(const std::string& typeName, float x, float y, bool withComponents);
 
-    // Loads "data/cfg/items.cfg" then "data/cfg/recipes.cfg" and the kinds' action lists, once per
-    // run. False when kinds are used but never defined (one message line each; recipes not read).
+    static constexpr const char* ITEMS_FILE = "data/cfg/items.cfg";
+    static constexpr const char* RECIPES_FILE = "data/cfg/recipes.cfg";
+    // Loads ITEMS_FILE then RECIPES_FILE and the kinds' action lists, once per run. False when kinds
+    // are used but never defined (the recipes are not read then; undefinedKindsReport says which).
     // A broken file ends the program with status 1.
     static bool init();
+    // One line per kind the items file uses but never defines:
+    // "FATAL : no definition for item type '%s' in data/cfg/items.cfg\n".
+    static std::string undefinedKindsReport();
     // Forgets every kind, recipe and the load, so that the next lookup reads the files again. For
     // tests and benchmarks: nothing may still use the kinds.
     static void resetData();

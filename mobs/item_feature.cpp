@@ -13,13 +13,13 @@
 #include <set>
 
 #include "effects.hpp"
+#include "util_fatal.hpp"
 
 const char* const StatusResource::names[2] = {"life", "mana"};
 
 void ItemFeature::checkCopy(const ItemFeature* other) const {
     if (!other || other->type != type) {
-        fprintf(stderr, "Fatal : cannot copy item feature %d on %d\n", other ? (int)other->type : -1, (int)type);
-        exit(1);
+        fatal(1, "Fatal : cannot copy item feature %d on %d\n", other ? (int)other->type : -1, (int)type);
     }
 }
 

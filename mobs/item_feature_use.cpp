@@ -26,6 +26,7 @@
 #include "map_light.hpp"
 #include "mob_player.hpp"
 #include "mob_world.hpp"
+#include "util_fatal.hpp"
 #include "util_random.hpp"
 
 namespace {
@@ -177,9 +178,8 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
                 if (!casts || ((int)tx == 0 && (int)ty == 0)) break;
                 const auto* launched = casts->getFeature<ItemFeatureAttack>();
                 if (!launched) {
-                    fprintf(stderr, "Item type %s cannot have non projectile ammunition/casts type %s\n",
-                            item->type->name.c_str(), casts->name.c_str());
-                    exit(1);
+                    fatal(1, "Item type %s cannot have non projectile ammunition/casts type %s\n",
+                          item->type->name.c_str(), casts->name.c_str());
                 }
                 Item* shot = Item::getItem(casts, owner->x, owner->y, true);
                 shot->owner = owner;

@@ -29,24 +29,31 @@
 #include "item.hpp"
 #include "item_recipe.hpp"
 #include "util_datafile.hpp"
+#include "util_fatal.hpp"
 
 namespace {
 
 const char* const INVENTORY_TABS[] = {"armor", "weapon", "food", "misc", nullptr};
 const char* const WIELD_TYPES[] = {"oneHand", "twoHands", "mainHand", "offHand", nullptr};
-const ItemFeatureAttack::WieldType WIELD_VALUES[] = {ItemFeatureAttack::WIELD_ONE_HAND,
-                                                     ItemFeatureAttack::WIELD_TWO_HANDS,
-                                                     ItemFeatureAttack::WIELD_MAIN_HAND,
-                                                     ItemFeatureAttack::WIELD_OFF_HAND};
+const ItemFeatureAttack::WieldType WIELD_VALUES[] = {
+    ItemFeatureAttack::WIELD_ONE_HAND, ItemFeatureAttack::WIELD_TWO_HANDS, ItemFeatureAttack::WIELD_MAIN_HAND,
+    ItemFeatureAttack::WIELD_OFF_HAND};
 
 const std::vector<DataFlag> ITEM_FLAGS = {
-    {"notWalkable", ITEM_NOT_WALKABLE},   {"notTransparent", ITEM_NOT_TRANSPARENT},
-    {"notPickable", ITEM_NOT_PICKABLE},   {"stackable", ITEM_STACKABLE},
-    {"softStackable", ITEM_SOFT_STACKABLE}, {"deleteOnUse", ITEM_DELETE_ON_USE},
-    {"useWhenPicked", ITEM_USE_WHEN_PICKED}, {"container", ITEM_CONTAINER},
-    {"activateOnBump", ITEM_ACTIVATE_ON_BUMP}, {"an", ITEM_AN},
-    {"abstract", ITEM_ABSTRACT},          {"notBlock", ITEM_NOT_BLOCK},
-    {"autoPick", ITEM_AUTO_PICK},         {"volatile", ITEM_VOLATILE},
+    {"notWalkable", ITEM_NOT_WALKABLE},
+    {"notTransparent", ITEM_NOT_TRANSPARENT},
+    {"notPickable", ITEM_NOT_PICKABLE},
+    {"stackable", ITEM_STACKABLE},
+    {"softStackable", ITEM_SOFT_STACKABLE},
+    {"deleteOnUse", ITEM_DELETE_ON_USE},
+    {"useWhenPicked", ITEM_USE_WHEN_PICKED},
+    {"container", ITEM_CONTAINER},
+    {"activateOnBump", ITEM_ACTIVATE_ON_BUMP},
+    {"an", ITEM_AN},
+    {"abstract", ITEM_ABSTRACT},
+    {"notBlock", ITEM_NOT_BLOCK},
+    {"autoPick", ITEM_AUTO_PICK},
+    {"volatile", ITEM_VOLATILE},
     {"explosion", ITEM_EXPLOSION},
 };
 
@@ -193,14 +200,15 @@ public:
         return true;
     }
 
+    // The parser stops at its first error; it is reported once the parser has returned.
     void error(const char* msg) override {
-        fprintf(stderr, "Fatal error while loading items.cfg : %s", msg);
-        exit(1);
+        if (failure.empty()) failure = msg && *msg ? msg : "broken file";
     }
+    std::string failure;
 
 private:
-    ItemType* current = nullptr;         // the kind being defined
-    std::vector<ItemType*> enclosing;    // kinds being defined, innermost last (current included)
+    ItemType* current = nullptr;           // the kind being defined
+    std::vector<ItemType*> enclosing;      // kinds being defined, innermost last (current included)
     std::unique_ptr<ItemFeature> feature;  // being filled; joins current's features at its end
     bool insideEffects = false;
     EffectParser effectParser;
@@ -380,17 +388,12 @@ private:
                 if (prop == "itemType") f->agedType = reference(text);
                 break;
             }
-            case ItemFeature::CONTAINER:
-                static_cast<ItemFeatureContainer*>(feature.get())->size = value.i;
-                break;
-            case ItemFeature::ATTACK:
-                return attackProperty(parser, prop, text, value);
+            case ItemFeature::CONTAINER: static_cast<ItemFeatureContainer*>(feature.get())->size = value.i; break;
+            case ItemFeature::ATTACK: return attackProperty(parser, prop, text, value);
             case ItemFeature::LIGHT:
                 return static_cast<ItemFeatureLight*>(feature.get())->readProperty(parser, name, value);
-            case ItemFeature::EXPLODE_ON_BOUNCE:
-                return explosionProperty(parser, prop, text, value);
-            default:
-                break;
+            case ItemFeature::EXPLODE_ON_BOUNCE: return explosionProperty(parser, prop, text, value);
+            default: break;
         }
         return true;
     }
@@ -461,11 +464,15 @@ private:
     }
 };
 
+[[noreturn]] void refuseItemsFile(const std::string& message) {
+    fatal(1, "Fatal error while loading items.cfg : %s", message.c_str());
+}
+
 void readItemsFile(const std::string& fileName) {
     ItemFileListener listener;
     std::string message;
     const std::vector<DataBlock>& blocks = itemBlocks();
-    if (!dataFileReadable(fileName, blocks, message)) listener.error(message.c_str());
+    if (!dataFileReadable(fileName, blocks, message)) refuseItemsFile(message);
     TCODParser parser;
     TCODParserStruct* kind = declareBlock(parser, blocks[0]);
     kind->addStructure(kind);
@@ -479,6 +486,7 @@ void readItemsFile(const std::string& fileName) {
     Effect::configureParser(&parser, effects);
     explosion->addStructure(effects);
     parser.run(fileName.c_str(), &listener);
+    if (!listener.failure.empty()) refuseItemsFile(listener.failure);
 }
 
 enum class LoadState { NOT_LOADED, LOADING, LOADED };
@@ -491,19 +499,24 @@ bool Item::init() {
     if (loadState == LoadState::LOADING) return true;
     if (loadState == LoadState::LOADED) return loadComplete;
     loadState = LoadState::LOADING;
-    readItemsFile("data/cfg/items.cfg");
+    readItemsFile(ITEMS_FILE);
     if (!ItemType::toDefine.empty()) {
-        for (const ItemType* kind : ItemType::toDefine)
-            fprintf(stderr, "FATAL : no definition for item type '%s'\n", kind->name.c_str());
         loadState = LoadState::LOADED;
         loadComplete = false;
         return false;
     }
-    ItemCombination::load("data/cfg/recipes.cfg");
+    ItemCombination::load(RECIPES_FILE, ITEMS_FILE);
     for (const auto& kind : ItemType::types) kind->computeActions();
     loadState = LoadState::LOADED;
     loadComplete = true;
     return true;
+}
+
+std::string Item::undefinedKindsReport() {
+    std::string lines;
+    for (const ItemType* kind : ItemType::toDefine)
+        lines += "FATAL : no definition for item type '" + kind->name + "' in " + ITEMS_FILE + "\n";
+    return lines;
 }
 
 void Item::resetData() {

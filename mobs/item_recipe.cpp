@@ -13,6 +13,7 @@
 
 #include "item.hpp"
 #include "util_datafile.hpp"
+#include "util_fatal.hpp"
 
 std::vector<std::unique_ptr<ItemCombination>> Item::combinations;
 
@@ -101,9 +102,8 @@ const DataBlock* findRecipeBlock(const char* name) {
     return nullptr;
 }
 
-void fail(const char* message) {
-    fprintf(stderr, "Fatal error while loading recipes.cfg : %s", message);
-    exit(1);
+[[noreturn]] void refuseRecipesFile(const std::string& message) {
+    fatal(1, "Fatal error while loading recipes.cfg : %s", message.c_str());
 }
 
 class RecipeFileListener : public ITCODParserListener {
@@ -144,7 +144,8 @@ public:
         if (strcmp(name, "itemType") == 0) {
             ItemType* kind = ItemType::find(value.s ? value.s : "");
             if (!kind) {
-                parser->error("unknown item type '%s'", value.s ? value.s : "");
+                missingKind = value.s ? value.s : "";
+                parser->error("unknown item type '%s'", missingKind.c_str());
                 return false;
             }
             if (part == TOOL) recipe->tool = kind;
@@ -161,7 +162,12 @@ public:
         part = NONE;
         return mandatory.close(parser);
     }
-    void error(const char* msg) override { fail(msg); }
+    // The parser stops at its first error; it is reported once the parser has returned.
+    void error(const char* msg) override {
+        if (failure.empty()) failure = msg && *msg ? msg : "broken file";
+    }
+    std::string failure;
+    std::string missingKind;  // set when the failure is a kind the items file does not define
 
 private:
     enum Part { NONE, TOOL, SLOT, RESULT };
@@ -173,12 +179,19 @@ private:
 
 }  // namespace
 
-void ItemCombination::load(const std::string& fileName) {
+void ItemCombination::load(const std::string& fileName, const std::string& itemsFile) {
     std::string message;
-    if (!dataFileReadable(fileName, recipeBlocks(), message)) fail(message.c_str());
+    if (!dataFileReadable(fileName, recipeBlocks(), message)) refuseRecipesFile(message);
     TCODParser parser;
     TCODParserStruct* recipe = declareBlock(parser, recipeBlocks()[0]);
     for (size_t i = 1; i < recipeBlocks().size(); ++i) recipe->addStructure(declareBlock(parser, recipeBlocks()[i]));
     RecipeFileListener listener;
     parser.run(fileName.c_str(), &listener);
+    if (!listener.missingKind.empty()) {
+        // The recipe may be right and the items file short (cut at a block boundary, a kind
+        // removed): name the file that should define the kind first.
+        fatal(1, "Fatal error while loading items.cfg : %s defines no item kind '%s' (%s)", itemsFile.c_str(),
+              listener.missingKind.c_str(), listener.failure.c_str());
+    }
+    if (!listener.failure.empty()) refuseRecipesFile(listener.failure);
 }

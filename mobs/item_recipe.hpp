@@ -47,6 +47,7 @@ public:
     bool combines(const ItemType* a, const ItemType* b) const;
 
     // Reads the recipes file into Item::combinations; every error ends the program with status 1
-    // ("Fatal error while loading recipes.cfg : %s").
-    static void load(const std::string& fileName);
+    // ("Fatal error while loading recipes.cfg : %s"). A kind no item kind has is reported as missing
+    // from itemsFile, which should define it.
+    static void load(const std::string& fileName, const std::string& itemsFile);
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "item.hpp"
+#include "util_fatal.hpp"
 
 std::vector<std::unique_ptr<ItemType>> ItemType::types;
 std::vector<ItemType*> ItemType::toDefine;
@@ -44,7 +45,7 @@ ItemType* ItemType::find(const std::string& name) {
 }
 
 ItemType* ItemType::getType(const std::string& name) {
-    if (types.empty() && !Item::init()) exit(0);
+    if (types.empty() && !Item::init()) fatal(1, "%s", Item::undefinedKindsReport().c_str());
     return find(name);
 }
 

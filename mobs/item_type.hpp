@@ -28,8 +28,8 @@ enum {
     ITEM_USE_WHEN_PICKED = 64,
     ITEM_CONTAINER = 128,  // kept; containers are recognised by their container feature
     ITEM_ACTIVATE_ON_BUMP = 256,
-    ITEM_AN = 512,         // the indefinite article is "an"
-    ITEM_ABSTRACT = 1024,  // only a parent; never inherited
+    ITEM_AN = 512,          // the indefinite article is "an"
+    ITEM_ABSTRACT = 1024,   // only a parent; never inherited
     ITEM_NOT_BLOCK = 2048,  // no tree is planted next to it
     ITEM_AUTO_PICK = 4096,
     ITEM_VOLATILE = 8192,    // not in its cell's item list, not saved with the map
@@ -71,9 +71,9 @@ public:
     TCODColor col = TCODColor::black;
     int character = 0;
     int flags = 0;
-    int trailLength = 0;     // trail sub-cells behind a flying item
-    float bounceCoef = 0.5f;  // speed kept when a flying item bounces
-    std::vector<ItemType*> inherits;  // direct parents in declaration order; an enclosing kind first
+    int trailLength = 0;                                 // trail sub-cells behind a flying item
+    float bounceCoef = 0.5f;                             // speed kept when a flying item bounces
+    std::vector<ItemType*> inherits;                     // direct parents in declaration order; an enclosing kind first
     std::vector<std::unique_ptr<ItemFeature>> features;  // at most one of each kind from the file
     std::vector<ItemActionId> actions;                   // offered by the inventory, in order
 
@@ -88,7 +88,7 @@ public:
     static std::vector<ItemType*> toDefine;
 
     // The first kind of that exact name, or null (also for null). An empty registry is loaded
-    // first (Item::init); kinds used but never defined end the program with status 0.
+    // first (Item::init); kinds used but never defined end the program with status 1.
     static ItemType* getType(const char* name);
     static ItemType* getType(const std::string& name);
     // The same lookup without loading anything: the file readers use it.

@@ -84,6 +84,11 @@ public:
     const Light* light = nullptr;  // template each creature clones, or null; owned by the registry
 
     static constexpr size_t NAME_LENGTH = 31;
+    // The kinds' names as the registry builds them, by CreatureTypeId: the names effects and
+    // scripts must use.
+    static const char* const KIND_NAMES[NB_CREATURE_TYPES];
+    // Whether the name is one of KIND_NAMES; needs no registry (nor a running game mode).
+    static bool isKindName(const std::string& name);
 
     // Keeps the first NAME_LENGTH characters.
     void setName(const std::string& name);

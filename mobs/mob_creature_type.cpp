@@ -25,8 +25,13 @@
 #include "mob_fish.hpp"
 #include "mob_friend.hpp"
 #include "mob_villager.hpp"
+#include "util_fatal.hpp"
 
 std::vector<std::unique_ptr<CreatureType>> CreatureType::list;
+
+const char* const CreatureType::KIND_NAMES[NB_CREATURE_TYPES] = {
+    "Zozoz",        "fish",     "deer",         "minion", "Zeepoh", "dark wanderer",
+    "ice shrieker", "villager", "village head", "archer", "player"};
 
 namespace {
 
@@ -98,11 +103,10 @@ float CreatureType::playerSpeed() {
             else if (p->type == TCOD_TYPE_INT) value = (float)p->value.i;
         }
         if (!(value > 0.0f)) {
-            fprintf(stderr,
-                    "Fatal : the game mode %s needs a \"playerSpeed\" above 0 (cells per second) in "
-                    "data/cfg/modules.cfg\n",
-                    mode);
-            exit(1);
+            fatal(1,
+                  "Fatal : the game mode %s needs a \"playerSpeed\" above 0 (cells per second) in "
+                  "data/cfg/modules.cfg\n",
+                  mode);
         }
         return value;
     }();
@@ -140,32 +144,41 @@ void CreatureType::init() {
     treasureLight = makeLight(HDRColor(treasureColor), 2.0f * treasureRange, treasureDelay, treasurePattern.c_str());
     frostLight = makeLight(HDRColor(140, 140, 300), FROST_RADIUS, FROST_PATTERN_DELAY, FROST_PATTERN);
 
-    create('@', TCODColor(210, 210, 255), 100, 1.2f, 12, 0, "Zozoz", UPDATE_OFFSCREEN | SAVE_WITH_DUNGEON);
-    create(0, TCODColor::desaturatedSky, 10, 0.5f, 12, 0, "fish", SAVE_WITH_DUNGEON | NOT_BLOCKING | CATCHABLE);
-    create('d', TCODColor::darkerYellow, 10, 1.0f, 20, 0, "deer", SAVE_WITH_DUNGEON);
-    create(minionCh, minionCol, minionLife, 1.0f, minionSpeed, minionDamage, "minion", 0);
-    int id = create(bossCh, bossCol, bossLife, 1.0f, bossSpeed, 0, "Zeepoh", 0);
+    create('@', TCODColor(210, 210, 255), 100, 1.2f, 12, 0, KIND_NAMES[CREATURE_ZOZOZ],
+           UPDATE_OFFSCREEN | SAVE_WITH_DUNGEON);
+    create(0, TCODColor::desaturatedSky, 10, 0.5f, 12, 0, KIND_NAMES[CREATURE_FISH],
+           SAVE_WITH_DUNGEON | NOT_BLOCKING | CATCHABLE);
+    create('d', TCODColor::darkerYellow, 10, 1.0f, 20, 0, KIND_NAMES[CREATURE_DEER], SAVE_WITH_DUNGEON);
+    create(minionCh, minionCol, minionLife, 1.0f, minionSpeed, minionDamage, KIND_NAMES[CREATURE_MINION], 0);
+    int id = create(bossCh, bossCol, bossLife, 1.0f, bossSpeed, 0, KIND_NAMES[CREATURE_ZEEPOH], 0);
     list[id]->mana = 50;
     list[id]->light = treasureLight.get();
-    id = create(minionCh, TCODColor::darkBlue, 50, 1.0f, minionSpeed, minionDamage, "dark wanderer", 0);
+    id = create(minionCh, TCODColor::darkBlue, 50, 1.0f, minionSpeed, minionDamage, KIND_NAMES[CREATURE_DARK_WANDERER],
+                0);
     list[id]->mana = 5;
-    id = create(minionCh, TCODColor::lighterBlue, 30, 1.0f, minionSpeed, minionDamage, "ice shrieker", 0);
+    id = create(minionCh, TCODColor::lighterBlue, 30, 1.0f, minionSpeed, minionDamage,
+                KIND_NAMES[CREATURE_ICE_SHRIEKER], 0);
     list[id]->mana = 5;
     list[id]->light = frostLight.get();
-    create(villagerCh, villagerCol, villagerLife, 1.0f, minionSpeed, minionDamage, "villager", 0);
-    id = create(headCh, headCol, headLife, 1.0f, bossSpeed, 0, "village head", 0);
+    create(villagerCh, villagerCol, villagerLife, 1.0f, minionSpeed, minionDamage, KIND_NAMES[CREATURE_VILLAGER], 0);
+    id = create(headCh, headCol, headLife, 1.0f, bossSpeed, 0, KIND_NAMES[CREATURE_VILLAGE_HEAD], 0);
     list[id]->light = treasureLight.get();
-    create(archerCh, archerCol, archerLife, 1.0f, minionSpeed, minionDamage, "archer", 0);
-    id = create(playerCh, playerCol, 100, 1.0f, playerSpeedValue, 0, "player", 0);
+    create(archerCh, archerCol, archerLife, 1.0f, minionSpeed, minionDamage, KIND_NAMES[CREATURE_ARCHER], 0);
+    id = create(playerCh, playerCol, 100, 1.0f, playerSpeedValue, 0, KIND_NAMES[CREATURE_PLAYER], 0);
     list[id]->mana = 100;
+}
+
+bool CreatureType::isKindName(const std::string& name) {
+    for (const char* kind : KIND_NAMES)
+        if (name == kind) return true;
+    return false;
 }
 
 int CreatureType::getType(const std::string& name) {
     if (list.empty()) init();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->name == name) return (int)i;
-    fprintf(stderr, "Fatal : unknown creature type %s\n", name.c_str());
-    exit(1);
+    fatal(1, "Fatal : unknown creature type %s\n", name.c_str());
 }
 
 CreatureType* CreatureType::get(int id) {

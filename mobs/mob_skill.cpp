@@ -6,7 +6,8 @@
 // on start, never reload), so the reader refuses it.
 //
 // The items file is read first: casts name item kinds, and libtcod's parser must finish one file
-// before the next starts. A guard keeps the load from running twice, also when the file defines
+// before the next starts. Errors are kept while the parser runs and end the program once it has
+// returned. A guard keeps the load from running twice, also when the file defines
 // no skill at all.
 //
 // A skill's timer tells its state: above 0 casting, below 0 reloading, 0 ready. A cast pays the
@@ -30,6 +31,7 @@
 #include "mob_player.hpp"
 #include "mob_world.hpp"
 #include "util_datafile.hpp"
+#include "util_fatal.hpp"
 
 std::vector<std::unique_ptr<SkillType>> SkillType::list;
 
@@ -133,8 +135,9 @@ public:
             }
             current->resourceType = StatusResource::MANA;
         } else if (prop == "requires") {
+            // Only a kind defined before: this one is already in the list, but is not defined yet.
             current->requires = findLoaded(text);
-            if (!current->requires) {
+            if (!current->requires || current->requires == current) {
                 parser->error("unknown skill %s", text);
                 return false;
             }
@@ -159,10 +162,11 @@ public:
         return true;
     }
 
+    // The parser stops at its first error; it is reported once the parser has returned.
     void error(const char* msg) override {
-        fprintf(stderr, "%s", msg);
-        exit(1);
+        if (failure.empty()) failure = msg && *msg ? msg : "broken file";
     }
+    std::string failure;
 
 private:
     SkillType* current = nullptr;
@@ -184,11 +188,12 @@ SkillType* SkillType::find(const std::string& name) {
 bool SkillType::init() {
     if (loadState != LoadState::NOT_LOADED) return true;
     loadState = LoadState::LOADING;
-    Item::init();
+    // Kinds used but never defined would leave every item without its recipes and actions.
+    if (!Item::init()) fatal(1, "%s", Item::undefinedKindsReport().c_str());
     const std::string fileName = "data/cfg/skills.txt";
     SkillParser listener;
     std::string message;
-    if (!dataFileReadable(fileName, {skillBlock()}, message)) listener.error(message.c_str());
+    if (!dataFileReadable(fileName, {skillBlock()}, message)) fatal(1, "%s", message.c_str());
     TCODParser parser;
     TCODParserStruct* skill = declareBlock(parser, skillBlock());
     for (const char* lists : EFFECT_LISTS) {
@@ -197,6 +202,7 @@ bool SkillType::init() {
         skill->addStructure(effects);
     }
     parser.run(fileName.c_str(), &listener);
+    if (!listener.failure.empty()) fatal(1, "%s", listener.failure.c_str());
     loadState = LoadState::LOADED;
     return true;
 }

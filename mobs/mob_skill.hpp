@@ -61,8 +61,9 @@ public:
 
     // The kind of exactly that name, or null. An empty registry is loaded first (init).
     static SkillType* find(const std::string& name);
-    // Loads the items (Item::init; its result does not matter here) and then the skills file, once
-    // per run. A broken file ends the program with status 1, its message alone on standard error.
+    // Loads the items (Item::init) and then the skills file, once per run. A broken file, or item
+    // kinds used but never defined, end the program with status 1, the message alone on standard
+    // error.
     static bool init();
     // Forgets every kind and the load, so that the next find reads the file again. For tests and
     // benchmarks: nothing may still use the kinds.

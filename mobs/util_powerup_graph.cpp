@@ -257,7 +257,9 @@ bool PowerupGraph::update(float, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     mouseY = mouse.cy - Y;
     if (hovered && mouse.lbutton_pressed && hovered->isAvailable()) {
         hovered->apply();
+        // The click is the window's: the game under it must not take it for the button held (a shot).
         mouse.lbutton_pressed = false;
+        mouse.lbutton = false;
         layoutStale = true;
         if (gameEngine) gameEngine->gui.setMode(GUI_NONE);
         return false;
@@ -270,6 +272,7 @@ bool PowerupGraph::update(float, TCOD_key_t& key, TCOD_mouse_t& mouse) {
     };
     if ((mouse.lbutton_pressed || key.vk != TCODK_NONE) && nothingLeft()) {
         mouse.lbutton_pressed = false;
+        mouse.lbutton = false;
         key = TCOD_key_t{};
         if (gameEngine) gameEngine->gui.setMode(GUI_NONE);
         return false;

@@ -19,6 +19,7 @@
 #include "screen_brandwick.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "game_config.hpp"
@@ -258,27 +259,23 @@ bool Brandwick::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
     }
     GameEngine::update(elapsed, k, m);
 
-    if (k.vk != TCODK_NONE && !k.pressed) {
-        const bool letter = k.vk == TCODK_CHAR;
+    if (plainRelease(k)) {
         if (k.vk == TCODK_SPACE && gui.mode == GUI_NONE) {
             if (pauseCount > 0) resumeGame();
             else pauseGame();
-        } else if (letter && (k.c == 'o' || k.c == 'O')) {
+        } else if (k.vk == TCODK_CHAR && std::tolower((unsigned char)k.c) == 'o') {
             openCloseObjectives();
         }
-        if (debug && k.lalt && letter) {
-            if (k.c == 'd') player->takeDamage(DEBUG_DAMAGE);
-            if (k.c == 'v') {
-                player->x =
-                    player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL) : (float)JUMP_EAST_X;
-                player->y = (float)JUMP_Y;
-            }
-            if (k.c == 'w') {
-                if (Creature* head = villageHead.get()) {
-                    head->flags |= CREATURE_AWARE;
-                    head->life = 0.0f;
-                }
-            }
+    }
+    if (debug && leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
+    if (debug && leftAltLetter(k, 'v')) {
+        player->x = player->x < cityWallX - JUMP_FAR_WEST ? (float)(cityWallX - JUMP_WEST_OF_WALL) : (float)JUMP_EAST_X;
+        player->y = (float)JUMP_Y;
+    }
+    if (debug && leftAltLetter(k, 'w')) {
+        if (Creature* head = villageHead.get()) {
+            head->flags |= CREATURE_AWARE;
+            head->life = 0.0f;
         }
     }
     if (k.vk == TCODK_ALT || k.lalt) altHeld = k.pressed;

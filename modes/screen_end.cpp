@@ -205,8 +205,9 @@ bool EndScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
     }
     glowTime += elapsed * 0.1f;
     if (fade != FADE_IN) {
-        const bool keyHit = k.vk != TCODK_NONE && k.vk != TCODK_ALT;
-        if (keyHit || m.lbutton_pressed || m.rbutton_pressed) fade = FADE_OUT;
+        const bool keyHit = k.vk != TCODK_NONE && k.vk != TCODK_ALT && keyMadeWhileShown();
+        const bool clicked = (m.lbutton_pressed || m.rbutton_pressed) && clickMadeWhileShown();
+        if (keyHit || clicked) fade = FADE_OUT;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "screen_forest.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "bas_userpref.hpp"
@@ -214,30 +215,28 @@ bool ForestScreen::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& m) {
     }
     GameEngine::update(elapsed, k, m);
 
-    if (k.vk != TCODK_NONE && !k.pressed) {
+    if (leftAltLetter(k, 'm')) {
+        userPref.mouseOnly = !userPref.mouseOnly;
+        gui.log.warn("%s", userPref.mouseOnly ? "Mouse only" : "Mouse + keyboard");
+        k.c = 0;
+        k.vk = TCODK_NONE;
+    } else if (plainRelease(k)) {
         const bool letter = k.vk == TCODK_CHAR;
-        if (k.lalt && letter && (k.c == 'm' || k.c == 'M')) {
-            userPref.mouseOnly = !userPref.mouseOnly;
-            gui.log.warn("%s", userPref.mouseOnly ? "Mouse only" : "Mouse + keyboard");
-            k.c = 0;
-            k.vk = TCODK_NONE;
-        } else if (k.vk == TCODK_SPACE && gui.mode == GUI_NONE) {
+        const char c = (char)std::tolower((unsigned char)k.c);
+        if (k.vk == TCODK_SPACE && gui.mode == GUI_NONE) {
             if (pauseCount > 0) resumeGame();
             else pauseGame();
-        } else if (letter && (k.c == 'i' || k.c == 'I')) {
+        } else if (letter && c == 'i') {
             openCloseInventory();
-        } else if (letter && (k.c == 'o' || k.c == 'O')) {
+        } else if (letter && c == 'o') {
             openCloseObjectives();
-        } else if (letter && (k.c == 'c' || k.c == 'C')) {
+        } else if (letter && c == 'c') {
             openCloseCraft();
         }
-        if (debug && k.lalt && letter) {
-            if (k.c == 'd') player->takeDamage(DEBUG_DAMAGE);
-            if (k.c == 'i') {
-                if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true))
-                    dungeon->addItem(blade);
-            }
-        }
+    }
+    if (debug && leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
+    if (debug && leftAltLetter(k, 'i')) {
+        if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true)) dungeon->addItem(blade);
     }
     if (k.vk == TCODK_ALT || k.lalt) altHeld = k.pressed;
 

@@ -177,7 +177,6 @@ void Game::onActivate() {
     mainObjectiveDone = false;
     explosionTimer = EXPLOSION_IDLE;
     boss = CreatureWatch();
-    altPressed = 0;
     initLevel();
 
     player->addSkillType("light");
@@ -242,11 +241,6 @@ void Game::termLevel() {
     testLights.clear();
 }
 
-bool Game::altRelease(const TCOD_key_t& k, char c) const {
-    if (k.pressed || k.vk == TCODK_NONE || std::tolower((unsigned char)k.c) != c) return false;
-    return k.lalt || altPressed == c;
-}
-
 void Game::startFadeOut(const TCODColor* colour) {
     if (colour) setFadeOut(fadeOutLength, *colour);
     fade = FADE_OUT;
@@ -267,16 +261,11 @@ void Game::saveConsoleDump() {
 bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     mouseX = mouse.cx;
     mouseY = mouse.cy;
-    // A click quicker than a frame comes as its release alone: it counts as a frame of the button held.
-    if (mouse.lbutton_pressed && !leftButtonSeen) mouse.lbutton = true;
-    leftButtonSeen = mouse.lbutton && !mouse.lbutton_pressed;
     GameEngine::update(elapsed, k, mouse);
     if (explosionTimer <= EXPLOSION_START && explosionTime > 0.0f) explosionTimer -= elapsed / explosionTime;
-    if (k.pressed && k.vk != TCODK_NONE && k.vk != TCODK_ALT && k.vk != TCODK_TEXT)
-        altPressed = k.lalt ? (char)std::tolower((unsigned char)k.c) : 0;
 
-    if (altRelease(k, 'p')) saveConsoleDump();
-    const bool released = !k.pressed && k.vk != TCODK_NONE;
+    if (leftAltLetter(k, 'p')) saveConsoleDump();
+    const bool released = plainRelease(k);
     const char c = (char)std::tolower((unsigned char)k.c);
     if (released && k.vk == TCODK_SPACE) {
         if (gui.mode == GUI_NONE) {
@@ -285,14 +274,13 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
         }
     } else if (released && c == 'o') {
         openCloseObjectives();
-    } else if (released && c == 'i' && !altRelease(k, 'i')) {
+    } else if (released && c == 'i') {
         openCloseInventory();
     }
 
     if (fade != FADE_OUT) player->update(elapsed, k, &mouse);
     if (pauseCount > 0) {
         if (gui.mode == GUI_NONE) focusDescriptor();
-        if (released && c == altPressed) altPressed = 0;
         return true;
     }
     updateItems(elapsed, k, mouse);
@@ -334,24 +322,23 @@ bool Game::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     updateCaveLight(elapsed);
     updateParticles(elapsed);
     focusDescriptor();
-    if (released && c == altPressed) altPressed = 0;
     return true;
 }
 
 void Game::handleDebugKeys(TCOD_key_t& k) {
     if (k.pressed || k.vk == TCODK_NONE) return;
-    if (altRelease(k, 'd')) {
+    if (leftAltLetter(k, 'd')) {
         player->takeDamage(PLAYER_DEBUG_DAMAGE);
-    } else if (altRelease(k, 'b')) {
+    } else if (leftAltLetter(k, 'b')) {
         for (Creature* c : dungeon->creatures) c->flags |= CREATURE_BURNING;
-    } else if (altRelease(k, 'i')) {
+    } else if (leftAltLetter(k, 'i')) {
         aiDirector.dropItem((int)player->x, (int)player->y - 1);
-    } else if (altRelease(k, 'm')) {
+    } else if (leftAltLetter(k, 'm')) {
         Powerup::acquireAll();
         k.c = 0;
-    } else if (altRelease(k, 's')) {
+    } else if (leftAltLetter(k, 's')) {
         player->setPath(dungeon->stairsX, dungeon->stairsY, false);
-    } else if (altRelease(k, 'f')) {
+    } else if (leftAltLetter(k, 'f')) {
         if (Creature* b = boss.get()) b->life = 0.0f;
         explosionTimer = EXPLOSION_START;
         k.c = 0;

@@ -69,14 +69,9 @@ public:
     bool debug = false;
 
 private:
-    // The key event is the release of c (lower case) with left Alt held, at the release or at the
-    // press: players let go of Alt first as often as not.
-    bool altRelease(const TCOD_key_t& key, char c) const;
     void handleDebugKeys(TCOD_key_t& key);
     void startFadeOut(const TCODColor* colour);
     void saveConsoleDump();
     void renderBoss();
 
-    char altPressed = 0;          // the key last pressed with left Alt held, until its release
-    bool leftButtonSeen = false;  // the left button was seen held since its last release
 };

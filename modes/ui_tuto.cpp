@@ -335,17 +335,26 @@ void Tutorial::closePage(const TCOD_key_t& k) {
 bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     if (helpBlink > 0.0f) helpBlink -= elapsed;
     if (currentPage == TUTO_NONE) {
-        if (isHelpKey(k) && gui) gui->setMode(GUI_TUTORIAL);
+        if (isHelpKey(k) && gui) {
+            gui->setMode(GUI_TUTORIAL);
+            k = TCOD_key_t{};
+        }
         return true;
     }
     if (!gameEngine || gameEngine->pauseCount <= 0) age += elapsed;
     if (closing > 0.0f) {
         closing -= elapsed;
-        if (closing <= 0.0f) {
+        // The help key while a page shrinks away opens the help at once rather than being lost.
+        const bool help = isHelpKey(k) && gui;
+        if (closing <= 0.0f || help) {
             closing = 0.0f;
             currentPage = TUTO_NONE;
             helpBlink = HELP_BLINK;
             menuOpen = false;
+        }
+        if (help) {
+            gui->setMode(GUI_TUTORIAL);
+            k = TCOD_key_t{};
         }
         return true;
     }
@@ -359,9 +368,14 @@ bool Tutorial::update(float elapsed, TCOD_key_t& k, TCOD_mouse_t& mouse) {
     const bool onCloseBox = mouse.cx == x + width - 1 && mouse.cy == y;
     TCODConsole& page = *pages[currentPage].console;
     page.setCharForeground(page.getWidth() - 1, 0, onCloseBox ? TCODColor::lighterYellow : TCODColor::lightGrey);
-    if ((onCloseBox && mouse.lbutton_pressed) || isHelpKey(k) || released(k, TCODK_SPACE) ||
-        released(k, TCODK_ESCAPE) || age > pages[currentPage].duration) {
+    const bool closingKey = isHelpKey(k) || released(k, TCODK_SPACE) || released(k, TCODK_ESCAPE);
+    const bool closingClick = onCloseBox && mouse.lbutton_pressed;
+    if (closingClick || closingKey || age > pages[currentPage].duration) {
         closePage(k);
+        // What closed the page is the page's: the game must not also take it (Space would pause it,
+        // the click would fire the held wand at the close box).
+        if (closingKey) k = TCOD_key_t{};
+        if (closingClick) mouse.lbutton = mouse.lbutton_pressed = false;
     }
     if (menuOpen && menuEntries.size() > 1 && closing == 0.0f) {
         bool up = false, down = false, left = false, right = false;

@@ -41,6 +41,31 @@ public:
     std::function<void(RecordingModule&)> onUpdate;
 };
 
+// A page or menu stepped by hand gets its key and click as the platform would hand them over: the
+// release (or click) is read after its press, so it counts as made now, while the page shows.
+inline void readAsMadeNow(TCOD_key_t& key, TCOD_mouse_t& mouse) {
+    TCOD_key_t k{}, read{};
+    TCOD_mouse_t m{}, readMouse{};
+    if (key.vk != TCODK_NONE && !key.pressed) {
+        k = key;
+        k.pressed = true;
+        platform::pushEvent(TCOD_EVENT_KEY_PRESS, k, TCOD_mouse_t{});
+        platform::pushEvent(TCOD_EVENT_KEY_RELEASE, key, TCOD_mouse_t{});
+        platform::checkForEvent(TCOD_EVENT_KEY, &read, nullptr);
+        platform::checkForEvent(TCOD_EVENT_KEY, &key, nullptr);
+    }
+    if (mouse.lbutton_pressed || mouse.rbutton_pressed) {
+        m = mouse;
+        m.lbutton = mouse.lbutton_pressed;
+        m.rbutton = mouse.rbutton_pressed;
+        m.lbutton_pressed = m.rbutton_pressed = false;
+        platform::pushEvent(TCOD_EVENT_MOUSE_PRESS, TCOD_key_t{}, m);
+        platform::pushEvent(TCOD_EVENT_MOUSE_RELEASE, TCOD_key_t{}, mouse);
+        platform::checkForEvent(TCOD_EVENT_MOUSE, nullptr, &readMouse);
+        platform::checkForEvent(TCOD_EVENT_MOUSE, nullptr, &mouse);
+    }
+}
+
 class HeadlessEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,7 +100,9 @@ protected:
         }
         return out;
     }
+    // A key typed: its press, then its release (what a menu or page reads).
     void release(TCOD_keycode_t vk, char c = 0, bool alt = false) {
+        platform::pushKey(TCOD_EVENT_KEY_PRESS, vk, c, alt);
         platform::pushKey(TCOD_EVENT_KEY_RELEASE, vk, c, alt);
     }
     // One frame of the engine whose event is a key press or release, the mouse on cell (cx, cy).

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "creature_test_mode.hpp"
+#include "fatal_capture.hpp"
 #include "headless_fixture.hpp"
 #include "item.hpp"
 #include "item_feature.hpp"
@@ -86,10 +87,11 @@ TEST_F(CreatureKindTest, RegistryHoldsTheElevenKindsInOrderWithTheirLights) {
 }
 
 TEST_F(CreatureKindTest, UnknownKindNameIsFatal) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(CreatureType::getType("Fish"), ::testing::ExitedWithCode(1), "Fatal : unknown creature type Fish");
+    expectFatal([] { CreatureType::getType("Fish"); }, 1, "^Fatal : unknown creature type Fish$");
 }
 
+// A death test: the speed is read once per run, so each case needs a fresh process. It also runs the
+// default fatal path, which must end the process without tearing down the half-built mode.
 TEST(CreatureKindStart, AGameModeWithoutAPlayerSpeedIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (bool given : {false, true}) {
@@ -98,12 +100,23 @@ TEST(CreatureKindStart, AGameModeWithoutAPlayerSpeedIsFatal) {
                 std::string err;
                 parseGameSettings(err);
                 TestMode mode;
+                mode.name = "someMode";
                 mode.parametres.clear();
                 if (given) givePlayerSpeed(mode, 0.0f);  // a speed of 0 would never let it step
                 CreatureType::getType("player");
             },
-            ::testing::ExitedWithCode(1), "playerSpeed");
+            ::testing::ExitedWithCode(1),
+            "^Fatal : the game mode someMode needs a \"playerSpeed\" above 0 \\(cells per second\\) in "
+            "data/cfg/modules.cfg\n$");
     }
+}
+
+// The start-up check knows the kinds by name without building the registry, which needs a mode.
+TEST(CreatureKindStart, KindNamesNeedNoRegistry) {
+    for (const char* name : KIND_NAMES) EXPECT_TRUE(CreatureType::isKindName(name)) << name;
+    EXPECT_FALSE(CreatureType::isKindName("Fish"));
+    EXPECT_FALSE(CreatureType::isKindName("You"));
+    EXPECT_TRUE(CreatureType::list.empty());
 }
 
 TEST_F(CreatureKindTest, SetNameKeepsThirtyOneCharacters) {
@@ -126,7 +139,8 @@ TEST_F(CreatureKindTest, FactoryBuildsEveryKindButThePlayer) {
         bool (*isItsClass)(Creature*);
     } built[] = {
         {CREATURE_ZOZOZ, 0, -1, false, [](Creature* c) { return dynamic_cast<Friend*>(c) != nullptr; }},
-        {CREATURE_FISH, 0, -1, false, [](Creature* c) { return dynamic_cast<Fish*>(c) && !static_cast<Fish*>(c)->zone; }},
+        {CREATURE_FISH, 0, -1, false,
+         [](Creature* c) { return dynamic_cast<Fish*>(c) && !static_cast<Fish*>(c)->zone; }},
         {CREATURE_DEER, 1, WalkPattern::AVOID_WATER | WalkPattern::IGNORE_CREATURES, false, nullptr},
         {CREATURE_MINION, 1, -1, false, nullptr},
         {CREATURE_ZEEPOH, 1, wander | WalkPattern::IGNORE_CREATURES, false, nullptr},
@@ -371,7 +385,10 @@ TEST_F(CreatureKindTest, StepsTakeTheTerrainsCostOverTheSpeedAndLongerWhenCrippl
         const float dt = 0.01f;
         for (int i = 0; i < 300; ++i) steps += c->walk(dt);  // three seconds
         const float slow = k.crippled > 0.0f ? k.crippled : 1.0f;
-        EXPECT_NEAR(steps, 1 + 3.0f * speed * slow / k.cost, 1.0f);  // the first step at once
+        // The first step at once; then a step on the first whole frame that pays the wait off (the
+        // timer restarts at each step, so what a frame overpays is lost).
+        const int framesPerStep = (int)std::ceil(k.cost / (speed * slow * dt));
+        EXPECT_NEAR(steps, 1 + 299 / framesPerStep, 1.0f);
         EXPECT_EQ(c->x, 1.0f + steps);
         EXPECT_TRUE(level().hasCreature((int)c->x, 1));
     }

@@ -32,9 +32,11 @@ protected:
         return s;
     }
     int code(int x, int y) { return platform::rootConsole().getChar(x, y); }
+    // A frame of the page; the key and mouse records it was given are read as made now.
     void frame(EndScreen& s) {
         std::string err;
         ASSERT_TRUE(platform::flush(err)) << err;
+        if (s.key && s.mouse_) readAsMadeNow(*s.key, *s.mouse_);
         lastResult = s.update();
     }
     bool lastResult = true;
@@ -44,8 +46,8 @@ TEST(LargeFont, CodesOfEveryCharacterClass) {
     const struct {
         char c;
         int upper, lower;
-    } table[] = {{'A', 128, 233}, {'Z', 153, 258}, {'a', 261, 289}, {'z', 286, 314}, {',', 154, 259},
-                 {'.', 155, 260}, {'-', 287, 315}, {'\'', 288, 316}, {'!', '!', 0},  {' ', ' ', 0}};
+    } table[] = {{'A', 128, 233}, {'Z', 153, 258}, {'a', 261, 289},  {'z', 286, 314}, {',', 154, 259},
+                 {'.', 155, 260}, {'-', 287, 315}, {'\'', 288, 316}, {'!', '!', 0},   {' ', ' ', 0}};
     for (const auto& t : table) {
         int u, l;
         EndScreen::largeFontCodes(t.c, &u, &l);
@@ -64,7 +66,7 @@ TEST_F(EndScreenTest, LargeTextDrawsTwoRowsPerLineAndWrapsAtTheLastSpace) {
     EXPECT_EQ(code(8, 2), 'c' + 164);
     EXPECT_EQ(code(5, 4), 'i' + 164);
     EXPECT_EQ(code(6, 5), 'j' + 192);
-    EXPECT_EQ(code(7, 4), ' ');  // nothing after "ij" on that line
+    EXPECT_EQ(code(7, 4), ' ');        // nothing after "ij" on that line
     EXPECT_EQ(code(5, 6), 'k' + 164);  // the line break
 }
 
@@ -267,6 +269,7 @@ TEST_F(EndScreenTest, GlowAtAMomentIsTheSameHoweverItWasReached) {
         }
     stepped.render();
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 160; ++x) ASSERT_EQ(stepped.glow->getPixel(x, y), fresh.glow->getPixel(x, y)) << x << "," << y;
+        for (int x = 0; x < 160; ++x)
+            ASSERT_EQ(stepped.glow->getPixel(x, y), fresh.glow->getPixel(x, y)) << x << "," << y;
     EXPECT_GT(changedSinceStart, 160 * 100 / 4);
 }

@@ -1,5 +1,6 @@
 // The frame loop's queues, priorities, timeouts and fallbacks, and the global key callbacks, driven
 // frame by frame on a headless root console.
+#include "fatal_capture.hpp"
 #include "headless_fixture.hpp"
 #include "modus_imod_speed.hpp"
 
@@ -135,7 +136,8 @@ TEST_F(HeadlessEngineTest, MisuseIsLoggedAndChangesNothing) {
         const char* message;
     } cases[] = {
         {[&] { engine->activateModule("nope"); },
-         "ERROR: ModusEngine::activateModule: Tried to activate a module named \"nope\", but such a module was not found."},
+         "ERROR: ModusEngine::activateModule: Tried to activate a module named \"nope\", but such a module was not "
+         "found."},
         {[&] { engine->activateModule((ModusInternalModuleID)7); },
          "WARNING: ModusEngine::activateModule: Tried to activate an invalid internal module: ID 7."},
         {[&] { engine->deactivateModule((ModusModule*)nullptr); },
@@ -156,7 +158,11 @@ TEST_F(HeadlessEngineTest, MisuseIsLoggedAndChangesNothing) {
 }
 
 TEST_F(HeadlessEngineTest, RunWithoutModulesExitsWithStatusOne) {
-    EXPECT_EXIT(engine->run(), ::testing::ExitedWithCode(1), "No modules have been registered!");
+    const std::optional<FatalReport> r = fatalOf([&] { engine->run(); });
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->status, 1);
+    EXPECT_TRUE(r->engineError);  // a fatal entry of the engine's log
+    EXPECT_EQ(r->message, "ModusEngine::run: No modules have been registered!\n");
 }
 
 TEST_F(HeadlessEngineTest, CallbackKeysAreEatenAndPressesNeverReachCallbacks) {
@@ -182,6 +188,26 @@ TEST_F(HeadlessEngineTest, CallbackKeysAreEatenAndPressesNeverReachCallbacks) {
     engine->runFrame();
     EXPECT_FALSE(engine->paused);
     EXPECT_EQ(entries("key").size(), 1u);
+}
+
+TEST_F(HeadlessEngineTest, AltF4TypedAsXdotoolTypesItQuitsWhilePaused) {
+    // Regression: the paused loop read only releases and never let the modules leave, so Alt+F4
+    // did nothing while the Pause key held the game.
+    RecordingModule* a = add("a");
+    engine->activateModule(a);
+    engine->runFrame();
+    release(TCODK_PAUSE);
+    engine->runFrame();
+    ASSERT_TRUE(engine->paused);
+    // Alt is let go before F4.
+    platform::pushKey(TCOD_EVENT_KEY_PRESS, TCODK_ALT, 0, true);
+    platform::pushKey(TCOD_EVENT_KEY_PRESS, TCODK_F4, 0, true);
+    platform::pushKey(TCOD_EVENT_KEY_RELEASE, TCODK_ALT);
+    platform::pushKey(TCOD_EVENT_KEY_RELEASE, TCODK_F4);
+    int frames = 0;
+    while (engine->runFrame() && frames < 10) ++frames;
+    EXPECT_LT(frames, 10) << "the loop never ended";
+    EXPECT_FALSE(a->isActive());
 }
 
 TEST_F(HeadlessEngineTest, CallbackCombinationsMustMatchExactly) {

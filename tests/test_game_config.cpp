@@ -1,7 +1,8 @@
 // The checked settings layer: typed reads by dotted name, and a clear exit for a missing file, a
 // missing key or a key of another type.
-#include "headless_fixture.hpp"
+#include "fatal_capture.hpp"
 #include "game_config.hpp"
+#include "headless_fixture.hpp"
 
 namespace {
 
@@ -51,23 +52,22 @@ TEST(GameConfig, BadKeysEndTheProgramNamingKeyAndFile) {
     std::string err;
     ASSERT_TRUE(cfg.parse(dir.file("config.txt").c_str(), err));
     const std::string file = dir.file("config.txt");
-    EXPECT_EXIT(cfg.getIntProperty("config.missing"), ::testing::ExitedWithCode(1),
-                "\"config.missing\" is missing from " + file);
-    EXPECT_EXIT(cfg.getIntProperty("config.speed"), ::testing::ExitedWithCode(1),
-                "\"config.speed\" in " + file + " is a float, not a int");
-    EXPECT_EXIT(cfg.getBoolProperty("config.gameplay.deeper.level"), ::testing::ExitedWithCode(1),
-                "is a int, not a bool");
-    EXPECT_EXIT(cfg.getStringProperty("config.words"), ::testing::ExitedWithCode(1), "is a string list");
+    expectFatal([&] { cfg.getIntProperty("config.missing"); }, 1,
+                "^Fatal error : the setting \"config.missing\" is missing from " + file + "$");
+    expectFatal([&] { cfg.getIntProperty("config.speed"); }, 1,
+                "^Fatal error : the setting \"config.speed\" in " + file + " is a float, not a int$");
+    expectFatal([&] { cfg.getBoolProperty("config.gameplay.deeper.level"); }, 1, "is a int, not a bool$");
+    expectFatal([&] { cfg.getStringProperty("config.words"); }, 1, "is a string list, not a string$");
 }
 
 TEST(GameConfig, MissingOrBrokenFileEndsTheProgramWithTheParserMessage) {
     TempDir dir;
     GameConfig cfg;
-    EXPECT_EXIT(cfg.run(dir.file("none.txt").c_str()), ::testing::ExitedWithCode(1), "none.txt");
+    expectFatal([&] { cfg.run(dir.file("none.txt").c_str()); }, 1, "^Fatal error while loading .*none.txt : ");
     writeFile(dir.file("plain.txt"), "config {\n debug = true\n}\n");  // no types: 1.18 cannot read it
-    EXPECT_EXIT(cfg.run(dir.file("plain.txt").c_str()), ::testing::ExitedWithCode(1), "unknown entity type config");
+    expectFatal([&] { cfg.run(dir.file("plain.txt").c_str()); }, 1, "unknown entity type config");
     writeFile(dir.file("wrong.txt"), "struct config {\n int n = \"x\"\n}\n");
-    EXPECT_EXIT(cfg.run(dir.file("wrong.txt").c_str()), ::testing::ExitedWithCode(1), "integer constant expected");
+    expectFatal([&] { cfg.run(dir.file("wrong.txt").c_str()); }, 1, "integer constant expected");
 }
 
 TEST(GameConfig, ShippedSettingsHoldTheKeysTheEngineReads) {
@@ -118,6 +118,6 @@ TEST(GameConfig, FileTheParserCannotTakeEndsTheProgramWithTheReason) {
     }
     writeFile(dir.file("config.txt"), "x");
     GameConfig cfg;
-    EXPECT_EXIT(cfg.run(dir.file("config.txt").c_str()), ::testing::ExitedWithCode(1),
-                "Fatal error while loading .*config.txt : the file is 1 byte long");
+    expectFatal([&] { cfg.run(dir.file("config.txt").c_str()); }, 1,
+                "^Fatal error while loading .*config.txt : the file is 1 byte long");
 }

@@ -5,9 +5,9 @@
 
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
-#include "item.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
+#include "item.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "map_particle.hpp"
@@ -125,12 +125,18 @@ TEST_F(GameEngineTest, WindowTogglesFollowTheModeTable) {
         Op op;
         EGuiMode from, to;
     } table[] = {
-        {INVENTORY, GUI_INVENTORY, GUI_NONE},       {INVENTORY, GUI_INVENTORY_LOOT, GUI_NONE},
-        {INVENTORY, GUI_LOOT, GUI_INVENTORY_LOOT},  {INVENTORY, GUI_NONE, GUI_INVENTORY},
-        {INVENTORY, GUI_CRAFT, GUI_INVENTORY},      {OBJECTIVES, GUI_OBJECTIVES, GUI_NONE},
-        {OBJECTIVES, GUI_INVENTORY, GUI_OBJECTIVES}, {CRAFT, GUI_CRAFT, GUI_NONE},
-        {CRAFT, GUI_DEBUG, GUI_CRAFT},              {LOOT, GUI_LOOT, GUI_NONE},
-        {LOOT, GUI_NONE, GUI_INVENTORY_LOOT},       {LOOT, GUI_INVENTORY, GUI_INVENTORY_LOOT},
+        {INVENTORY, GUI_INVENTORY, GUI_NONE},
+        {INVENTORY, GUI_INVENTORY_LOOT, GUI_NONE},
+        {INVENTORY, GUI_LOOT, GUI_INVENTORY_LOOT},
+        {INVENTORY, GUI_NONE, GUI_INVENTORY},
+        {INVENTORY, GUI_CRAFT, GUI_INVENTORY},
+        {OBJECTIVES, GUI_OBJECTIVES, GUI_NONE},
+        {OBJECTIVES, GUI_INVENTORY, GUI_OBJECTIVES},
+        {CRAFT, GUI_CRAFT, GUI_NONE},
+        {CRAFT, GUI_DEBUG, GUI_CRAFT},
+        {LOOT, GUI_LOOT, GUI_NONE},
+        {LOOT, GUI_NONE, GUI_INVENTORY_LOOT},
+        {LOOT, GUI_INVENTORY, GUI_INVENTORY_LOOT},
         {LOOT, GUI_INVENTORY_LOOT, GUI_INVENTORY_LOOT},
     };
     for (const auto& t : table) {
@@ -170,7 +176,8 @@ TEST_F(GameEngineTest, ApplySepiaTintsTheViewOnlyWhilePaused) {
     EXPECT_EQ(root.getCharForeground(0, 0), sepia);
 }
 
-TEST_F(GameEngineTest, ProgressBarCellsFlushAndOneEventRead) {
+// Regression: the bar read one key event a flush, so a key typed while a level was built was lost.
+TEST_F(GameEngineTest, ProgressBarCellsFlushAndTheKeysTypedMeanwhileWaitForTheGame) {
     const struct {
         float p;
         int red;
@@ -198,6 +205,8 @@ TEST_F(GameEngineTest, ProgressBarCellsFlushAndOneEventRead) {
         EXPECT_EQ(root.getDefaultBackground(), TCODColor::black) << t.p;
         EXPECT_EQ(platform::getElapsedMilli(), before + 40) << t.p;
         TCOD_key_t k{};
+        EXPECT_EQ(platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &k, nullptr), TCOD_EVENT_KEY_PRESS);
+        EXPECT_EQ(k.vk, TCODK_SPACE) << t.p;
         EXPECT_EQ(platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &k, nullptr), TCOD_EVENT_KEY_PRESS);
         EXPECT_EQ(k.vk, TCODK_ENTER) << t.p;
     }

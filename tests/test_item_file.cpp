@@ -8,6 +8,7 @@
 
 #include "data_files_fixture.hpp"
 #include "effects.hpp"
+#include "fatal_capture.hpp"
 #include "item_recipe.hpp"
 #include "util_datafile.hpp"
 
@@ -70,9 +71,9 @@ itemType "ore" { col = "0,0,9" inherits = ["metal", "metal"] }
     const ItemType& plate = kind("plate");
     EXPECT_EQ(plate.inventoryTab, INVENTORY_ARMOR);
     EXPECT_EQ(plate.flags, ITEM_NOT_WALKABLE);
-    EXPECT_EQ(plate.character, 'p');                 // kept: it was set
-    EXPECT_EQ(plate.col, TCODColor(200, 0, 0));      // taken: it was black
-    EXPECT_EQ(plate.trailLength, 0);                 // never inherited this way
+    EXPECT_EQ(plate.character, 'p');             // kept: it was set
+    EXPECT_EQ(plate.col, TCODColor(200, 0, 0));  // taken: it was black
+    EXPECT_EQ(plate.trailLength, 0);             // never inherited this way
     EXPECT_FLOAT_EQ(plate.bounceCoef, 0.5f);
     ASSERT_NE(plate.getFeature<ItemFeatureFire>(), nullptr);
     EXPECT_FLOAT_EQ(plate.getFeature<ItemFeatureFire>()->resistance, 7.0f);
@@ -158,9 +159,9 @@ TEST_F(ItemFile, DurationsAndRanges) {
         const char* text;
         bool valid;
         float seconds;
-    } durations[] = {{"30s", true, 30}, {"30 s", true, 30}, {"0.5m", true, 30}, {"2h", true, 7200},
-                     {"1d", true, 86400}, {"30", false, 0}, {"s", false, 0},  {"30 sec", false, 0},
-                     {"5y", false, 0}};
+    } durations[] = {{"30s", true, 30},  {"30 s", true, 30},   {"0.5m", true, 30},
+                     {"2h", true, 7200}, {"1d", true, 86400},  {"30", false, 0},
+                     {"s", false, 0},    {"30 sec", false, 0}, {"5y", false, 0}};
     for (const Duration& d : durations) {
         float s = -1.0f;
         EXPECT_EQ(readDuration(d.text, &s), d.valid) << d.text;
@@ -348,15 +349,19 @@ itemType "b" { fire { resistance = 1 itemType = "spirit" } }
     write("recipes.cfg", "this is not read");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Item::init());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "FATAL : no definition for item type 'ghost'\nFATAL : no definition for item type 'spirit'\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the caller reports them
+    EXPECT_EQ(Item::undefinedKindsReport(),
+              "FATAL : no definition for item type 'ghost' in data/cfg/items.cfg\n"
+              "FATAL : no definition for item type 'spirit' in data/cfg/items.cfg\n");
     EXPECT_EQ(ItemType::toDefine.size(), 2u);
     EXPECT_TRUE(Item::combinations.empty());
 }
 
-TEST_F(ItemFile, KindsUsedButNeverDefinedEndALookupWithStatus0) {
+// Regression: the lookup that started the load ended the game with status 0, as if all went well.
+TEST_F(ItemFile, KindsUsedButNeverDefinedEndALookupWithStatus1) {
     write("items.cfg", R"(itemType "a" { fire { resistance = 1 itemType = "ghost" } })");
-    EXPECT_EXIT(ItemType::getType("a"), testing::ExitedWithCode(0), "FATAL : no definition for item type 'ghost'\n");
+    expectFatal([] { ItemType::getType("a"); }, 1,
+                "^FATAL : no definition for item type 'ghost' in data/cfg/items.cfg$");
 }
 
 TEST_F(ItemFile, AddFeatureAppendsToTheNamedKind) {
@@ -370,7 +375,7 @@ TEST_F(ItemFile, AddFeatureAppendsToTheNamedKind) {
 TEST_F(ItemFile, CopyingAFeatureOfAnotherKindEndsWithStatus1) {
     ItemFeatureFire fire(2.0f);
     ItemFeatureFood food(3);
-    EXPECT_EXIT(fire.copy(&food), testing::ExitedWithCode(1), "^Fatal : cannot copy item feature 2 on 0\n$");
+    expectFatal([&] { fire.copy(&food); }, 1, "^Fatal : cannot copy item feature 2 on 0$");
     ItemFeatureFire other(5.0f);
     fire.copy(&other);
     EXPECT_FLOAT_EQ(fire.resistance, 5.0f);
@@ -382,7 +387,7 @@ struct Broken {
     const char* what;
     const char* items;
     const char* recipes;
-    const char* message;  // regular expression on standard error
+    const char* message;  // regular expression on the fatal message
 };
 
 class BrokenItemFile : public DataFilesTest, public testing::WithParamInterface<Broken> {};
@@ -396,7 +401,7 @@ TEST_P(BrokenItemFile, EndsWithItsMessageAndStatus1) {
             std::filesystem::remove(dir.file(std::string("data/cfg/") + name));
         }
     }
-    EXPECT_EXIT(Item::init(), testing::ExitedWithCode(1), b.message);
+    expectFatal([] { Item::init(); }, 1, b.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -427,8 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
                R"(itemType "a" { explodeOnBounce { length = 1
                                                    effects { condition "dizzy" { duration = 1 chance = 1 } } } })",
                "", "^Fatal error while loading items.cfg : .*unknown condition 'dizzy'$"},
-        Broken{"UnknownCastKind", R"(itemType "a" { explodeOnBounce { length = 1 effects { cast { item = "b" } } } })",
-               "", "^Fatal error while loading items.cfg : .*Unknown item type 'b'$"},
+        Broken{
+            "UnknownCastKind", R"(itemType "a" { explodeOnBounce { length = 1 effects { cast { item = "b" } } } })", "",
+            "^Fatal error while loading items.cfg : .*Unknown item type 'b': data/cfg/items.cfg defines no such kind$"},
         Broken{"UnknownProperty", R"(itemType "a" { weight = 3 })", "",
                "^Fatal error while loading items.cfg : .*itemType does not contain weight"},
         Broken{"FeatureOutsideAKind", R"(fire { resistance = 1 })", "",
@@ -448,8 +454,10 @@ INSTANTIATE_TEST_SUITE_P(
                "^Fatal error while loading recipes.cfg : data/cfg/recipes.cfg: the file is 1 byte long"},
         Broken{"MissingItemsFile", nullptr, "",
                "^Fatal error while loading items.cfg : cannot open data/cfg/items.cfg$"},
+        // The kind is reported as missing from the items file, with the recipe that needs it.
         Broken{"UnknownKindInARecipe", R"(itemType "a" {})", R"(recipe { ingredient { itemType = "b" } })",
-               "^Fatal error while loading recipes.cfg : .*unknown item type 'b'$"},
+               "^Fatal error while loading items.cfg : data/cfg/items.cfg defines no item kind 'b' \\(error in "
+               "data/cfg/recipes.cfg line 1 : unknown item type 'b'\\)$"},
         Broken{"SixthSlot", R"(itemType "a" {})",
                R"(recipe { ingredient { itemType = "a" } ingredient { itemType = "a" } component { itemType = "a" }
                            optionalIngredient { itemType = "a" } optionalComponent { itemType = "a" }

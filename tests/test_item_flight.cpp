@@ -318,7 +318,7 @@ TEST_F(FlightTest, RangedWeaponWhoseShotCannotFlyIsFatal) {
             mode->frame(0.04f, TCOD_key_t{}, aim);
             mode->frame(0.04f, TCOD_key_t{}, aim);
         },
-        ::testing::ExitedWithCode(1), "Item type sling cannot have non projectile ammunition/casts type pebble");
+        ::testing::ExitedWithCode(1), "^Item type sling cannot have non projectile ammunition/casts type pebble\n$");
     EXPECT_EQ(player().mainHand, held);
 }
 

@@ -136,7 +136,7 @@ protected:
     }
     // Alt+F4, then the exit status and the save files.
     void quitWithAltF4() {
-        x.run("xdotool keydown Alt_L key F4 keyup Alt_L");
+        x.altKey("F4");
         EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
         expectWholeSaveFiles();
     }

@@ -35,8 +35,10 @@ TEST(KeshStartup, MissingModusFileIsCreatedWithDefaults) {
     std::filesystem::remove(game.path("data/cfg/modus.txt"));
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("WARNING: Configuration file ./data/cfg/modus.txt is bad or missing. Attempting to create a new one."),
-              std::string::npos);
+    EXPECT_NE(
+        r.err.find(
+            "WARNING: Configuration file ./data/cfg/modus.txt is bad or missing. Attempting to create a new one."),
+        std::string::npos);
     const std::string modus = readFile(game.path("data/cfg/modus.txt"));
     EXPECT_NE(modus.find("rootHeight = 60"), std::string::npos);
     EXPECT_NE(readFile(game.path("errorlog.txt")).find("001. WARNING: Configuration file"), std::string::npos);
@@ -50,7 +52,8 @@ TEST(KeshStartup, NoFontsEndsWithStatusOneAndKeepsTheLaunchCount) {
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::registerFonts: No fonts registered."), std::string::npos);
-    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::initialise: Root console initialisation failed."), std::string::npos);
+    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::initialise: Root console initialisation failed."),
+              std::string::npos);
     EXPECT_EQ(launchCount(game.path("data/sav/userpref.dat")), 1);
 }
 
@@ -59,8 +62,10 @@ TEST(KeshStartup, MissingChainFileOrUnknownModuleEndsWithStatusOne) {
     std::filesystem::remove(game.path("data/cfg/modules.cfg"));
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename."),
-              std::string::npos);
+    EXPECT_NE(
+        r.err.find(
+            "FATAL ERROR: ModusEngine::loadModuleConfiguration: there exists no file with the specified filename."),
+        std::string::npos);
     EXPECT_NE(r.err.find("FATAL ERROR: ModusEngine::run: No modules have been registered!"), std::string::npos);
 
     writeFile(game.path("data/cfg/modules.cfg"), "moduleChain \"quick\" {\n module \"MainMenu\" { active }\n}\n");
@@ -94,13 +99,15 @@ TEST(KeshStartup, MissingOrMistypedSettingEndsWithStatusOneNamingKeyAndFile) {
     game.editConfig("float fadeTime", "");
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"config.display.fadeTime\" is missing from data/cfg/config.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"config.display.fadeTime\" is missing from data/cfg/config.txt"), std::string::npos)
+        << r.err;
 
     GameCopy typed;
     typed.editConfig("float timeScale", "int timeScale = 1");
     r = typed.run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("\"config.gameplay.timeScale\" in data/cfg/config.txt is a int, not a float"), std::string::npos)
+    EXPECT_NE(r.err.find("\"config.gameplay.timeScale\" in data/cfg/config.txt is a int, not a float"),
+              std::string::npos)
         << r.err;
 
     std::filesystem::remove(typed.path("data/cfg/config.txt"));
@@ -128,10 +135,12 @@ TEST(KeshStartup, ChainNameWithQuoteAndBackslashIsSavedSoTheNextStartReadsIt) {
     // next start reject the file and lose every setting.
     GameCopy game;
     writeFile(game.path("data/cfg/modules.cfg"),
-              "moduleChain \"ke\\\"s\\\\h\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active timeout = 200 }\n}\n");
-    writeFile(game.path("data/cfg/modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 1\n"
-                                               " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
-                                               " moduleChain = \"ke\\\"s\\\\h\"\n}\n");
+              "moduleChain \"ke\\\"s\\\\h\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active timeout = "
+              "200 }\n}\n");
+    writeFile(game.path("data/cfg/modus.txt"),
+              "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 1\n"
+              " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
+              " moduleChain = \"ke\\\"s\\\\h\"\n}\n");
     for (int run = 0; run < 2; ++run) {
         KeshRun r = game.run();
         ASSERT_EQ(r.status, 0) << r.err;
@@ -185,8 +194,9 @@ TEST(KeshStartup, UnknownChainIsNamedWithTheChainsThatExistBeforeTheFatalEntry) 
     game.setModusChain("nope");
     KeshRun r = game.run();
     EXPECT_EQ(r.status, 1);
-    const size_t named = r.err.find("ERROR: ModusEngine::loadModuleConfiguration: data/cfg/modules.cfg holds no chain "
-                                    "named \"nope\"; its chains are \"quick\".");
+    const size_t named = r.err.find(
+        "ERROR: ModusEngine::loadModuleConfiguration: data/cfg/modules.cfg holds no chain "
+        "named \"nope\"; its chains are \"quick\".");
     const size_t fatal = r.err.find("FATAL ERROR: ModusEngine::run: No modules have been registered!");
     ASSERT_NE(named, std::string::npos) << r.err;
     ASSERT_NE(fatal, std::string::npos) << r.err;
@@ -216,4 +226,21 @@ TEST(KeshStartup, PreferenceFileWithALyingLengthGivesDefaults) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(launchCount(game.path("data/sav/userpref.dat")), 1);
     }
+}
+
+// A save whose commit a kill interrupted (its marker there, the index still beside its name) is
+// completed when the game starts again, even by a run that saves nothing.
+TEST(KeshStartup, AnInterruptedSaveIsCompletedAtTheNextStart) {
+    GameCopy game;
+    std::filesystem::create_directories(game.path("data/sav"));
+    writeFile(game.path("data/sav/savegame.dat"), "new data");
+    writeFile(game.path("data/sav/savegame.idx"), "old index");
+    writeFile(game.path("data/sav/savegame.idx.tmp"), "new index");
+    writeFile(game.path("data/sav/savegame.dat.commit"), "savegame.dat.tmp savegame.idx.tmp\n");
+    KeshRun r = game.run();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(game.path("data/sav/savegame.idx")), "new index");
+    EXPECT_EQ(readFile(game.path("data/sav/savegame.dat")), "new data");
+    EXPECT_FALSE(std::filesystem::exists(game.path("data/sav/savegame.idx.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(game.path("data/sav/savegame.dat.commit")));
 }

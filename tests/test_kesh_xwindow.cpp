@@ -21,9 +21,12 @@ constexpr int COLUMNS = 80, ROWS = 50;
 void prepare(GameCopy& game, const std::string& fullScreen = "false") {
     writeFile(game.path("data/cfg/modules.cfg"),
               "moduleChain \"page\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active }\n}\n");
-    writeFile(game.path("data/cfg/modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
-                                               " fullScreen = " + fullScreen + "\n debug = false\n"
-                                               " fontDir = \"data/img\"\n moduleChain = \"page\"\n}\n");
+    writeFile(game.path("data/cfg/modus.txt"),
+              "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
+              " fullScreen = " +
+                  fullScreen +
+                  "\n debug = false\n"
+                  " fontDir = \"data/img\"\n moduleChain = \"page\"\n}\n");
     game.editConfig("float fadeTime", "float fadeTime = 0.2");
 }
 
@@ -167,6 +170,56 @@ TEST_F(XWindowTest, FullScreenShowsTheWholeConsoleScaledAndCentredAndLeavingRest
     EXPECT_TRUE(waitUntil(windowShown, 5.0));
     quitAndExpectStatusZero();
     EXPECT_NE(readFile(game.path("data/cfg/modus.txt")).find("fullScreen = false\n"), std::string::npos);
+}
+
+TEST_F(XWindowTest, WithAWindowManagerFullScreenIsTheDesktopsOwnAndTheMouseStillPointsRight) {
+    // Regression: full screen was always a borderless window laid over the display, which a window
+    // manager and its panels do not know as full screen.
+    // Held while it starts: the manager's first connections come and go, and the server would reset.
+    x.holdClient();
+    x.run("openbox >/dev/null 2>&1 &");
+    ASSERT_TRUE(waitUntil(
+        [&] { return x.run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; }, 20.0))
+        << "no window manager";
+    // The main menu, whose entries the mouse can choose: "New game" leads to the story page, "Exit" ends.
+    writeFile(game.path("data/cfg/modules.cfg"),
+              "moduleChain \"menu\" {\n windowTitle = \"Kesh test\"\n"
+              " module \"mainMenu\" { active }\n"
+              " module \"chapter1Story\" { }\n}\n");
+    writeFile(game.path("data/cfg/modus.txt"),
+              "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
+              " fullScreen = false\n debug = false\n"
+              " fontDir = \"data/img\"\n moduleChain = \"menu\"\n}\n");
+    start();
+    auto fullScreenState = [&] { return x.run("xprop -id " + window + " _NET_WM_STATE"); };
+    x.key("alt+Return");
+    ASSERT_TRUE(waitUntil([&] { return windowIs(1280, 1024); }, 10.0)) << "the window does not cover the display";
+    EXPECT_NE(fullScreenState().find("_NET_WM_STATE_FULLSCREEN"), std::string::npos) << fullScreenState();
+    // Scaled to 1280 wide, the console is 800 high, centred: black above row 112 and below row 911.
+    const int top = (1024 - 800) / 2, bottom = top + 800 - 1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            ScreenPicture s;
+            if (!grab(s)) return false;
+            const LitBox b = litBox(s);
+            return !b.empty() && b.y0 >= top && b.y1 <= bottom && b.y1 > bottom - 40;
+        },
+        10.0));
+    // The pointer on "Exit" (cell 9, 44) at its scaled place chooses it; a click ends the program.
+    const double scale = 1280.0 / (COLUMNS * 12);
+    const int px = (int)((9 * 12 + 6) * scale), py = top + (int)((44 * 12 + 6) * scale);
+    // The entries show after two seconds; the click is tried until the menu takes it.
+    int status = -1;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            // Moved there each time: the menu selects by a pointer that moves.
+            x.run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py - 20) + " mousemove " +
+                  std::to_string(px) + " " + std::to_string(py) + " click 1");
+            return (status = x.waitForExit(0.5)) != -1;
+        },
+        20.0))
+        << "the click on Exit was not taken";
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(XWindowTest, FontTheWindowCannotTakeKeepsTheOldFontAndItsSavedNumber) {

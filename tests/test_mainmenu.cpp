@@ -81,6 +81,7 @@ protected:
         TCOD_key_t k{};
         k.vk = vk;
         k.c = c;
+        readAsMadeNow(k, m);
         const bool stays = menu().update(dt, k, m);
         draw();
         return stays;
@@ -222,8 +223,8 @@ struct KeyCase {
 
 TEST_F(MainMenuTest, KeysMoveTheSelectionAndWrapAround) {
     const KeyCase table[] = {
-        {TCODK_DOWN, 0, 1},  {TCODK_DOWN, 0, 0},  {TCODK_UP, 0, 1}, {TCODK_LEFT, 0, 0}, {TCODK_RIGHT, 0, 1},
-        {TCODK_CHAR, 'k', 0}, {TCODK_KP2, 0, 1}, {TCODK_CHAR, 'x', 1}, {TCODK_SPACE, ' ', 1},
+        {TCODK_DOWN, 0, 1},   {TCODK_DOWN, 0, 0}, {TCODK_UP, 0, 1},     {TCODK_LEFT, 0, 0},    {TCODK_RIGHT, 0, 1},
+        {TCODK_CHAR, 'k', 0}, {TCODK_KP2, 0, 1},  {TCODK_CHAR, 'x', 1}, {TCODK_SPACE, ' ', 1},
     };
     runTo(3.0f);
     ASSERT_EQ(menu().selected, 0);
@@ -240,8 +241,8 @@ TEST_F(MainMenuTest, MouseHoverSelectsAndAClickOnAnEntryRowConfirms) {
         bool moved;
         int selected;
     } table[] = {
-        {5, 44, true, 1},  {5, 42, false, 1}, {5, 42, true, 0}, {12, 44, true, 0},
-        {0, 44, true, 0},  {5, 43, true, 0},  {5, 46, true, 0}, {11, 44, true, 1},
+        {5, 44, true, 1}, {5, 42, false, 1}, {5, 42, true, 0}, {12, 44, true, 0},
+        {0, 44, true, 0}, {5, 43, true, 0},  {5, 46, true, 0}, {11, 44, true, 1},
     };
     runTo(3.0f);
     for (const auto& c : table) {

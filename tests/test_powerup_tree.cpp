@@ -126,6 +126,29 @@ TEST_F(PowerupTreeTest, TheOneUnderTheMouseShowsItsTextsAndWhatItRequires) {
     EXPECT_EQ(iconColour(PWUP_FIREBALL), TCODColor::lightBlue);
 }
 
+// What the modules after the windows (the game mode) see of the mouse.
+class MouseWatcher : public ModusModule {
+public:
+    void mouse(TCOD_mouse_t& m) override { seen.push_back(m); }
+    std::vector<TCOD_mouse_t> seen;
+};
+
+TEST_F(PowerupTreeTest, AQuickClickThatAcquiresIsTheTreesAndNotTheGames) {
+    // Regression: a click quicker than a frame counts as a frame of the button held, and the tree
+    // took only the click, so the game under it fired the held wand.
+    MouseWatcher game;
+    game.priority = 5;
+    engine->registerModule(&game, "watcher");
+    engine->activateModule(&game);
+    openTree();
+    click(PWUP_INCANDESCENCE);
+    ASSERT_TRUE(find("Incandescence")->acquired);
+    ASSERT_FALSE(game.seen.empty());
+    EXPECT_FALSE(game.seen.back().lbutton);
+    EXPECT_FALSE(game.seen.back().lbutton_pressed);
+    engine->unregisterModule(&game);
+}
+
 TEST_F(PowerupTreeTest, AClickAcquiresAnAvailablePowerupAndClosesTheTree) {
     openTree();
     click(PWUP_SPEED);

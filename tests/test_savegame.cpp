@@ -1,6 +1,7 @@
 // The save game container: file layout read back byte by byte, the chunk index, registrations and
-// the atomic replacement of the two files.
+// the replacement of the two files as one, also when the writer is killed at any step.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,12 +17,12 @@
 #include "bas_savegame.hpp"
 #include "headless_fixture.hpp"
 #include "modus_error.hpp"
+#include "util_atomicfile.hpp"
 #include "zip_bytes.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 Bytes indexOf(const std::vector<uint32_t>& sizes) {
     Bytes b;
@@ -255,6 +256,133 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousFiles) {
         EXPECT_NE(ModusError::errors().back().find("ERROR: "), std::string::npos);
         EXPECT_NE(ModusError::errors().back().find("data/sav"), std::string::npos) << ModusError::errors().back();
     }
+}
+
+// ---- a kill at any moment ----
+
+constexpr int KILLED = 42;
+constexpr int FINISHED = 43;
+
+// The disk step before which the child ends, counted from 1, and the steps it has met.
+int stopBeforeStep = 0;
+int stepsMet = 0;
+
+void stopAtTheChosenStep(const char*, const std::string&) {
+    if (++stepsMet == stopBeforeStep) _exit(KILLED);  // no cleanup at all, as a kill
+}
+
+// Saves in a child process that ends right before its disk step number `step`, as a kill then
+// would. True when it was stopped there; false when the save was over first.
+bool saveKilledBeforeStep(SaveGame& game, int step) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        stopBeforeStep = step;
+        stepsMet = 0;
+        setDiskStepHook(stopAtTheChosenStep);
+        game.save();
+        _exit(FINISHED);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_TRUE(WEXITSTATUS(status) == KILLED || WEXITSTATUS(status) == FINISHED) << WEXITSTATUS(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == KILLED;
+}
+
+struct Pair {
+    Bytes dat, idx;
+    bool operator==(const Pair& o) const { return dat == o.dat && idx == o.idx; }
+};
+
+Pair pairOnDisk() { return {readZip(SAVE_DATA_FILE), readZip(SAVE_INDEX_FILE)}; }
+
+// Regression: a kill between the two renames left the new data file with the old index, and
+// nothing mended it.
+TEST_F(SaveGameTest, AKillAtAnyStepLeavesTheOldPairOrTheNewOneAndTheNextStartMendsIt) {
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    game.save();
+    const std::map<std::string, Bytes> oldFiles = snapshot();
+    const Pair oldPair = pairOnDisk();
+    hist.n = 3;
+    game.seed = 2;
+    game.save();
+    const Pair newPair = pairOnDisk();
+    ASSERT_FALSE(newPair == oldPair);
+
+    int olds = 0, news = 0, step = 1;
+    for (;; ++step) {
+        SCOPED_TRACE("killed before disk step " + std::to_string(step));
+        fs::remove_all("data");
+        for (const auto& [path, bytes] : oldFiles) {
+            if (fs::path(path).extension().empty()) {
+                fs::create_directories(path);
+            } else {
+                writeFile(path, std::string(bytes.begin(), bytes.end()));
+            }
+        }
+        if (!saveKilledBeforeStep(game, step)) break;
+        const bool committed = fs::exists(pairCommitPath(SAVE_DATA_FILE));
+        // The next start.
+        ASSERT_TRUE(finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE));
+        const Pair pair = pairOnDisk();
+        EXPECT_TRUE(pair == oldPair || pair == newPair);
+        if (committed) {
+            EXPECT_TRUE(pair == newPair);
+        }
+        (pair == newPair ? news : olds)++;
+        // Only the pair is left.
+        EXPECT_EQ(snapshot().size(), 3u);
+    }
+    // The writer went through its steps, some before the commit and some after.
+    EXPECT_GE(step, 10);
+    EXPECT_GT(olds, 0);
+    EXPECT_GT(news, 0);
+}
+
+// Regression: what an earlier version left when it was killed between its two renames, the new
+// data file in place and its index still beside it, is completed by the next start.
+TEST_F(SaveGameTest, APairLeftHalfReplacedByAnEarlierVersionIsCompleted) {
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    game.save();
+    const std::string oldDat = readFile(SAVE_DATA_FILE);
+    hist.n = 3;
+    game.seed = 2;
+    game.save();
+    const Pair newPair = pairOnDisk();
+    fs::rename(SAVE_INDEX_FILE, besidePath(SAVE_INDEX_FILE));
+    writeFile(SAVE_DATA_FILE + std::string(".bak"), oldDat);
+    writeFile(SAVE_INDEX_FILE, "the old index");
+    ASSERT_TRUE(finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE));
+    EXPECT_TRUE(pairOnDisk() == newPair);
+    EXPECT_EQ(snapshot().size(), 3u);
+}
+
+// A commit whose renames fail keeps its marker: the next start completes the pair.
+TEST_F(SaveGameTest, ACommittedPairThatCouldNotBeRenamedIsCompletedAtTheNextStart) {
+    BytesSaver hist(game, 10);
+    game.registerListener(makeChunkId("HIST"), SAVE_PHASE_CHAPTER, &hist);
+    game.save();
+    hist.n = 3;
+    game.seed = 2;
+    // The index's rename is refused once, after the commit.
+    setDiskStepHook([](const char* step, const std::string& path) {
+        if (std::string(step) != "rename" || path != SAVE_INDEX_FILE) return;
+        fs::remove(SAVE_INDEX_FILE);
+        fs::create_directories(std::string(SAVE_INDEX_FILE) + "/x");
+    });
+    const size_t errors = ModusError::errors().size();
+    game.save();
+    setDiskStepHook(nullptr);
+    ASSERT_GT(ModusError::errors().size(), errors);
+    EXPECT_NE(ModusError::errors().back().find("the save is completed at the next start"), std::string::npos);
+    EXPECT_TRUE(fs::exists(pairCommitPath(SAVE_DATA_FILE)));
+    fs::remove_all(SAVE_INDEX_FILE);
+    ASSERT_TRUE(finishPairCommit(SAVE_DATA_FILE, SAVE_INDEX_FILE));
+    EXPECT_EQ(readZip(SAVE_INDEX_FILE), indexOf({8, 3}));
+    EXPECT_EQ(snapshot().size(), 3u);
 }
 
 }  // namespace

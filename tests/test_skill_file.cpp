@@ -7,6 +7,7 @@
 
 #include "data_files_fixture.hpp"
 #include "effects.hpp"
+#include "fatal_capture.hpp"
 #include "mob_skill.hpp"
 
 namespace {
@@ -128,13 +129,12 @@ TEST_F(SkillFile, FindLoadsTheItemsThenTheSkills) {
     EXPECT_FALSE(ItemType::find("bolt")->actions.empty());  // the items' load ran to its end
 }
 
-// When the skills started the items' load, kinds used but never defined do not end the program.
-TEST_F(SkillFile, UndefinedItemKindsDoNotStopTheSkills) {
+// Regression: when the skills started the items' load, kinds used but never defined were said and
+// the game went on, every item without its recipes and actions.
+TEST_F(SkillFile, UndefinedItemKindsEndTheSkillsLoadWithStatus1) {
     write("items.cfg", R"(itemType "a" { fire { resistance = 1 itemType = "ghost" } })");
     write("skills.txt", R"(skill "s" { castTime = 1 reloadTime = 1 targetType = "caster" })");
-    testing::internal::CaptureStderr();
-    EXPECT_NE(SkillType::find("s"), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "FATAL : no definition for item type 'ghost'\n");
+    expectFatal([] { SkillType::find("s"); }, 1, "^FATAL : no definition for item type 'ghost' in data/cfg/items.cfg$");
 }
 
 TEST_F(SkillFile, RegressionASkillsFileWithoutSkillsIsReadOnce) {
@@ -149,7 +149,7 @@ TEST_F(SkillFile, RegressionASkillsFileWithoutSkillsIsReadOnce) {
 struct Broken {
     const char* what;
     const char* skills;
-    const char* message;  // regular expression on standard error
+    const char* message;  // regular expression on the fatal message
 };
 
 class BrokenSkillFile : public DataFilesTest, public testing::WithParamInterface<Broken> {};
@@ -161,7 +161,7 @@ TEST_P(BrokenSkillFile, EndsWithItsMessageAndStatus1) {
     } else {
         std::filesystem::remove(dir.file("data/cfg/skills.txt"));
     }
-    EXPECT_EXIT(SkillType::init(), testing::ExitedWithCode(1), GetParam().message);
+    expectFatal([] { SkillType::init(); }, 1, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" requires = "b" }
                   skill "b" { castTime = 1 reloadTime = 1 targetType = "caster" })",
                "^error in .* : unknown skill b$"},
+        // Regression, found by the fuzz harness: a skill could require itself.
+        Broken{"RequiresItself", R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" requires = "a" })",
+               "^error in .* : unknown skill a$"},
         Broken{"UnknownResourceType",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster" resourceType = "health" })",
                "^error in .* : Unknown resource type health$"},
@@ -193,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         Broken{"UnknownCastKind",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"
                               targetEffects { cast { item = "arrow" } } })",
-               "^error in .* : Unknown item type 'arrow'$"},
+               "^error in .* : Unknown item type 'arrow': data/cfg/items.cfg defines no such kind$"},
         Broken{"UnknownLightMode",
                R"(skill "a" { castTime = 1 reloadTime = 1 targetType = "caster"
                               targetEffects { light { range = 1 col = "1,1,1" mode = "dim" } } })",

@@ -33,7 +33,8 @@ protected:
         // The game's pictures and grammar, in a data folder of the test's own.
         fs::create_directories(dir.file("data/img"));
         fs::create_directories(dir.file("data/cfg"));
-        for (const char* f : {"img/g32.png", "img/paper.png", "img/font10x10.png", "img/font8x8.png", "cfg/chapter1.txg"})
+        for (const char* f :
+             {"img/g32.png", "img/paper.png", "img/font10x10.png", "img/font8x8.png", "cfg/chapter1.txg"})
             fs::copy_file(std::string(KESH_SOURCE_DIR "/data/") + f, dir.file(std::string("data/") + f));
         useFont("font10x10.png");
         PaperScreen::paper.reset();
@@ -63,9 +64,13 @@ protected:
         const std::string file = dir.file("data/cfg/test.txg");
         std::string ten;
         for (int i = 0; i < 10; ++i) ten += "A line of text.\\n";
-        writeFile(file, "textgen \"title\" { rule \"OUTPUT\" { value = \"Title\" } }\n"
-                        "textgen \"text\" { rule \"OUTPUT\" { value = \"" + text + "\" }\n"
-                        "  rule \"TEN\" { value = \"" + ten + "\" } }\n");
+        writeFile(file,
+                  "textgen \"title\" { rule \"OUTPUT\" { value = \"Title\" } }\n"
+                  "textgen \"text\" { rule \"OUTPUT\" { value = \"" +
+                      text +
+                      "\" }\n"
+                      "  rule \"TEN\" { value = \"" +
+                      ten + "\" } }\n");
         return file;
     }
     // One frame of the page with dt seconds of game time.
@@ -73,6 +78,7 @@ protected:
         TCOD_key_t k{};
         k.vk = released;
         TCOD_mouse_t m{};
+        readAsMadeNow(k, m);
         const bool stays = p.update(dt, k, m);
         lastKey = k;
         return stays;

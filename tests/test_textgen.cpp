@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "fatal_capture.hpp"
 #include "modus_error.hpp"
 
 #include <cstring>
@@ -58,19 +59,19 @@ TEST_F(TextGenTest, ExpandsRulesFunctionsAndUnknownNames) {
     TextGenerator::addGlobalValue("SAME", "global");
     TextGenerator::addGlobalValue("GLOBAL_ONLY", "glob");
     const Case cases[] = {
-        {"${A}.", "B c."},                                   // first plain character capitalised
-        {"<${SAME}>", "<local>"},                            // the generator's rule beats the global one
+        {"${A}.", "B c."},         // first plain character capitalised
+        {"<${SAME}>", "<local>"},  // the generator's rule beats the global one
         {"<${GLOBAL_ONLY}>", "<glob>"},
-        {"${NOPE}x", "NOPEX"},                               // a name written out leaves the capital pending
-        {"${NOPE} x", "NOPE x"},                             // a space takes the capital
-        {"x ${NOPE(1,2)}", "X NOPE(1,2)"},                   // unknown call written with its argument
-        {"<${EMPTY}>", "<EMPTY>"},                           // a rule without values writes its name
+        {"${NOPE}x", "NOPEX"},              // a name written out leaves the capital pending
+        {"${NOPE} x", "NOPE x"},            // a space takes the capital
+        {"x ${NOPE(1,2)}", "X NOPE(1,2)"},  // unknown call written with its argument
+        {"<${EMPTY}>", "<EMPTY>"},          // a rule without values writes its name
         {"${NUMBER_TO_LETTER(7)} days", "seven days"},
         {"${NUMBER_TO_LETTER(42)} days", "42 days"},
         {"<${NUMBER_TO_LETTER(0)},${NUMBER_TO_LETTER(19)},${NUMBER_TO_LETTER(20)}>", "<zero,nineteen,20>"},
-        {"${NUMBER_TO_LETTER(7)}x", "sevenX"},               // function results leave the capital pending
-        {"${CALL} ${CALL}", "Nthree nthree"},                // a value holding a call, expanded twice
-        {"x ${A", "X ${A"},                                  // unclosed references are plain text
+        {"${NUMBER_TO_LETTER(7)}x", "sevenX"},  // function results leave the capital pending
+        {"${CALL} ${CALL}", "Nthree nthree"},   // a value holding a call, expanded twice
+        {"x ${A", "X ${A"},                     // unclosed references are plain text
         {"?{A", "?{A"},
         {"$ and ? {alone}", "$ and ? {alone}"},
         {"", ""},
@@ -272,14 +273,11 @@ TEST_F(TextGenTest, SelfReferenceStopsAtTheDepthLimit) {
     EXPECT_EQ(plain("${A}."), "B c.");
 }
 
-using TextGenDeathTest = TextGenTest;
-
-TEST_F(TextGenDeathTest, UnknownGeneratorEndsTheProgram) {
-    EXPECT_EXIT(gen.generate("nope", "x"), ::testing::ExitedWithCode(1),
-                "Unknown text generator nope in file .*textgen_rules\\.txg");
+TEST_F(TextGenTest, UnknownGeneratorEndsTheProgram) {
+    expectFatal([&] { gen.generate("nope", "x"); }, 1, "^Unknown text generator nope in file .*textgen_rules\\.txg$");
 }
 
-TEST_F(TextGenDeathTest, BrokenGrammarEndsTheProgramWithTheParserMessage) {
+TEST_F(TextGenTest, BrokenGrammarEndsTheProgramWithTheParserMessage) {
     const struct {
         const char* file;
         const char* message;
@@ -295,7 +293,7 @@ TEST_F(TextGenDeathTest, BrokenGrammarEndsTheProgramWithTheParserMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         TextGenerator broken(c.file, &rng);
-        EXPECT_EXIT(broken.generate("plain", "x"), ::testing::ExitedWithCode(1), c.message);
+        expectFatal([&] { broken.generate("plain", "x"); }, 1, c.message);
     }
 }
 

@@ -201,6 +201,20 @@ TEST_F(TutorialTest, ClosedMenuEndsAfterTheShrinkAndTheLabelBlinks) {
     EXPECT_EQ(tutorial().currentPage, TUTO_NONE);
 }
 
+TEST_F(TutorialTest, HelpKeyWhileAPageShrinksAwayOpensTheMenuAtOnce) {
+    // Regression: a '?' typed within half a second of closing the help was lost.
+    typeHelpKey();
+    escape();
+    ASSERT_GT(tutorial().closing, 0.0f);
+    typeHelpKey();
+    EXPECT_EQ(mode->gui.mode, GUI_TUTORIAL);
+    EXPECT_TRUE(tutorial().menuOpen);
+    EXPECT_EQ(tutorial().closing, 0.0f);
+    EXPECT_EQ(mode->pauseCount, 1);
+    frames(1);
+    EXPECT_TRUE(shows(2, "Help menu"));
+}
+
 // ---- the pause of the help ----
 
 enum class Close { Escape, Space, HelpKey, CloseBox, OtherWindow };

@@ -112,7 +112,7 @@ protected:
     void open(ModusModule& m) { engine->activateModule(&m); }
 
     // One frame whose only event is the mouse at a cell, the left button held or not; a release
-    // after a hold is reported as a click, as libtcod does.
+    // is reported as a click (one quicker than a frame counts as a frame of the button held too).
     void mouseFrame(int cx, int cy, bool held, bool clicked = false) {
         TCOD_mouse_t m{};
         m.cx = cx;

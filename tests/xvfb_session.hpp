@@ -85,8 +85,8 @@ public:
             // -noreset: here the last client is often a finished xdotool, and the game connecting
             // just then would see no display and end (a desktop always has clients left).
             const char* noReset = reset == ServerReset::never ? "-noreset" : nullptr;
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   "-br", "-ac", noReset, (char*)nullptr);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-br",
+                   "-ac", noReset, (char*)nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -143,10 +143,8 @@ public:
             const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
-            if (argument.empty())
-                execl(KESH_EXECUTABLE, KESH_EXECUTABLE, (char*)nullptr);
-            else
-                execl(KESH_EXECUTABLE, KESH_EXECUTABLE, argument.c_str(), (char*)nullptr);
+            if (argument.empty()) execl(KESH_EXECUTABLE, KESH_EXECUTABLE, (char*)nullptr);
+            else execl(KESH_EXECUTABLE, KESH_EXECUTABLE, argument.c_str(), (char*)nullptr);
             _exit(127);
         }
         return game > 0;
@@ -231,8 +229,8 @@ public:
     void focus(const std::string& window) const { run("xdotool windowfocus --sync " + window); }
     // Presses and releases keys, such as "Next" or "Print".
     void key(const std::string& keys) const { run("xdotool key " + keys); }
-    // A key released while Alt is held, as the global Alt keys want it.
-    void altKey(const std::string& k) const { run("xdotool keydown Alt_L key " + k + " keyup Alt_L"); }
+    // A chord with left Alt, typed as xdotool types it: Alt is let go before the key.
+    void altKey(const std::string& k) const { run("xdotool key alt+" + k); }
 
     // What the whole screen shows now.
     bool grab(const std::string& file, ScreenPicture& picture) const {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the build, the tests, the fuzz harnesses, the asset tools and
-# profiling the benchmarks (perf) need.
+# Installs the Debian 12 packages that the build, the tests (a window manager among them, for full
+# screen as a desktop has it), the fuzz harnesses, the asset tools and profiling the benchmarks (perf)
+# need.
 # Only missing packages are installed; runs apt as root or through sudo.
 set -euo pipefail
 
@@ -8,7 +9,7 @@ PACKAGES=(
   g++ binutils cmake ninja-build pkg-config
   libtcod-dev libsdl2-dev libsdl2-mixer-dev liblua5.1-0-dev zlib1g-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool libx11-dev
+  xvfb xauth xdotool x11-utils libx11-dev openbox
   libvorbis-dev libogg-dev xfonts-base xfonts-terminus pcf2bdf
   clang libclang-rt-14-dev
   linux-perf

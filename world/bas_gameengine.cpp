@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "globals.hpp"
@@ -124,6 +125,11 @@ void GameEngine::hitFlash() {
     hitFlashTimer = std::min(hitFlashTimer + delay, MAX_FLASH_HITS * delay);
 }
 
+bool GameEngine::leftAltLetter(const TCOD_key_t& k, char letter) {
+    if (k.pressed || k.vk == TCODK_NONE || !k.lalt) return false;
+    return std::tolower((unsigned char)k.c) == std::tolower((unsigned char)letter);
+}
+
 bool GameEngine::update(float dt, TCOD_key_t& k, TCOD_mouse_t&) {
     static const TCODColor flashColor = config.getColorProperty("config.display.flashColor");
     static const bool debug = config.getBoolProperty("config.debug");
@@ -204,8 +210,9 @@ void GameEngine::displayProgress(float p) {
     std::string error;
     // The flash shows at once; a console that cannot be shown only misses it.
     if (!platform::flush(error)) return;
-    TCOD_key_t key{};
-    platform::checkForEvent(TCOD_EVENT_KEY_PRESS, &key, nullptr);
+    // Keeps the window responsive without reading a key: what the player types meanwhile waits for
+    // the game.
+    platform::pumpEvents();
 }
 
 void GameEngine::addParticle(Particle* p) {

@@ -71,6 +71,13 @@ public:
     // Character width / height of the current font; the power-up tree gets the height.
     void computeAspectRatio();
 
+    // The key event is the release of the letter (either case) made with left Alt held, at the
+    // press or at the release: a release carries its press's chord, and players let go of Alt
+    // first as often as not. The three modes read their left-Alt letters through this.
+    static bool leftAltLetter(const TCOD_key_t& key, char letter);
+    // A plain key release: not a left-Alt letter.
+    static bool plainRelease(const TCOD_key_t& key) { return key.vk != TCODK_NONE && !key.pressed && !key.lalt; }
+
     // Nested: every pauseGame needs its resumeGame.
     void pauseGame() { ++pauseCount; }
     void resumeGame() { --pauseCount; }

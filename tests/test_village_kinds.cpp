@@ -154,6 +154,7 @@ TEST_F(VillageKindsTest, ArcherShootsOnceASecondAtThePlayerWhileThePlayerSeesIt)
     mode->open(30, 10);
     player().x = 15.0f;
     player().y = 5.0f;
+    player().fovRange = player().baseFovRange = 12.0f;  // the archer, ten cells off, is within the player's sight
     Creature* archer = mode->put(Creature::getCreature(CREATURE_ARCHER), 5.0f, 5.0f);
     archer->stun(1000.0f);  // it stays on its tower
     // Items fly before creatures act: an arrow still on the cell next to the archer, where it
@@ -186,11 +187,14 @@ TEST_F(VillageKindsTest, ArcherShootsOnceASecondAtThePlayerWhileThePlayerSeesIt)
     }
     EXPECT_LT(player().life, player().maxLife);  // the arrows hit the player standing there
 
-    // Out of the player's view it does not shoot.
-    see(archer, false);
-    for (int i = 0; i < 30; ++i) {
-        mode->frame(FRAME);
-        EXPECT_TRUE(justShot().empty());
+    // Out of the player's view, or in it but farther than the player sees, it does not shoot.
+    for (const bool inView : {false, true}) {
+        see(archer, inView);
+        if (inView) player().fovRange = player().baseFovRange = 9.0f;
+        for (int i = 0; i < 30; ++i) {
+            mode->frame(FRAME);
+            EXPECT_TRUE(justShot().empty()) << (inView ? "beyond the player's sight" : "out of view");
+        }
     }
 }
 

@@ -403,7 +403,7 @@ protected:
     // the fish it sees and stands still there; once one swims beside it, the mouse goes over it, and
     // when the screen names a fish there, a click catches it.
     bool catchFish(const ForestMap::Lake& lake) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
         auto still = std::chrono::steady_clock::now();
         unsigned spots = 0;
         while (std::chrono::steady_clock::now() < end) {
@@ -648,7 +648,6 @@ TEST_F(ForestPlayTest, ChapterOnePlayedFromTheMenuToTheCompanionsDinner) {
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
 }
 
-
 // ---- the village ----
 
 // The village's timber as its screen shows it: the city wall, its towers and the houses stand on
@@ -695,7 +694,7 @@ protected:
     }
     // Fireballs at the villagers in sight, the nearest first, and the blast when they crowd in.
     void fight() {
-        for (int shots = 0; shots < 12; ++shots) {
+        for (int shots = 0; shots < 6; ++shots) {
             auto img = look();
             Cell2 v{0, 0};
             if (!img || !villagerNear(*img, 9, &v)) return;
@@ -710,7 +709,8 @@ protected:
               const std::function<bool(const TCODImage&)>& stop = nullptr, int dy = 0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::unique_ptr<TCODImage> prev = look();
-        int stuck = 0, side = 0;
+        int stuck = 0, detours = 0;
+        Cell2 from = at;  // where the last detour began
         x.run("xdotool keydown " + key);
         while (std::chrono::steady_clock::now() < end) {
             auto img = look();
@@ -731,12 +731,16 @@ protected:
                 prev = look();
                 continue;
             }
+            if ((at.x - from.x) * dx + (at.y - from.y) * dy > 2) detours = 0;
             stuck = moved.x * dx + moved.y * dy > 0 ? 0 : stuck + 1;
             if (stuck < 3) continue;
             x.run("xdotool keyup " + key);
             if (stop && stop(*prev)) return false;
-            // Round it: a few steps aside, the other way when that way is blocked too.
-            const std::string around = dx ? (side % 2 ? "Down" : "Up") : (side % 2 ? "Right" : "Left");
+            // Round it: aside, each time farther and the other way (3 cells one way, 6 the other,
+            // then 9...), so that a thicket is searched for a way through on both sides.
+            const bool down = detours % 2 == 1;
+            const int length = 3 * (detours + 1);
+            const std::string around = dx ? (down ? "Down" : "Up") : (down ? "Right" : "Left");
             x.run("xdotool keydown " + around);
             int gone = 0;
             waitUntil(
@@ -748,11 +752,12 @@ protected:
                     at.y += m.y;
                     gone += dx ? std::abs(m.y) : std::abs(m.x);
                     prev = std::move(i);
-                    return gone >= 3;
+                    return gone >= length;
                 },
-                1.2);
+                0.5 + 0.4 * length);
             x.run("xdotool keyup " + around);
-            if (gone < 2) ++side;
+            if (++detours > 7) detours = 0;
+            from = at;
             stuck = 0;
             x.run("xdotool keydown " + key);
         }
@@ -765,10 +770,40 @@ protected:
             if (timber(groundAt(img, CENTRE_X + dx, CENTRE_Y + dy))) return true;
         return false;
     }
-    // The incandescence spell cast at the cell, the mouse resting there while it is cast.
-    void castFireCloud(int cx, int cy) {
+    // The mana bar's length, in pixels, at the top right.
+    static int mana(const TCODImage& img) {
+        int n = 0;
+        for (int px = 66 * CELL; px < 80 * CELL; ++px) {
+            const TCODColor c = img.getPixel(px, 4 * CELL + CELL / 2);
+            n += c.b > 150 && c.r < 100;
+        }
+        return n;
+    }
+    // The incandescence spell cast at the cell, the mouse resting there until it is cast (a step
+    // would stop it): its mana gone from the bar. False when it was not cast.
+    bool castFireCloud(int cx, int cy) {
         pointAt(cx, cy);
+        auto img = look();
+        if (!img) return false;
+        const int before = mana(*img);
         tap("2");
+        return (bool)lookUntil([&](const TCODImage& i) { return mana(i) < before - 10; }, 3.0);
+    }
+    // What the screen names under the mouse, bottom right.
+    bool namedUnderMouse(const TCODImage& img, const std::string& what) {
+        return reader.row(img, 40, 66, 80).find(what) != std::string::npos;
+    }
+    // Waits, fighting off whoever comes, until the thing under the mouse at (cx, cy) is neither
+    // that kind nor burning: it has burnt out. False when it still stands when the time is out.
+    bool burnt(int cx, int cy, const std::string& kind, double seconds) {
+        return waitUntil(
+            [&] {
+                fight();
+                pointAt(cx, cy);
+                auto img = lookUntil([](const TCODImage&) { return true; }, 1.0);
+                return img && !namedUnderMouse(*img, kind) && !namedUnderMouse(*img, "burning");
+            },
+            seconds);
     }
 
     // The largest piece of timber on the screen (a house and the ground round it): its cells.
@@ -797,11 +832,13 @@ protected:
     }
     // The head, 'V', in sight: his offset; false when he is not seen.
     bool headSeen(const TCODImage& img, Cell2* offset) {
-        for (int r = 1; r <= 14; ++r)
+        for (int r = 1; r <= 24; ++r)
             for (int dy = -r; dy <= r; ++dy)
                 for (int dx = -r; dx <= r; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
-                    if (reader.at(img, CENTRE_X + dx, CENTRE_Y + dy) != 'V') continue;
+                    const int cx = CENTRE_X + dx, cy = CENTRE_Y + dy;
+                    // Below the head's name and "VICTORY", left of the skills' list.
+                    if (std::max(std::abs(dx), std::abs(dy)) != r || cy < 3 || cy > 38 || cx < 0 || cx > 65) continue;
+                    if (reader.at(img, cx, cy) != 'V') continue;
                     *offset = {dx, dy};
                     return true;
                 }
@@ -829,31 +866,53 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
     phase("village");
 
     // East through the forest to the city wall, which burns through under a fire cloud.
-    ASSERT_TRUE(walk("Right", 1, [](const TCODImage&) { return false; }, 120.0,
-                     [](const TCODImage& img) { return timberAhead(img, 1); }) ||
+    ASSERT_TRUE(walk(
+                    "Right", 1, [](const TCODImage&) { return false; }, 120.0,
+                    [](const TCODImage& img) { return timberAhead(img, 1); }) ||
                 timberAhead(*look(), 1))
         << (keepLook("forest"), "the wall was not reached");
     phase("wall");
     const int wallX = at.x + 1;
     bool through = false;
     for (int tries = 0; tries < 4 && !through; ++tries) {
-        castFireCloud(CENTRE_X + 1, CENTRE_Y);
-        // Back from the fire while it burns (fighting off whoever comes), then on east through the
-        // gap, past the wall.
-        walk("Left", -1, [&](const TCODImage&) { return false; }, 1.0);
-        const auto burnt = std::chrono::steady_clock::now() + std::chrono::seconds(9);
-        while (std::chrono::steady_clock::now() < burnt) fight();
-        through = walk("Right", 1, [&](const TCODImage&) { return at.x > wallX + 3; }, 20.0,
-                       [](const TCODImage& img) { return timberAhead(img, 1); });
+        // A few cells back from the wall, out of the cloud; the cloud cast at it, and the wall
+        // watched under the mouse until it has burnt.
+        walk(
+            "Left", -1, [&](const TCODImage&) { return at.x <= wallX - 4; }, 3.0);
+        const int cx = CENTRE_X + wallX - at.x;
+        if (castFireCloud(cx, CENTRE_Y)) burnt(cx, CENTRE_Y, "city wall", 30.0);
+        through = walk(
+            "Right", 1, [&](const TCODImage&) { return at.x > wallX + 3; }, 20.0,
+            [](const TCODImage& img) { return timberAhead(img, 1); });
+        keepLook("wall-" + std::to_string(tries));
     }
     ASSERT_TRUE(through) << (keepLook("wall"), "no way through the wall");
-    ASSERT_TRUE(waitFor("Objective completed : Find the village (success)", 30.0, 30, 49))
+    // The wall jogs: on east, past where it stands elsewhere, until the objective closes.
+    ASSERT_TRUE(
+        walk(
+            "Right", 1, [&](const TCODImage& img) { return logShows(img, "Find the village (success)"); }, 30.0) ||
+        waitFor("Objective completed : Find the village (success)", 5.0, 30, 49))
         << (keepLook("wall"), "the village was not found");
     phase("through");
 
-    // On east to the head's house, the village's largest: once its roof shows, to its nearest side.
+    // On to the head's house, the village's largest, which stands at its east end with only forest
+    // east of it: north first, above every house, east to the end of the level, then south along it
+    // until the house shows; then to its nearest side.
+    Cell2 head{0, 0};
+    bool seen = false;
     constexpr size_t HEAD_HOUSE_CELLS = 250;
-    ASSERT_TRUE(walk("Right", 1, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 90.0))
+    auto lit = [](TCODColor c) { return c.r + c.g + c.b > 30; };
+    ASSERT_TRUE(walk(
+        "Up", 0, [&](const TCODImage& img) { return cells(img, 0, 5, 60, 1, lit) == 0; }, 25.0, nullptr, -1))
+        << (keepLook("north"), "the north of the level was not reached");
+    phase("north");
+    ASSERT_TRUE(walk(
+        "Right", 1, [&](const TCODImage& img) { return cells(img, 56, 20, 4, 15, lit) == 0; }, 40.0))
+        << (keepLook("east"), "the east end was not reached");
+    phase("east");
+    ASSERT_TRUE(walk(
+        "Down", 0, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 30.0, nullptr,
+        1))
         << (keepLook("village"), "no large house in sight");
     phase("house seen");
     bool beside = false;
@@ -864,7 +923,8 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
         ASSERT_GE(house.size(), HEAD_HOUSE_CELLS / 2) << (keepLook("house"), "the house went out of sight");
         Cell2 near = house.front();
         for (const Cell2& c : house)
-            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) < std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
+            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) <
+                std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
                 near = c;
         const int dx = near.x - CENTRE_X, dy = near.y - CENTRE_Y;
         if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
@@ -874,15 +934,153 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
         // Along the longer way first, until it is beside the player or the player is stopped.
         if (std::abs(dy) > std::abs(dx)) {
             const int y0 = at.y, sy = dy > 0 ? 1 : -1;
-            walk(dy > 0 ? "Down" : "Up", 0, [&](const TCODImage&) { return std::abs(at.y - y0) >= std::abs(dy) - 1; }, 6.0,
-                 [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
+            walk(
+                dy > 0 ? "Down" : "Up", 0, [&](const TCODImage&) { return std::abs(at.y - y0) >= std::abs(dy) - 1; },
+                6.0, [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
         } else {
-            walk(dx > 0 ? "Right" : "Left", dx > 0 ? 1 : -1, [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 6.0,
-                 [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); });
+            walk(
+                dx > 0 ? "Right" : "Left", dx > 0 ? 1 : -1,
+                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 6.0,
+                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); });
         }
     }
     ASSERT_TRUE(beside) << (keepLook("house"), "the head's house was not reached");
     phase("house");
+
+    // A fire cloud on its wall, back while the wall burns, then in through the gap toward the middle
+    // of the house, where the head is, until he shows.
+    seen = false;
+    for (int tries = 0; tries < 5 && !seen; ++tries) {
+        auto img = look();
+        ASSERT_TRUE(img);
+        const std::vector<Cell2> house = largestTimber(*img);
+        if (house.empty()) break;
+        Cell2 near = house.front();
+        long sx = 0, sy = 0;
+        for (const Cell2& c : house) {
+            sx += c.x, sy += c.y;
+            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) <
+                std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
+                near = c;
+        }
+        const int mx = (int)(sx / (long)house.size()) - CENTRE_X, my = (int)(sy / (long)house.size()) - CENTRE_Y;
+        const bool across = std::abs(mx) >= std::abs(my);
+        const int step = across ? (mx > 0 ? 1 : -1) : (my > 0 ? 1 : -1);
+        const std::string in = across ? (step > 0 ? "Right" : "Left") : (step > 0 ? "Down" : "Up");
+        const std::string out = across ? (step > 0 ? "Left" : "Right") : (step > 0 ? "Up" : "Down");
+        // Back out of the cloud's reach, the wall aimed at where it was, its name read under the
+        // mouse, and watched until it has burnt.
+        const Cell2 from = at;
+        walk(
+            out, across ? -step : 0,
+            [&](const TCODImage&) { return std::abs(at.x - from.x) + std::abs(at.y - from.y) >= 3; }, 3.0, nullptr,
+            across ? 0 : -step);
+        const int wx = near.x - (at.x - from.x), wy = near.y - (at.y - from.y);
+        pointAt(wx, wy);
+        auto named = lookUntil([](const TCODImage&) { return true; }, 1.0);
+        ASSERT_TRUE(named);
+        std::string kind = reader.row(*named, 40, 66, 80);
+        kind.erase(0, kind.find_first_not_of(' '));
+        kind.erase(kind.find_last_not_of(' ') + 1);
+        if (kind.empty()) kind = "wall";
+        if (castFireCloud(wx, wy)) burnt(wx, wy, kind, 30.0);
+        seen = walk(
+            in, across ? step : 0, [&](const TCODImage& i) { return headSeen(i, &head); }, 12.0,
+            [](const TCODImage&) { return true; }, across ? 0 : step);
+        keepLook("house-" + std::to_string(tries));
+    }
+    ASSERT_TRUE(seen) << (keepLook("inside"), "the head was not found in his house");
+    phase("head seen");
+
+    // Fireballs at the head wherever he goes, the villagers fought off between, until he falls:
+    // "VICTORY" over the burning village.
+    bool cloud = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto img = look();
+            if (!img) return false;
+            if (shows(*img, "VICTORY", 2, 2, 30, 50)) return true;  // the head's life bar is red too
+            if (headSeen(*img, &head)) {
+                // A fire cloud on him when near enough (it sets him and his house alight), then
+                // fireballs, each one fire too.
+                const bool near = std::max(std::abs(head.x), std::abs(head.y)) <= 8;
+                if (near && !cloud) cloud = castFireCloud(CENTRE_X + head.x, CENTRE_Y + head.y);
+                else click(CENTRE_X + head.x, CENTRE_Y + head.y);
+                if (!near) {
+                    const int sx = head.x > 0 ? 1 : head.x < 0 ? -1 : 0;
+                    const int sy = std::abs(head.y) > std::abs(head.x) ? (head.y > 0 ? 1 : -1) : 0;
+                    tap(towards(sy ? 0 : sx, sy));
+                }
+            } else {
+                fight();
+                // Lost: a step the way he was last seen.
+                const std::string key = towards(head.x > 0   ? 1
+                                                : head.x < 0 ? -1
+                                                             : 0,
+                                                head.y > 0   ? 1
+                                                : head.y < 0 ? -1
+                                                             : 0);
+                if (!key.empty()) tap(key);
+            }
+            return false;
+        },
+        90.0))
+        << (keepLook("head"), "the head did not fall");
+    phase("victory");
+    ASSERT_TRUE(waitFor("Objective completed : Kill the village head (success)", 10.0, 30, 49));
+
+    // The dawn: the light turns red over the level, then the victory page, the credits, and the
+    // program ends.
+    auto redness = [](const TCODImage& img) {
+        long r = 0, g = 0;
+        for (int y = 3 * CELL; y < 38 * CELL; y += 4)
+            for (int x0 = 0; x0 < 80 * CELL; x0 += 4) {
+                const TCODColor c = img.getPixel(x0, y);
+                r += c.r, g += c.g;
+            }
+        return g > 0 ? (double)r / (double)g : 0.0;
+    };
+    auto first = look();
+    ASSERT_TRUE(first);
+    const double before = redness(*first);
+    ASSERT_TRUE(lookUntil([&](const TCODImage& i) { return levelShown(i) && redness(i) > before * 1.4; }, 40.0))
+        << (keepLook("dawn"), "no dawn");
+    phase("dawn");
+    std::unique_ptr<TCODImage> page = lookUntil(endPageShown, 40.0);
+    ASSERT_TRUE(page) << (keepLook("dawn"), "no victory page");
+    phase("victory page");
+    // The credits: a key ends the victory page once it has settled, and another page shows.
+    std::vector<int> letters = textRows(*page);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            auto i = look();
+            if (!i) return false;
+            const std::vector<int> now = textRows(*i);
+            const bool same = !otherText(now, letters);
+            letters = now;
+            return same;
+        },
+        20.0));
+    const std::vector<int> victoryLetters = letters;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tap("space");
+            auto i = lookUntil(
+                [&](const TCODImage& p) { return endPageShown(p) && otherText(textRows(p), victoryLetters); }, 2.0);
+            return (bool)i;
+        },
+        30.0))
+        << (keepLook("credits"), "no credits");
+    phase("credits");
+    int status = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tap("space");
+            return (status = x.waitForExit(1.0)) != -1;
+        },
+        30.0))
+        << "the credits stayed";
+    EXPECT_EQ(status, 0) << readFile(game.path("stderr.txt"));
 }
 
 }  // namespace

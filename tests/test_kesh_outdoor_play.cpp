@@ -736,6 +736,25 @@ protected:
             if (stuck < 3) continue;
             x.run("xdotool keyup " + key);
             if (stop && stop(*prev)) return false;
+            if (detours >= 6) {
+                // Boxed in by a thicket: two steps back, a fire cloud on what stands in the way,
+                // and on once it has burnt out.
+                const Cell2 back = at;
+                const std::string away = towards(-dx, -dy);
+                walk(
+                    away, -dx, [&](const TCODImage&) { return std::abs(at.x - back.x) + std::abs(at.y - back.y) >= 2; },
+                    1.5, nullptr, -dy);
+                const int cx = CENTRE_X + 3 * dx, cy = CENTRE_Y + 3 * dy;
+                pointAt(cx, cy);
+                auto named = lookUntil([](const TCODImage&) { return true; }, 1.0);
+                if (named && namedUnderMouse(*named, "tree") && castFireCloud(cx, cy)) burnt(cx, cy, "tree", 25.0);
+                detours = 0;
+                stuck = 0;
+                prev = look();
+                from = at;
+                x.run("xdotool keydown " + key);
+                continue;
+            }
             // Round it: aside, each time farther and the other way (3 cells one way, 6 the other,
             // then 9...), so that a thicket is searched for a way through on both sides.
             const bool down = detours % 2 == 1;
@@ -895,19 +914,21 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
         << (keepLook("wall"), "the village was not found");
     phase("through");
 
-    // On to the head's house, the village's largest, which stands at its east end with only forest
-    // east of it: north first, above every house, east to the end of the level, then south along it
-    // until the house shows; then to its nearest side.
+    // On to the head's house, the village's largest, at its east end: north first, above every
+    // house, east to the last few columns (east of every house: the small ones reach column 392),
+    // then south along them until the house shows; then to its nearest side. From there at least 13
+    // columns of the head's house show (20 to 30 cells a side, within columns 350 to 380); a small
+    // house is 12 x 12 at most.
     Cell2 head{0, 0};
     bool seen = false;
-    constexpr size_t HEAD_HOUSE_CELLS = 250;
+    constexpr size_t HEAD_HOUSE_CELLS = 200;
     auto lit = [](TCODColor c) { return c.r + c.g + c.b > 30; };
     ASSERT_TRUE(walk(
         "Up", 0, [&](const TCODImage& img) { return cells(img, 0, 5, 60, 1, lit) == 0; }, 25.0, nullptr, -1))
         << (keepLook("north"), "the north of the level was not reached");
     phase("north");
     ASSERT_TRUE(walk(
-        "Right", 1, [&](const TCODImage& img) { return cells(img, 56, 20, 4, 15, lit) == 0; }, 40.0))
+        "Right", 1, [&](const TCODImage& img) { return cells(img, 44, 20, 4, 15, lit) == 0; }, 40.0))
         << (keepLook("east"), "the east end was not reached");
     phase("east");
     ASSERT_TRUE(walk(

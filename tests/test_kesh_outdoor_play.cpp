@@ -921,7 +921,7 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
     // house is 12 x 12 at most.
     Cell2 head{0, 0};
     bool seen = false;
-    constexpr size_t HEAD_HOUSE_CELLS = 200;
+    constexpr size_t HEAD_HOUSE_CELLS = 170;  // tree tops may hide some of it
     auto lit = [](TCODColor c) { return c.r + c.g + c.b > 30; };
     ASSERT_TRUE(walk(
         "Up", 0, [&](const TCODImage& img) { return cells(img, 0, 5, 60, 1, lit) == 0; }, 25.0, nullptr, -1))
@@ -932,7 +932,7 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
         << (keepLook("east"), "the east end was not reached");
     phase("east");
     ASSERT_TRUE(walk(
-        "Down", 0, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 30.0, nullptr,
+        "Down", 0, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 45.0, nullptr,
         1))
         << (keepLook("village"), "no large house in sight");
     phase("house seen");

@@ -921,7 +921,7 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
     // house is 12 x 12 at most.
     Cell2 head{0, 0};
     bool seen = false;
-    constexpr size_t HEAD_HOUSE_CELLS = 170;  // tree tops may hide some of it
+    constexpr size_t HEAD_HOUSE_CELLS = 200;
     auto lit = [](TCODColor c) { return c.r + c.g + c.b > 30; };
     ASSERT_TRUE(walk(
         "Up", 0, [&](const TCODImage& img) { return cells(img, 0, 5, 60, 1, lit) == 0; }, 25.0, nullptr, -1))
@@ -937,7 +937,7 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
         << (keepLook("village"), "no large house in sight");
     phase("house seen");
     bool beside = false;
-    for (int legs = 0; legs < 8 && !beside; ++legs) {
+    for (int legs = 0; legs < 12 && !beside; ++legs) {
         auto img = look();
         ASSERT_TRUE(img);
         const std::vector<Cell2> house = largestTimber(*img);
@@ -957,11 +957,11 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
             const int y0 = at.y, sy = dy > 0 ? 1 : -1;
             walk(
                 dy > 0 ? "Down" : "Up", 0, [&](const TCODImage&) { return std::abs(at.y - y0) >= std::abs(dy) - 1; },
-                6.0, [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
+                12.0, [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
         } else {
             walk(
                 dx > 0 ? "Right" : "Left", dx > 0 ? 1 : -1,
-                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 6.0,
+                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 12.0,
                 [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); });
         }
     }

@@ -110,12 +110,15 @@ void Item::launch(float towardX, float towardY, float flightSpeed, float flightT
     dy = towardY * inv;
     duration = flightTime;
     speed = flightSpeed;
-    if (oneCellOut) {
-        x += dx;
-        y += dy;
-    }
-    if (dormant)
-        if (Dungeon* level = currentLevel()) level->wakeItem(this);
+    Dungeon* level = currentLevel();
+    if (dormant && level) level->wakeItem(this);
+    if (!oneCellOut) return;
+    // Shot at a wall from right beside it, it must not start inside the wall and fly on beyond:
+    // it stays on its shooter's cell, and its first move meets the wall.
+    const int nx = (int)(x + dx), ny = (int)(y + dy);
+    if (level && (!level->getCell(nx, ny) || !level->map->isWalkable(nx, ny))) return;
+    x += dx;
+    y += dy;
 }
 
 bool Item::hit(bool onCreatures) {

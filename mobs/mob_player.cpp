@@ -8,8 +8,12 @@
 //
 // A step goes where the held keys point. Blocked, it slides: a diagonal keeps one of its two axes; a
 // straight step moves sideways by one, alternating sides from step to step (program-wide, so that
-// walking along a wall zigzags the same way in every game mode). Blocked sliding activates the cell
-// instead (a closed door opens). Without keys the player follows its planned path.
+// walking along a wall zigzags the same way in every game mode). A lone item that reacts to a bump
+// (a closed door, a chest) is used before any sliding. Blocked sliding activates the cell instead.
+// A plant that gives something (a tree) is only ever used by a click: walked into, it is walked
+// round, or it stops the player, so that a walk through a forest neither stops nor kicks at every
+// trunk, and a held key against a tree does not kick it again and again. Without keys the player
+// follows its planned path.
 //
 // The sprint reserve drains while Shift is held and the player moves, speeding the steps up to twice
 // once the first eighth is spent; spent below zero, the player is "exhausted" (crippled at half
@@ -52,6 +56,13 @@ const float CROUCH_SIGHT = 1.15f;
 const int SPRINT_GAUGE_X = 38, SPRINT_GAUGE_Y = 27;
 const int STEALTH_GAUGE_X = 37, STEALTH_GAUGE_Y = 22;
 const float GAUGE_ALPHA = 0.4f;
+
+// The lone item on the cell is a plant that gives something when used: it is harvested on purpose.
+bool isHarvest(const Item& item) { return item.type->getFeature(ItemFeature::PRODUCE) != nullptr; }
+bool isHarvest(const Dungeon& level, int cx, int cy) {
+    const std::vector<Item*>* items = level.getItems(cx, cy);
+    return items && items->size() == 1 && isHarvest(*items->front());
+}
 
 float sprintLength() {
     static const float length = config.getFloatProperty("config.creatures.player.sprintLength");
@@ -295,7 +306,7 @@ bool Player::step() {
             moveTo(nx, ny);
             speedAccumulator += dx != 0 && dy != 0 ? DIAGONAL_STEP : 1.0f;
             moved = true;
-        } else if (empty && level->hasActivableItem(nx, ny)) {
+        } else if (empty && level->hasActivableItem(nx, ny) && !isHarvest(*level, nx, ny)) {
             activateCell(nx, ny, false, true, nullptr);
             moveUp = moveDown = moveLeft = moveRight = false;
             taken = true;
@@ -360,7 +371,7 @@ bool Player::takeAndBump(int cx, int cy, bool byClick) {
                 useItem(got);
                 used = true;
             }
-        } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
+        } else if ((flags & ITEM_ACTIVATE_ON_BUMP) && (byClick || !isHarvest(*item))) {
             useItem(item);
             used = true;
         }

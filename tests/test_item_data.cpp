@@ -2,13 +2,17 @@
 // and creature name that the game's code looks up exists with what its caller needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "effects.hpp"
 #include "item.hpp"
 #include "item_recipe.hpp"
 #include "mob_skill.hpp"
+#include "ui_craft.hpp"
 
 namespace {
 
@@ -113,7 +117,7 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
     };
     const Family families[] = {
         {"tree", "pine tree"},   {"tree", "oak tree"},     {"tree", "apple tree"},
-        {"cut", "knife"},        {"cut", "hunting knife"}, {"cut", "short bronze blade"},
+        {"cut", "knife"},        {"cut", "bronze knife"}, {"cut", "short bronze blade"},
         {"door", "door"},        {"bottle", "bottle"},     {"liquid container", "bottle"},
         {"arrow", "arrow"},      {"wall", "wall"},         {"scroll", "scroll"},
         {"food", "apple"},       {"food", "grilled fish"}, {"food", "living fish"},
@@ -126,6 +130,16 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
     // A burnt wall is no wall any more, so a house whose walls all burn loses its roof.
     EXPECT_FALSE(kind("burning wall").isA("wall"));
     EXPECT_TRUE(kind("bottle").actions.back() == ITEM_ACTION_FILL);
+}
+
+// "a oak tree": a kind whose name begins with a vowel takes "an", and no other kind does. Kinds
+// that only serve as parents are never named.
+TEST_F(GameData, KindsBeginningWithAVowelTakeAn) {
+    for (const auto& t : ItemType::types) {
+        if (t->flags & ITEM_ABSTRACT || t->name.empty()) continue;
+        const bool vowel = std::string("aeiou").find(t->name[0]) != std::string::npos;
+        EXPECT_EQ((t->flags & ITEM_AN) != 0, vowel) << t->name;
+    }
 }
 
 // The forest's plants (its three kinds' layers) must all be item kinds.
@@ -155,7 +169,68 @@ TEST_F(GameData, RecipesMakeKnownKindsFromKnownKinds) {
     // Potions brewed in a bottle come out as the kinds the bottle names.
     EXPECT_TRUE(kind("health").isIngredient() || kind("health").getCombination());
     EXPECT_TRUE(kind("bottle").isTool());
-    EXPECT_TRUE(kind("hunting knife").hasComponents());
+    EXPECT_TRUE(kind("bronze knife").hasComponents());
+}
+
+// A recipe could ask for stones as its tool and as its ingredient, which a player never holds as
+// two items: stones carried make one pile. Each recipe must come out of the craft window from what a
+// player carries: one pile per stackable kind, a bottle filled with the water it needs.
+TEST_F(GameData, EveryRecipeIsMadeInTheCraftWindowFromWhatAPlayerCarries) {
+    ASSERT_FALSE(Item::combinations.empty());
+    auto concrete = [](const ItemType* k) -> const ItemType* {
+        if (!(k->flags & ITEM_ABSTRACT)) return k;
+        for (const auto& t : ItemType::types)
+            if (!(t->flags & ITEM_ABSTRACT) && t->isA(k)) return t.get();
+        return nullptr;
+    };
+    for (const auto& c : Item::combinations) {
+        SCOPED_TRACE(c->result->name);
+        std::vector<std::unique_ptr<Item>> carried;
+        // What the player carries of a kind: a pile grows, other kinds come one item each.
+        auto take = [&](const ItemType* k, int units) -> Item* {
+            k = concrete(k);
+            if (!k) return nullptr;
+            if (k->flags & ITEM_STACKABLE)
+                for (auto& i : carried)
+                    if (i->type == k) {
+                        i->count += units;
+                        return i.get();
+                    }
+            carried.push_back(std::make_unique<Item>(0.0f, 0.0f, *k));
+            carried.back()->count = units;
+            return carried.back().get();
+        };
+        Craft craft;
+        if (c->tool) {
+            craft.tool = take(c->tool, 1);
+            ASSERT_NE(craft.tool, nullptr);
+            if (craft.tool->type->isA("liquid container")) {
+                // Filled at a lake: its water comes in as an ingredient.
+                auto* water = new Item(0.0f, 0.0f, kind("water"));
+                ASSERT_EQ(water->putInContainer(craft.tool), water);  // the bottle owns it now
+                craft.ingredients.push_back(water);
+            }
+        }
+        for (int i = 0; i < c->slotCount; ++i) {
+            const ItemIngredient& slot = c->slots[i];
+            if (Item* liquid = Craft::liquidOf(craft.tool); liquid && liquid->type->isA(slot.type)) continue;
+            Item* part = take(slot.type, slot.quantity);
+            ASSERT_NE(part, nullptr) << slot.type->name;
+            const auto& placedParts = craft.ingredients;
+            const bool placed =
+                part == craft.tool || std::find(placedParts.begin(), placedParts.end(), part) != placedParts.end();
+            EXPECT_FALSE(placed) << "a single pile of " << part->type->name << " would fill two places";
+            if (!placed) craft.ingredients.push_back(part);
+        }
+        craft.computeResult();
+        const Item* made = craft.result.get();
+        ASSERT_NE(made, nullptr) << "the craft window makes nothing of it";
+        // A bottle used as the tool holds what was made.
+        if (made->type != c->result && !made->stack.empty()) made = made->stack.front();
+        EXPECT_EQ(made->type, c->result);
+        craft.ingredients.clear();
+        craft.tool = nullptr;
+    }
 }
 
 TEST_F(GameData, SkillsTheCodeLearnsExist) {

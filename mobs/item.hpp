@@ -64,7 +64,7 @@ public:
     // Members of a soft stack, or the contents of a container (one list serves both); owned.
     std::vector<Item*> stack;
     std::vector<std::unique_ptr<Item>> components;  // the parts it was made of
-    float life = 0.0f;              // seconds before ageing; 0 without ageing
+    float life = 0.0f;                              // seconds before ageing; 0 without ageing
     int phase = IDLE;
     float phaseTimer = 0.0f;  // seconds left in the phase
     // Rolled from the kind's attack feature (0 without one).

@@ -101,13 +101,16 @@ bool Behavior::update(Creature* creature, float) {
 // ---- wandering ----
 
 WalkBehavior::WalkBehavior(std::unique_ptr<WalkPattern> pattern, float pathDelay, bool nearPlayer)
-    : pattern(std::move(pattern)), pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay),
+    : pattern(std::move(pattern)),
+      pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)),
+      pathDelay(pathDelay),
       nearPlayer(nearPlayer) {}
 
 TCODPath* WalkBehavior::pathOf(Creature* creature) {
     if (!creature->path) {
         const Dungeon* map = currentLevel();
-        creature->path = std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, Creature::DIAGONAL_COST);
+        creature->path =
+            std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, Creature::DIAGONAL_COST);
     }
     return creature->path.get();
 }
@@ -139,8 +142,7 @@ bool FollowBehavior::update(Creature* creature, float elapsed) {
     if (!map || !player) return true;
     const float d = creature->distance(*player);
     followTimer += elapsed;
-    if (((int)d > FOLLOW_DISTANCE || followTimer > FOLLOW_PATIENCE) &&
-        (!creature->path || creature->path->isEmpty())) {
+    if (((int)d > FOLLOW_DISTANCE || followTimer > FOLLOW_PATIENCE) && (!creature->path || creature->path->isEmpty())) {
         int tx, ty;
         drawTarget(*map, (int)player->x, (int)player->y, FOLLOW_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, false);
@@ -181,7 +183,8 @@ bool HerdBehavior::update(Creature* deer, float elapsed) {
     deer->walkTimer += elapsed;
     const int cx = (int)deer->x, cy = (int)deer->y, nx = (int)tx, ny = (int)ty;
     if ((nx == cx && ny == cy) || !map->map->isWalkable(nx, ny)) return true;
-    if (maxSpeed <= 0.0f || deer->walkTimer < terrainTypes[map->getCell(nx, ny)->terrain].walkCost / maxSpeed) return true;
+    if (maxSpeed <= 0.0f || deer->walkTimer < terrainTypes[map->getCell(nx, ny)->terrain].walkCost / maxSpeed)
+        return true;
     deer->walkTimer = 0.0f;
     map->moveCreature(deer, cx, cy, nx, ny);
     deer->x = tx;
@@ -191,7 +194,8 @@ bool HerdBehavior::update(Creature* deer, float elapsed) {
 
 // ---- hunting ----
 
-AttackOnSee::AttackOnSee(float pathDelay) : pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay) {}
+AttackOnSee::AttackOnSee(float pathDelay)
+    : pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay) {}
 
 bool AttackOnSee::update(Creature* creature, float elapsed) {
     Behavior::update(creature, elapsed);
@@ -203,7 +207,8 @@ bool AttackOnSee::update(Creature* creature, float elapsed) {
         creature->randomWalk(elapsed);
     } else {
         if (!creature->path)
-            creature->path = std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, Creature::DIAGONAL_COST);
+            creature->path =
+                std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, Creature::DIAGONAL_COST);
         const int px = (int)player->x, py = (int)player->y;
         int destX = -1, destY = -1;
         creature->path->getDestination(&destX, &destY);

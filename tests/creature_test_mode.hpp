@@ -60,7 +60,8 @@ public:
                                            : creature_test::TERRAIN_FLOOR;
                 dungeon->setProperties(x, y, c != '#', c != '#' && c != '=');
                 if (c == '~' || c == '=')
-                    for (int k = 0; k < 4; ++k) dungeon->getSubCell(2 * x + (k & 1), 2 * y + (k >> 1))->waterLevel = 1.0f;
+                    for (int k = 0; k < 4; ++k)
+                        dungeon->getSubCell(2 * x + (k & 1), 2 * y + (k >> 1))->waterLevel = 1.0f;
                 dungeon->map->setInFov(x, y, true);
                 cell->remembered = true;
                 if (c == '@') {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "map_dungeon.hpp"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_entity.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
@@ -50,6 +50,7 @@ struct MoveCase {
     float ex, ey, espeed, edx, edy;
 };
 
+// clang-format off
 const MoveCase MOVES[] = {
     // name                       x     y    dx  dy  spd  dt   dur  bnc  plr    cre    itm    cre     plr      itm   own  code ex    ey    spd  edx edy
     {"step inside one cell",     2.2f, 3.2f, 1, 0, 0.5f, 1, 0, 0.5f, false, false, false, -1, -1, -1, -1, -1, -1, false, 0, 2.7f, 3.2f, 0.5f, 1, 0},
@@ -76,6 +77,7 @@ const MoveCase MOVES[] = {
     {"another item on the path", 1.5f, 1.5f, 1, 0, 3, 1, 0, 0.5f, false, false, true, -1, -1, -1, -1, 3, 1, false, 4, 2, 1, 0, 1, 0},
     {"its own entry on the path", 1.5f, 1.5f, 1, 0, 3, 1, 0, 0.5f, false, false, true, -1, -1, -1, -1, -1, -1, true, 0, 4.5f, 1.5f, 3, 1, 0},
 };
+// clang-format on
 
 class MoveTest : public ::testing::Test {
 protected:
@@ -121,7 +123,8 @@ TEST(Entity, OnScreenTruncatesTowardZero) {
     struct {
         float x, y;
         bool on;
-    } cases[] = {{89.9f, 54.9f, true}, {90, 20, false}, {9.5f, 4.5f, true}, {8.9f, 20, false}, {50, 55, false}, {10, 5, true}};
+    } cases[] = {{89.9f, 54.9f, true}, {90, 20, false}, {9.5f, 4.5f, true},
+                 {8.9f, 20, false},    {50, 55, false}, {10, 5, true}};
     for (const auto& c : cases) EXPECT_EQ(Entity(c.x, c.y).isOnScreen(viewX, viewY), c.on) << c.x << "," << c.y;
 }
 

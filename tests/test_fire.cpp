@@ -27,8 +27,8 @@ TEST(FirePalette, EntriesRunFromBlackThroughYellowToNearlyWhite) {
     const struct {
         int index;
         TCODColor color;
-    } cases[] = {{0, {0, 0, 0}},        {1, {3, 2, 0}},          {85, {255, 170, 42}},    {127, {255, 254, 63}},
-                 {128, {255, 255, 64}}, {129, {255, 255, 65}},   {200, {255, 255, 172}}, {255, {255, 255, 254}}};
+    } cases[] = {{0, {0, 0, 0}},        {1, {3, 2, 0}},        {85, {255, 170, 42}},   {127, {255, 254, 63}},
+                 {128, {255, 255, 64}}, {129, {255, 255, 65}}, {200, {255, 255, 172}}, {255, {255, 255, 254}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_TRUE(sameColor(fireColor[c.index], c.color))
@@ -68,7 +68,9 @@ TEST(TitleFire, RisesFromTheTwoBottomRowsCoolingMoreNearTheTop) {
     fire.softspark(2, h - 1, 90);   // d
     fire.update(0.05f);
     auto rowMax = [&](int y) { return std::max({fire.getHeat(0, y), fire.getHeat(1, y), fire.getHeat(2, y)}); };
-    auto rowCount = [&](int y) { return (fire.getHeat(0, y) > 0) + (fire.getHeat(1, y) > 0) + (fire.getHeat(2, y) > 0); };
+    auto rowCount = [&](int y) {
+        return (fire.getHeat(0, y) > 0) + (fire.getHeat(1, y) > 0) + (fire.getHeat(2, y) > 0);
+    };
     // Row h - 3 from rows h - 2 and h - 1 (i = 10 > 9: cools by 4).
     EXPECT_EQ(rowMax(h - 3), (4 * (100 + 200) + 60 + 90) / 10 - 4);
     EXPECT_EQ(rowCount(h - 3), 1);
@@ -119,7 +121,8 @@ TEST(TitleFire, PictureShowsTheSmoothedHeatThroughThePalette) {
         for (int i = 1; i <= w; i++) {
             const int expected = c == h - 1 ? 0
                                             : (fire.getHeat(i, c) + fire.getHeat(i, c + 1) + fire.getHeat(i + 1, c) +
-                                               fire.getHeat(i + 1, c + 1)) / 4;
+                                               fire.getHeat(i + 1, c + 1)) /
+                                                  4;
             ASSERT_EQ(fire.getSmoothedHeat(i, c), expected) << i << "," << c;
             EXPECT_TRUE(sameColor(fire.getImage()->getPixel(i - 1, c), fireColor[expected])) << i << "," << c;
             hot += expected > 0;
@@ -162,12 +165,14 @@ TEST_F(FireManagerTest, ZonesAreCutToTheLevelAndRemovedWithTheSameArguments) {
     const struct {
         int x, y, w, h;
         int ex, ey, ew, eh;
+        // clang-format off
     } cases[] = {
         {20, 30, 6, 9, 20, 30, 6, 9},
         {-4, -6, 10, 8, 0, 0, 10, 8},                          // north-west: moved in, size kept
         {SUB_W - 5, SUB_H - 3, 10, 10, SUB_W - 5, SUB_H - 3, 4, 2},  // south-east: cut short
         {-3, 50, 300, 4, 0, 50, SUB_W - 1, 4},
     };
+    // clang-format on
     for (const auto& c : cases) fire->addZone(c.x, c.y, c.w, c.h);
     ASSERT_EQ(fire->getZones().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
@@ -322,10 +327,12 @@ TEST_F(FireManagerTest, FlamesAreAddedOntoTheGroundImage) {
     int lit = 0;
     for (int y = 0; y < 100; y++) {
         for (int x = 0; x < 160; x++) {
-            const bool inBox = x >= fire->getMinX() && x < fire->getMaxX() && y >= fire->getMinY() && y < fire->getMaxY();
+            const bool inBox =
+                x >= fire->getMinX() && x < fire->getMaxX() && y >= fire->getMinY() && y < fire->getMaxY();
             const int h = inBox ? fire->getHeat(x, y) : 0;
             const TCODColor& f = fireColor[h];
-            const TCODColor expected(std::min(base.r + (int)(1.5f * f.r), 255), std::min(base.g + (int)(1.5f * f.g), 255),
+            const TCODColor expected(std::min(base.r + (int)(1.5f * f.r), 255),
+                                     std::min(base.g + (int)(1.5f * f.g), 255),
                                      std::min(base.b + (int)(1.5f * f.b), 255));
             ASSERT_TRUE(sameColor(ground.getPixel(x, y), expected)) << x << "," << y << " heat " << h;
             lit += h > 0;

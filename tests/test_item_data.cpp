@@ -17,9 +17,9 @@
 namespace {
 
 // The creature kinds, as the code names them; effects must use these names exactly.
-const std::set<std::string> CREATURE_KINDS = {"Zozoz",       "fish",         "deer",     "minion",
-                                              "Zeepoh",      "dark wanderer", "ice shrieker", "villager",
-                                              "village head", "archer",       "player"};
+const std::set<std::string> CREATURE_KINDS = {"Zozoz",        "fish",          "deer",         "minion",
+                                              "Zeepoh",       "dark wanderer", "ice shrieker", "villager",
+                                              "village head", "archer",        "player"};
 
 class GameData : public ::testing::Test {
 protected:
@@ -56,6 +56,7 @@ TEST_F(GameData, NamedKindsHaveTheFeaturesTheirCallersUse) {
         const char* name;
         ItemFeature::Type feature;  // NB_TYPES: only the kind itself
     };
+    // clang-format off
     const Need needs[] = {
         {"amulet", ItemFeature::NB_TYPES},       {"arrow", ItemFeature::ATTACK},
         {"living fish", ItemFeature::AGE},       {"scroll", ItemFeature::SPELL_TREE},
@@ -74,6 +75,7 @@ TEST_F(GameData, NamedKindsHaveTheFeaturesTheirCallersUse) {
         {"window", ItemFeature::NB_TYPES},       {"city wall", ItemFeature::NB_TYPES},
         {"arrow slit", ItemFeature::NB_TYPES},   {"stone", ItemFeature::NB_TYPES},
     };
+    // clang-format on
     for (const Need& n : needs) {
         const ItemType& t = kind(n.name);
         if (n.feature != ItemFeature::NB_TYPES) {
@@ -115,6 +117,7 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
         const char* ancestor;
         const char* descendant;
     };
+    // clang-format off
     const Family families[] = {
         {"tree", "pine tree"},   {"tree", "oak tree"},     {"tree", "apple tree"},
         {"cut", "knife"},        {"cut", "bronze knife"}, {"cut", "short bronze blade"},
@@ -122,6 +125,7 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
         {"arrow", "arrow"},      {"wall", "wall"},         {"scroll", "scroll"},
         {"food", "apple"},       {"food", "grilled fish"}, {"food", "living fish"},
     };
+    // clang-format on
     for (const Family& f : families)
         EXPECT_TRUE(kind(f.descendant).isA(f.ancestor)) << f.descendant << " / " << f.ancestor;
     // Every tree gives something when cut.
@@ -144,9 +148,9 @@ TEST_F(GameData, KindsBeginningWithAVowelTakeAn) {
 
 // The forest's plants (its three kinds' layers) must all be item kinds.
 TEST_F(GameData, ForestPlantsExist) {
-    for (const char* plant : {"pine tree", "oak tree", "apple tree", "wolfsbane", "ginko", "klamath", "yarrow",
-                              "chamomile", "ephedra", "passiflora", "acanthopax", "psyllium", "stone", "broom",
-                              "chaparral", "dill"})
+    for (const char* plant :
+         {"pine tree", "oak tree", "apple tree", "wolfsbane", "ginko", "klamath", "yarrow", "chamomile", "ephedra",
+          "passiflora", "acanthopax", "psyllium", "stone", "broom", "chaparral", "dill"})
         kind(plant);
 }
 

@@ -492,7 +492,8 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
                     const bool inBox = x >= c.minx && x <= maxx && y >= c.miny && y <= maxy;
                     // Taken in the drawing's own order, rows then columns, for the memory it marks.
                     if (!inBox) continue;
-                    const TCODColor want = rulePixel(*ruled, mode->viewContext(), *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
+                    const TCODColor want =
+                        rulePixel(*ruled, mode->viewContext(), *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
                     const TCODColor got = image.getPixel(x, y);
                     ASSERT_EQ(got, want) << "pixel " << x << "," << y;
                     ++compared;

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "map_particle.hpp"
@@ -86,12 +86,14 @@ TEST_F(ParticleTest, LifeOfHalfASecondEndsOnTheFourthEighthOfASecond) {
 TEST_F(ParticleTest, LeavingTheLevelEndsItWhateverItsLife) {
     const struct {
         float x, y, dx, dy;
+        // clang-format off
     } cases[] = {
         {0.1f, 4.0f, -1.0f, 0.0f},   // to x = -0.2: truncation would still say sub-cell 0
         {11.9f, 4.0f, 1.0f, 0.0f},   // past the last column
         {6.0f, 0.1f, 0.0f, -1.0f},   // above the first row
         {6.0f, 7.95f, 0.0f, 1.0f},   // below the last row
     };
+    // clang-format on
     for (const auto& c : cases) {
         Particle p = at(c.x, c.y, c.dx, c.dy);
         EXPECT_FALSE(p.update(0.3f, mode.dungeon.get())) << c.x << "," << c.y;

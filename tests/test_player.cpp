@@ -157,7 +157,8 @@ TEST_F(PlayerTest, SprintSpeedsStepsUpToTwiceAfterTheFirstEighthOfTheReserve) {
     const struct {
         float reserve;  // fraction of the sprint length left
         bool shift;
-        float delay;    // times the walking step delay
+        float delay;  // times the walking step delay
+        // clang-format off
     } cases[] = {
         {1.0f, true, 1.0f},       // full: no speed-up yet
         {15.0f / 16.0f, true, 0.75f},
@@ -165,6 +166,7 @@ TEST_F(PlayerTest, SprintSpeedsStepsUpToTwiceAfterTheFirstEighthOfTheReserve) {
         {0.5f, true, 0.5f},
         {0.5f, false, 1.0f},
     };
+    // clang-format on
     mode->open(40, 3);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.reserve << " " << k.shift);
@@ -303,7 +305,7 @@ TEST_F(PlayerTest, BumpingIntoAnActivableItemActsInsteadOfMoving) {
     ASSERT_FALSE(level().map->isWalkable(2, 0));
     press('d');
     EXPECT_EQ(player().x, 1.0f);
-    EXPECT_FALSE(player().moveRight);  // the keys are let go
+    EXPECT_FALSE(player().moveRight);                      // the keys are let go
     EXPECT_NEAR(player().walkTimer, -stepDelay(), 1e-4f);  // and the step is spent
     bool acted = false;
     EXPECT_FALSE(player().activateCell(2, 0, false, false, &acted));
@@ -401,8 +403,8 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
 TEST_F(PlayerTest, KeysAndClicksShortenTheIceButNeverEndIt) {
     mode->open(10, 10);
     standAt(5, 5);
-    Condition* ice = Condition::applyTo(
-        std::make_unique<Condition>(ConditionType::STUNNED, 1.0f, 0.0f, "frozen"), &player());
+    Condition* ice =
+        Condition::applyTo(std::make_unique<Condition>(ConditionType::STUNNED, 1.0f, 0.0f, "frozen"), &player());
     frame(0.0f, keyEvent(TCODK_CHAR, 'x', true));  // not a movement key
     EXPECT_FLOAT_EQ(ice->duration, 1.0f);
     frame(0.0f, keyEvent(TCODK_CHAR, 'w', true));

@@ -1,7 +1,7 @@
 // Water: zone detection, the damped wave step, falling asleep, fish stocking and flocking, scare
 // points, sliding along the shore, drawing the refracted ground, and the sky reflected in water.
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
+#include "game_settings.hpp"
 #include "headless_fixture.hpp"
 
 #include <algorithm>
@@ -58,7 +58,8 @@ protected:
         for (int x = b.x; x < b.x + b.w; x++) {
             for (int y = b.y; y < b.y + b.h; y++) {
                 level->getCell(x, y)->terrain = SHALLOW_WATER;
-                for (int i = 0; i < 4; i++) level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->waterLevel = wet ? 1.0f : 0.0f;
+                for (int i = 0; i < 4; i++)
+                    level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->waterLevel = wet ? 1.0f : 0.0f;
             }
         }
     }
@@ -88,7 +89,7 @@ protected:
     }
 
     TestMode mode;
-    Dungeon* level = nullptr;  // the mode's
+    Dungeon* level = nullptr;             // the mode's
     std::unique_ptr<RippleManager> held;  // the test's manager, until given to the mode
     RippleManager* ripples = nullptr;
 };
@@ -262,9 +263,7 @@ TEST_F(RippleTest, ZonesGetBetweenAreaOver80AndAreaOver20Fish) {
         lake({30, 30, 7, 7});
         ripples->init();
         ASSERT_EQ(ripples->getZones().size(), 2u);
-        const struct {
-            int min, max;
-        } counts[] = {{5, 20}, {0, 2}};
+        const struct { int min, max; } counts[] = {{5, 20}, {0, 2}};
         size_t total = 0;
         for (int i = 0; i < 2; i++) {
             WaterZone* z = ripples->getZones()[i].get();

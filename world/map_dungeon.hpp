@@ -35,13 +35,13 @@ public:
     std::unique_ptr<TCODHeightMap> shadowHeight;       // sub-cells: obstacle heights for shadows
     std::unique_ptr<TCODHeightMap> savedShadowHeight;  // shadowHeight before the tree tops
     std::unique_ptr<TCODImage> canopy;                 // sub-cells: tree tops and roofs; null in caves
-    int width = 0, height = 0;                   // in cells
-    int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
-    std::vector<Item*> items;                    // every item lying on the level, owned
-    std::vector<Creature*> creatures;            // every creature but the player, owned
-    std::vector<Creature*> corpses;              // owned
-    std::vector<Light*> lights;                  // lights of its items and creatures, not owned
-    std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
+    int width = 0, height = 0;                         // in cells
+    int stairsX = -1, stairsY = -1;                    // the exit cell; -1, -1 when there is none
+    std::vector<Item*> items;                          // every item lying on the level, owned
+    std::vector<Creature*> creatures;                  // every creature but the player, owned
+    std::vector<Creature*> corpses;                    // owned
+    std::vector<Light*> lights;                        // lights of its items and creatures, not owned
+    std::vector<std::unique_ptr<Light>> bakedLights;   // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;
@@ -109,7 +109,7 @@ public:
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;
-    Creature* getCreature(int typeId) const;        // first of that CreatureTypeId
+    Creature* getCreature(int typeId) const;  // first of that CreatureTypeId
     // By kind name; "player" is the given player.
     Creature* getCreature(const char* name, Creature* player) const;
     // Life 0 for every creature within range cells of (x, y).

@@ -30,7 +30,7 @@ struct WaterZone {
     float timer = 0.0f;        // seconds since the last wave step
     // One value per sub-cell (2w x 2h, row-major): the current heights and those one step earlier.
     std::vector<float> heights, previousHeights;
-    bool active = false;         // waves still moving
+    bool active = false;               // waves still moving
     std::unique_ptr<FishShoal> shoal;  // null without fish
 
     WaterZone() = default;

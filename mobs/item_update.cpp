@@ -104,6 +104,20 @@ void Item::setFireResistance(float resistance) {
         if (Dungeon* level = currentLevel()) level->wakeItem(this);
 }
 
+namespace {
+
+// A cell made unwalkable by what stands on it (a wall, a door), not by the rock of the map.
+bool blockedByAnItem(const Dungeon& level, int cx, int cy) {
+    if (level.map->isWalkable(cx, cy)) return false;
+    const std::vector<Item*>* items = level.getItems(cx, cy);
+    if (!items) return false;
+    for (const Item* item : *items)
+        if (item->type->flags & ITEM_NOT_WALKABLE) return true;
+    return false;
+}
+
+}  // namespace
+
 void Item::launch(float towardX, float towardY, float flightSpeed, float flightTime, bool oneCellOut) {
     const float inv = Entity::fastInvSqrt(towardX * towardX + towardY * towardY);
     dx = towardX * inv;
@@ -113,10 +127,11 @@ void Item::launch(float towardX, float towardY, float flightSpeed, float flightT
     Dungeon* level = currentLevel();
     if (dormant && level) level->wakeItem(this);
     if (!oneCellOut) return;
-    // Shot at a wall from right beside it, it must not start inside the wall and fly on beyond:
-    // it stays on its shooter's cell, and its first move meets the wall.
+    // Shot at a built wall (the city wall, a house's) from right beside it, it must not start inside
+    // the wall and fly on beyond: it stays on its shooter's cell, and its first move meets the wall.
+    // Cave rock keeps the start one cell out: a shot aimed past a corner of rock flies on.
     const int nx = (int)(x + dx), ny = (int)(y + dy);
-    if (level && (!level->getCell(nx, ny) || !level->map->isWalkable(nx, ny))) return;
+    if (level && (!level->getCell(nx, ny) || blockedByAnItem(*level, nx, ny))) return;
     x += dx;
     y += dy;
 }

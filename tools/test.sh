@@ -21,7 +21,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="print_suppressions=0"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKESH_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# The two outdoor play-throughs walk the real game in real time with a player's time limits, which
+# the sanitized game, several times slower, cannot keep; they run in the normal build only (the
+# dungeon's play-through runs in both).
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" \
+  -E '^(ForestPlayTest\.ChapterOnePlayedFromTheMenuToTheCompanionsDinner|VillagePlayTest\.TheVillageBurntFromTheTitlePageToTheCredits)$'
 
 if command -v clang++ >/dev/null 2>&1; then
   bash tools/fuzz/run.sh 20

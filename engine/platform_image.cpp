@@ -8,7 +8,7 @@
 // second), the merged colour being the running mean of what it holds. The glyph draws the second
 // colour's quadrants in the foreground; where the font has only the complementary quadrant glyph, the
 // colours swap. This is the library's own choice of glyphs and colours (a test holds the two
-// together); doing it here takes one library call per cell instead of seven.
+// together); doing it here writes each cell in place instead of seven library calls per cell.
 #include "platform_image.hpp"
 
 #include <algorithm>
@@ -47,13 +47,29 @@ TCOD_ColorRGB mix(const TCOD_ColorRGB& a, const TCOD_ColorRGB& b, float t) {
                          (uint8_t)(a.b + (b.b - a.b) * t)};
 }
 
+// What TCOD_console_put_rgb with TCOD_BKGND_SET does to a cell inside the console: the glyph, an
+// opaque foreground if one is given, the background's colour under its own alpha. Written in place
+// unless the console is the library's root (null).
+void put(TCOD_Console* con, int x, int y, int glyph, const TCOD_ColorRGB* fg, const TCOD_ColorRGB& bg) {
+    if (!con) {
+        TCOD_console_put_rgb(con, x, y, glyph, fg, &bg, TCOD_BKGND_SET);
+        return;
+    }
+    TCOD_ConsoleTile& tile = con->tiles[x + y * con->w];
+    tile.ch = glyph;
+    if (fg) tile.fg = TCOD_ColorRGBA{fg->r, fg->g, fg->b, 255};
+    tile.bg.r = bg.r;
+    tile.bg.g = bg.g;
+    tile.bg.b = bg.b;
+}
+
 // The cell (x, y) of the console (null: the root) showing the four pixels, in reading order.
 void drawCell(TCOD_Console* con, int x, int y, const TCOD_ColorRGB px[4]) {
     TCOD_ColorRGB first = px[0];
     int i = 1;
     while (i < 4 && px[i] == first) ++i;
     if (i == 4) {
-        TCOD_console_put_rgb(con, x, y, ' ', nullptr, &first, TCOD_BKGND_SET);
+        put(con, x, y, ' ', nullptr, first);
         return;
     }
     TCOD_ColorRGB second = px[i];
@@ -91,7 +107,7 @@ void drawCell(TCOD_Console* con, int x, int y, const TCOD_ColorRGB px[4]) {
         glyph = -glyph;
         std::swap(first, second);
     }
-    TCOD_console_put_rgb(con, x, y, glyph, &second, &first, TCOD_BKGND_SET);
+    put(con, x, y, glyph, &second, first);
 }
 
 }  // namespace

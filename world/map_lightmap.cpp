@@ -315,17 +315,23 @@ void LightMap::applyToImageOutdoor(TCODImage* image) {
     const int w = std::min(width, pixels.width), h = std::min(height, pixels.height);
     for (int y = 0; y < h; ++y) {
         const int ly = y + vy;
-        for (int x = 0; x < w; ++x) {
+        TCOD_ColorRGB* row = &pixels.at(0, y);
+        // The columns on the level; the rest of the row is black.
+        const int xa = ly < 0 || ly >= levelH ? w : std::clamp(-vx, 0, w);
+        const int xb = ly < 0 || ly >= levelH ? w : std::clamp(levelW - vx, xa, w);
+        std::fill(row, row + xa, TCOD_ColorRGB{0, 0, 0});
+        std::fill(row + xb, row + w, TCOD_ColorRGB{0, 0, 0});
+        const float* l = &data[3 * (xa + y * width)];
+        const TCOD_MapCell* fovRow = fov + ly * levelW;
+        const Cell* cellRow = xa < xb ? &level->cells[(ly / 2) * level->width] : nullptr;
+        for (int x = xa; x < xb; ++x, l += 3) {
             const int lx = x + vx;
-            TCOD_ColorRGB& pixel = pixels.at(x, y);
-            if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
-                pixel = TCOD_ColorRGB{0, 0, 0};
-                continue;
-            }
-            const float* l = &data[3 * (x + y * width)];
+            TCOD_ColorRGB& pixel = row[x];
             const float r = pixel.r * l[0] / 255.0f, g = pixel.g * l[1] / 255.0f, b = pixel.b * l[2] / 255.0f;
             pixel = TCOD_ColorRGB{(uint8_t)clampByte(r), (uint8_t)clampByte(g), (uint8_t)clampByte(b)};
-            if ((int)(r + g + b) > 30 && fov[lx + ly * levelW].fov) level->setMemory(lx / 2, ly / 2);
+            // A cell once remembered stays so: only the first sight of it needs the level.
+            if ((int)(r + g + b) > 30 && fovRow[lx].fov && !cellRow[lx / 2].remembered)
+                level->setMemory(lx / 2, ly / 2);
         }
     }
 }

@@ -136,20 +136,28 @@ void OutdoorRenderer::renderSubcells() {
         const TCODColor& ambient = level->ambient;
         platform::ImagePixels canopy(*canopyImage);
         platform::ImagePixels pixels(*ground);
+        const float px2 = 2 * player->x, py2 = 2 * player->y;
         for (int sy = y0; sy < y1; ++sy) {
-            const int dy = (int)(sy - 2 * player->y);
+            const int dy = (int)(sy - py2);
+            const float dy2k = dy * dy * k;
+            const int j = sy - vy;
+            const TCOD_ColorRGB* tops = &canopy.at(0, sy);
+            const TCOD_MapCell* sight = subMap + sy * levelW;
+            const Cell* cells = &level->cells[(sy / 2) * level->width];
+            const float* rowCover = &cover[j * VIEW_SUB_WIDTH];
+            TCOD_ColorRGB* rowPixels = &pixels.at(0, j);
             for (int sx = x0; sx < x1; ++sx) {
-                const TCOD_ColorRGB& top = canopy.at(sx, sy);
+                const TCOD_ColorRGB& top = tops[sx];
                 if (top.r == 0) continue;
-                const int dx = (int)(sx - 2 * player->x);
-                if (subMap[sx + sy * levelW].fov &&
-                    ((building && level->cells[sx / 2 + sy / 2 * level->width].building == building) ||
-                     dx * dx + dy * dy * k <= limit))
-                    continue;
-                const int i = sx - vx, j = sy - vy;
-                const TCODColor c = scaled(TCODColor(top.r, top.g, top.b), cover[i + j * VIEW_SUB_WIDTH]);
-                pixels.at(i, j) = TCOD_ColorRGB{(uint8_t)(c.r * ambient.r / 255), (uint8_t)(c.g * ambient.g / 255),
-                                                (uint8_t)(c.b * ambient.b / 255)};
+                if (sight[sx].fov) {
+                    const int dx = (int)(sx - px2);
+                    if ((building && cells[sx / 2].building == building) || dx * dx + dy2k <= limit) continue;
+                }
+                const int i = sx - vx;
+                const float f = rowCover[i];
+                const int r = clampByte(top.r * f), g = clampByte(top.g * f), b = clampByte(top.b * f);
+                rowPixels[i] = TCOD_ColorRGB{(uint8_t)(r * ambient.r / 255), (uint8_t)(g * ambient.g / 255),
+                                             (uint8_t)(b * ambient.b / 255)};
             }
         }
     }

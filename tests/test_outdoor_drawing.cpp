@@ -154,7 +154,7 @@ int expectTheRules(GameEngine& mode) {
     const int cells = level.width * level.height;
     std::vector<bool> before(cells);
     for (int i = 0; i < cells; ++i) before[i] = level.cells[i].remembered;
-    mode.renderer->renderSubcells();
+    mode.renderer->renderSubcells(mode);
     std::vector<bool> drawnMemory(cells);
     for (int i = 0; i < cells; ++i) {
         drawnMemory[i] = level.cells[i].remembered;

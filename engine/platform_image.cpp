@@ -8,7 +8,7 @@
 // second), the merged colour being the running mean of what it holds. The glyph draws the second
 // colour's quadrants in the foreground; where the font has only the complementary quadrant glyph, the
 // colours swap. This is the library's own choice of glyphs and colours (a test holds the two
-// together); doing it here takes one library call per cell instead of seven.
+// together); doing it here writes each cell in place instead of seven library calls per cell.
 #include "platform_image.hpp"
 
 #include <algorithm>
@@ -47,22 +47,52 @@ TCOD_ColorRGB mix(const TCOD_ColorRGB& a, const TCOD_ColorRGB& b, float t) {
                          (uint8_t)(a.b + (b.b - a.b) * t)};
 }
 
+// What TCOD_console_put_rgb with TCOD_BKGND_SET does to a cell inside the console: the glyph, an
+// opaque foreground if one is given, the background's colour under its own alpha. Written in place
+// unless the console is the library's root (null).
+void put(TCOD_Console* con, int x, int y, int glyph, const TCOD_ColorRGB* fg, const TCOD_ColorRGB& bg) {
+    if (!con) {
+        TCOD_console_put_rgb(con, x, y, glyph, fg, &bg, TCOD_BKGND_SET);
+        return;
+    }
+    TCOD_ConsoleTile& tile = con->tiles[x + y * con->w];
+    tile.ch = glyph;
+    if (fg) tile.fg = TCOD_ColorRGBA{fg->r, fg->g, fg->b, 255};
+    tile.bg.r = bg.r;
+    tile.bg.g = bg.g;
+    tile.bg.b = bg.b;
+}
+
+// A pixel as one number, for telling pixels apart in one comparison.
+uint32_t key(const TCOD_ColorRGB& c) { return (uint32_t)c.r | (uint32_t)c.g << 8 | (uint32_t)c.b << 16; }
+
+// The weights of the running means, n / (1 + n) and s / (f + s) for the few counts a cell can
+// hold, as the division would give them.
+const float KEEP[4] = {0.0f, 1.0f / 2.0f, 2.0f / 3.0f, 3.0f / 4.0f};
+const float MERGE[4][4] = {{0.0f, 0.0f, 0.0f, 0.0f},
+                           {0.0f, 1.0f / 2.0f, 2.0f / 3.0f, 3.0f / 4.0f},
+                           {0.0f, 1.0f / 3.0f, 2.0f / 4.0f, 3.0f / 5.0f},
+                           {0.0f, 1.0f / 4.0f, 2.0f / 5.0f, 3.0f / 6.0f}};
+
 // The cell (x, y) of the console (null: the root) showing the four pixels, in reading order.
 void drawCell(TCOD_Console* con, int x, int y, const TCOD_ColorRGB px[4]) {
+    const uint32_t keys[4] = {key(px[0]), key(px[1]), key(px[2]), key(px[3])};
     TCOD_ColorRGB first = px[0];
+    uint32_t firstKey = keys[0];
     int i = 1;
-    while (i < 4 && px[i] == first) ++i;
+    while (i < 4 && keys[i] == firstKey) ++i;
     if (i == 4) {
-        TCOD_console_put_rgb(con, x, y, ' ', nullptr, &first, TCOD_BKGND_SET);
+        put(con, x, y, ' ', nullptr, first);
         return;
     }
     TCOD_ColorRGB second = px[i];
+    uint32_t secondKey = keys[i];
     int firstCount = i, secondCount = 1;
     int quadrants = 1 << (i - 1);
     for (++i; i < 4; ++i) {
-        if (px[i] == first) {
+        if (keys[i] == firstKey) {
             ++firstCount;
-        } else if (px[i] == second) {
+        } else if (keys[i] == secondKey) {
             quadrants |= 1 << (i - 1);
             ++secondCount;
         } else {
@@ -70,18 +100,22 @@ void drawCell(TCOD_Console* con, int x, int y, const TCOD_ColorRGB px[4]) {
             const int between = distance(first, second);
             if (toFirst < toSecond ? toFirst <= between : toSecond <= between) {
                 if (toFirst < toSecond) {
-                    first = mix(px[i], first, firstCount / (1.0f + firstCount));
+                    first = mix(px[i], first, KEEP[firstCount]);
+                    firstKey = key(first);
                     ++firstCount;
                 } else {
-                    second = mix(px[i], second, secondCount / (1.0f + secondCount));
+                    second = mix(px[i], second, KEEP[secondCount]);
+                    secondKey = key(second);
                     ++secondCount;
                     quadrants |= 1 << (i - 1);
                 }
             } else {
                 // The two colours are nearer each other than this one: they merge and it stands alone.
-                first = mix(first, second, secondCount / (float)(firstCount + secondCount));
+                first = mix(first, second, MERGE[firstCount][secondCount]);
+                firstKey = key(first);
                 ++firstCount;
                 second = px[i];
+                secondKey = keys[i];
                 quadrants = 1 << (i - 1);
             }
         }
@@ -91,7 +125,7 @@ void drawCell(TCOD_Console* con, int x, int y, const TCOD_ColorRGB px[4]) {
         glyph = -glyph;
         std::swap(first, second);
     }
-    TCOD_console_put_rgb(con, x, y, glyph, &second, &first, TCOD_BKGND_SET);
+    put(con, x, y, glyph, &second, first);
 }
 
 }  // namespace

@@ -418,6 +418,44 @@ TEST_F(LevelTest, FieldOfViewOverTheViewAndSightRangeIsTheWholeMapsThere) {
     }
 }
 
+// The player standing still: a wall that falls or rises in the window and sight written by anyone
+// else are both followed on the next computation, which is the whole map's field of view again.
+TEST_F(LevelTest, FieldOfViewOfAStillPlayerFollowsWallsThatChange) {
+    open(60, 40);
+    for (int y = 5; y < 35; ++y) level->setProperties(30, y, false, false);
+    mode.player->fovRange = 8.0f;
+    mode.player->x = 25.5f;
+    mode.player->y = 20.5f;
+    mode.centreView();
+    auto expectWholeMapsView = [&](const char* what) {
+        SCOPED_TRACE(what);
+        level->computeFov(25, 20, mode.viewContext());
+        TCODMap whole(120, 80);
+        whole.copy(level->map2x.get());
+        whole.computeFov(50, 40, Dungeon::FOV_RADIUS, true, FOV_RESTRICTIVE);
+        for (int sy = 0; sy < 80; ++sy)
+            for (int sx = 0; sx < 120; ++sx)
+                ASSERT_EQ(level->map2x->isInFov(sx, sy), whole.isInFov(sx, sy)) << sx << "," << sy;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool seen = whole.isInFov(2 * x, 2 * y) || whole.isInFov(2 * x + 1, 2 * y) ||
+                                  whole.isInFov(2 * x, 2 * y + 1) || whole.isInFov(2 * x + 1, 2 * y + 1);
+                ASSERT_EQ(level->map->isInFov(x, y), seen) << x << "," << y;
+            }
+    };
+    expectWholeMapsView("behind the wall");
+    EXPECT_FALSE(level->map->isInFov(40, 20));
+    expectWholeMapsView("again, nothing changed");
+    level->setProperties(30, 20, true, true);
+    expectWholeMapsView("through the gap");
+    EXPECT_TRUE(level->map->isInFov(40, 20));
+    level->setProperties(30, 20, false, false);
+    expectWholeMapsView("the gap closed");
+    EXPECT_FALSE(level->map->isInFov(40, 20));
+    level->map2x->setInFov(90, 40, true);
+    expectWholeMapsView("sight written from outside");
+}
+
 // libtcod's restrictive field of view writes past its buffers on maps of a few dozen cells; the
 // level must never run it there.
 TEST_F(LevelTest, TinyLevelFieldOfViewAvoidsTheRestrictiveAlgorithm) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "bare_mode.hpp"
@@ -505,6 +506,65 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
                     }
             for (int i = 0; i < 20 * 20; ++i) ASSERT_EQ(drawnMemory[i], level->cells[i].remembered) << "cell " << i;
             EXPECT_GT(compared, 0);
+        }
+    }
+}
+
+// Outdoors the light multiplies the ground already drawn: the rules' byte for every pixel of an
+// image of any width (rows of every length, including the odd ones) under lights dim, over-bright
+// and negative, black off the level, and the same cells remembered in the drawing's order.
+TEST_F(LightMapTest, OutdoorLightIsTheRulesPixelForPixel) {
+    for (auto [w, viewX, viewY] : {std::tuple{40, 0, 0}, {37, -3, 2}, {13, 6, -1}, {1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "width " << w << " view " << viewX << "," << viewY);
+        TCODRandom rnd(7 + w, TCOD_RNG_CMWC);
+        for (int i = 0; i < 20 * 20; ++i) level->cells[i].remembered = false;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) level->setProperties(x, y, rnd.getInt(0, 9) < 7, true);
+        for (int i = 0; i < 40 * 40; ++i) level->map2x->setInFov(i % 40, i / 40, rnd.getInt(0, 99) < 70);
+        mode->viewX = viewX;
+        mode->viewY = viewY;
+        LightMap map(w, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float scale = rnd.getInt(0, 3) == 0 ? 0.05f : 4.0f;
+                map.setColor(x, y,
+                             HDRColor(rnd.getFloat(-20, 100) * scale, rnd.getFloat(0, 100) * scale,
+                                      rnd.getFloat(0, 100) * scale));
+            }
+        TCODImage image(w, 30);
+        std::vector<TCODColor> ground;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < w; ++x) {
+                ground.push_back(TCODColor(rnd.getInt(0, 255), rnd.getInt(0, 255), rnd.getInt(0, 255)));
+                image.putPixel(x, y, ground.back());
+            }
+        map.applyToImageOutdoor(mode->viewContext(), &image);
+        std::vector<bool> drawnMemory;
+        for (int i = 0; i < 20 * 20; ++i) {
+            drawnMemory.push_back(level->cells[i].remembered);
+            level->cells[i].remembered = false;
+        }
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int lx = x + 2 * viewX, ly = y + 2 * viewY;
+                TCODColor want = TCODColor::black;
+                if (lx >= 0 && ly >= 0 && lx < 40 && ly < 40) {
+                    const HDRColor l = map.getColor(x, y);
+                    const TCODColor& g = ground[x + y * w];
+                    const float r = g.r * l.r / 255.0f, gr = g.g * l.g / 255.0f, b = g.b * l.b / 255.0f;
+                    want =
+                        TCODColor(std::clamp((int)r, 0, 255), std::clamp((int)gr, 0, 255), std::clamp((int)b, 0, 255));
+                    if ((int)(r + gr + b) > 30 && level->map2x->isInFov(lx, ly)) level->setMemory(lx / 2, ly / 2);
+                }
+                ASSERT_EQ(image.getPixel(x, y), want) << "pixel " << x << "," << y;
+            }
+        int remembered = 0;
+        for (int i = 0; i < 20 * 20; ++i) {
+            ASSERT_EQ(drawnMemory[i], (bool)level->cells[i].remembered) << "cell " << i;
+            remembered += drawnMemory[i];
+        }
+        if (w > 1) {
+            EXPECT_GT(remembered, 0);
         }
     }
 }

@@ -169,6 +169,19 @@ TCOD_fov_algorithm_t Dungeon::fovAlgorithm(int mapCells) {
     return mapCells >= MIN_RESTRICTIVE_FOV_CELLS ? FOV_RESTRICTIVE : FOV_SHADOW;
 }
 
+bool Dungeon::unchangedSinceLastFov(const TCOD_MapCell* sub, int w2) const {
+    const int ww = fovWindow.x1 - fovWindow.x0 + 1, wh = fovWindow.y1 - fovWindow.y0 + 1;
+    if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh) return false;
+    const TCOD_MapCell* scratch = platform::mapCells(*fovScratch);
+    for (int j = 0; j < wh; ++j) {
+        const TCOD_MapCell* now = sub + fovWindow.x0 + (fovWindow.y0 + j) * w2;
+        const TCOD_MapCell* then = scratch + j * ww;
+        for (int i = 0; i < ww; ++i)
+            if (now[i].transparent != then[i].transparent || now[i].fov != then[i].fov) return false;
+    }
+    return true;
+}
+
 void Dungeon::computeFov(int x, int y, const ViewContext& view) {
     // From outside the map libtcod marks nothing: the previous view stays.
     if (!getCell(x, y)) return;
@@ -184,28 +197,37 @@ void Dungeon::computeFov(int x, int y, const ViewContext& view) {
     w.x1 = std::min({w2 - 1, ox + FOV_RADIUS, std::max(vx + VIEW_SUB_WIDTH - 1 + margin, ox)});
     w.y1 = std::min({h2 - 1, oy + FOV_RADIUS, std::max(vy + VIEW_SUB_HEIGHT - 1 + margin, oy)});
 
-    // What the last window saw is forgotten first, as a field of view over the whole map would (the
-    // first time, all of the map).
     TCOD_MapCell* sub = platform::mapCells(*map2x);
-    const FovWindow last = fovWindow.x0 > fovWindow.x1 ? FovWindow{0, 0, w2 - 1, h2 - 1} : fovWindow;
-    for (int sy = std::max(last.y0, 0); sy <= std::min(last.y1, h2 - 1); ++sy)
-        for (int sx = std::max(last.x0, 0); sx <= std::min(last.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
-    fovWindow = w;
-
     const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;
-    if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh)
-        fovScratch = std::make_unique<TCODMap>(ww, wh);
-    TCOD_MapCell* scratch = platform::mapCells(*fovScratch);
-    for (int j = 0; j < wh; ++j) {
-        const TCOD_MapCell* from = sub + w.x0 + (w.y0 + j) * w2;
-        TCOD_MapCell* to = scratch + j * ww;
-        for (int i = 0; i < ww; ++i) to[i].transparent = from[i].transparent;
-    }
-    fovScratch->computeFov(ox - w.x0, oy - w.y0, FOV_RADIUS, true, fovAlgorithm(ww * wh));
-    for (int j = 0; j < wh; ++j) {
-        const TCOD_MapCell* from = scratch + j * ww;
-        TCOD_MapCell* to = sub + w.x0 + (w.y0 + j) * w2;
-        for (int i = 0; i < ww; ++i) to[i].fov = from[i].fov;
+    // Standing still over the same window with nothing in it turned see-through or opaque (and no
+    // one else writing its sight), the field would come out as it is: libtcod is not asked again.
+    const bool same = fovScratch && ox == fovOriginX && oy == fovOriginY && w.x0 == fovWindow.x0 &&
+                      w.y0 == fovWindow.y0 && w.x1 == fovWindow.x1 && w.y1 == fovWindow.y1 &&
+                      unchangedSinceLastFov(sub, w2);
+    if (!same) {
+        // What the last window saw is forgotten first, as a field of view over the whole map would
+        // (the first time, all of the map).
+        const FovWindow last = fovWindow.x0 > fovWindow.x1 ? FovWindow{0, 0, w2 - 1, h2 - 1} : fovWindow;
+        for (int sy = std::max(last.y0, 0); sy <= std::min(last.y1, h2 - 1); ++sy)
+            for (int sx = std::max(last.x0, 0); sx <= std::min(last.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
+        fovWindow = w;
+        fovOriginX = ox;
+        fovOriginY = oy;
+
+        if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh)
+            fovScratch = std::make_unique<TCODMap>(ww, wh);
+        TCOD_MapCell* scratch = platform::mapCells(*fovScratch);
+        for (int j = 0; j < wh; ++j) {
+            const TCOD_MapCell* from = sub + w.x0 + (w.y0 + j) * w2;
+            TCOD_MapCell* to = scratch + j * ww;
+            for (int i = 0; i < ww; ++i) to[i].transparent = from[i].transparent;
+        }
+        fovScratch->computeFov(ox - w.x0, oy - w.y0, FOV_RADIUS, true, fovAlgorithm(ww * wh));
+        for (int j = 0; j < wh; ++j) {
+            const TCOD_MapCell* from = scratch + j * ww;
+            TCOD_MapCell* to = sub + w.x0 + (w.y0 + j) * w2;
+            for (int i = 0; i < ww; ++i) to[i].fov = from[i].fov;
+        }
     }
 
     // The cells of the view window are in view when one of their sub-cells is.

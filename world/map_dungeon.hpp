@@ -224,6 +224,10 @@ private:
         int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     };
     FovWindow fovWindow;
+    int fovOriginX = -1, fovOriginY = -1;  // the sub-cell it was computed from
+    // Whether the window of map2x (sub: its cells, w2 wide) still holds the see-through sub-cells
+    // and the sight that the last field of view was computed from and gave.
+    bool unchangedSinceLastFov(const TCOD_MapCell* sub, int w2) const;
     // The items in flight that the last sub-cell stage found; known until the items change or the
     // cell stage has used them.
     std::vector<Item*> flying;

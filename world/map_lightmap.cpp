@@ -23,6 +23,11 @@
 #include "map_lightmap.hpp"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "globals.hpp"
 #include "map_dungeon.hpp"
@@ -34,6 +39,32 @@
 namespace {
 
 int clampByte(float v) { return std::clamp((int)v, 0, 255); }
+
+// n channels lit: lit[k] = channel[k] x light[k] / 255 and the channel becomes it, truncated and
+// clamped to a byte. Four at a time where the processor has SSE2, with the same single-precision
+// product and quotient, so the bytes are those of the plain loop.
+void lightRow(uint8_t* channel, const float* light, float* lit, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128 by255 = _mm_set1_ps(255.0f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 4 <= n; k += 4) {
+        int32_t four;
+        std::memcpy(&four, channel + k, 4);
+        const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+        const __m128 v = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(bytes), _mm_loadu_ps(light + k)), by255);
+        _mm_storeu_ps(lit + k, v);
+        // Saturating packs: int32 to int16 to 0..255 is the clamp of the int to a byte.
+        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(_mm_cvttps_epi32(v), zero), zero);
+        four = _mm_cvtsi128_si32(packed);
+        std::memcpy(channel + k, &four, 4);
+    }
+#endif
+    for (; k < n; ++k) {
+        lit[k] = channel[k] * light[k] / 255.0f;
+        channel[k] = (uint8_t)clampByte(lit[k]);
+    }
+}
 
 }  // namespace
 
@@ -315,17 +346,24 @@ void LightMap::applyToImageOutdoor(const ViewContext& view, TCODImage* image) {
     const int w = std::min(width, pixels.width), h = std::min(height, pixels.height);
     for (int y = 0; y < h; ++y) {
         const int ly = y + vy;
-        for (int x = 0; x < w; ++x) {
+        TCOD_ColorRGB* row = &pixels.at(0, y);
+        // The columns on the level; the rest of the row is black.
+        const int xa = ly < 0 || ly >= levelH ? w : std::clamp(-vx, 0, w);
+        const int xb = ly < 0 || ly >= levelH ? w : std::clamp(levelW - vx, xa, w);
+        std::fill(row, row + xa, TCOD_ColorRGB{0, 0, 0});
+        std::fill(row + xb, row + w, TCOD_ColorRGB{0, 0, 0});
+        const float* l = &data[3 * (xa + y * width)];
+        const int n = xb - xa;
+        lit.resize(3 * (size_t)std::max(n, 0));
+        lightRow(reinterpret_cast<uint8_t*>(row + xa), l, lit.data(), 3 * n);
+        const TCOD_MapCell* fovRow = fov + ly * levelW;
+        const Cell* cellRow = n > 0 ? &level->cells[(ly / 2) * level->width] : nullptr;
+        for (int x = xa; x < xb; ++x) {
             const int lx = x + vx;
-            TCOD_ColorRGB& pixel = pixels.at(x, y);
-            if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) {
-                pixel = TCOD_ColorRGB{0, 0, 0};
-                continue;
-            }
-            const float* l = &data[3 * (x + y * width)];
-            const float r = pixel.r * l[0] / 255.0f, g = pixel.g * l[1] / 255.0f, b = pixel.b * l[2] / 255.0f;
-            pixel = TCOD_ColorRGB{(uint8_t)clampByte(r), (uint8_t)clampByte(g), (uint8_t)clampByte(b)};
-            if ((int)(r + g + b) > 30 && fov[lx + ly * levelW].fov) level->setMemory(lx / 2, ly / 2);
+            const float* c = &lit[3 * (x - xa)];
+            // A cell once remembered stays so: only the first sight of it needs the level.
+            if ((int)(c[0] + c[1] + c[2]) > 30 && fovRow[lx].fov && !cellRow[lx / 2].remembered)
+                level->setMemory(lx / 2, ly / 2);
         }
     }
 }

@@ -108,4 +108,5 @@ private:
     // Reused by diffuse.
     std::vector<HDRColor> kept, emitted;
     std::vector<int> emitters;
+    std::vector<float> lit;  // applyToImageOutdoor's row before its bytes are clamped
 };

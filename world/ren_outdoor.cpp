@@ -61,12 +61,19 @@ void OutdoorRenderer::renderSubcells(GameEngine& game) {
         platform::ImagePixels pixels(*ground);
         pixels.fill(TCOD_ColorRGB{0, 0, 0});
         const TCODColor& ambient = level->ambient;
+        const HDRColor daylight(ambient);
+        // The light map is the view's size; rows written straight, the cell copy kept in step.
+        const bool lightFits = lightMap->width >= VIEW_SUB_WIDTH && lightMap->height >= VIEW_SUB_HEIGHT;
         for (int sy = y0; sy < y1; ++sy) {
             const int j = sy - vy;
             float* rowCover = &cover[(x0 - vx) + j * VIEW_SUB_WIDTH];
             if (clouds) clouds->getInterpolatedThicknessRow(sy, x0, x1, rowCover);
             const SubCell* subs = &level->subCells[sy * levelW];
             const Cell* cells = &level->cells[(sy / 2) * level->width];
+            TCOD_ColorRGB* rowPixels = &pixels.at(0, j);
+            float* rowLight = lightFits ? &lightMap->data[3 * (j * lightMap->width)] : nullptr;
+            float* rowCellLight =
+                lightFits && j % 2 == 0 ? &lightMap->cellLight[3 * ((j / 2) * lightMap->getCellWidth())] : nullptr;
             for (int sx = x0; sx < x1; ++sx) {
                 const int i = sx - vx;
                 const SubCell& sub = subs[sx];
@@ -74,14 +81,31 @@ void OutdoorRenderer::renderSubcells(GameEngine& game) {
                 const TerrainType& terrain = terrainTypes[cell.terrain];
                 const float thickness = rowCover[sx - x0];
                 // Water reflects the sky; elsewhere the ground is the sub-cell's own.
-                TCODColor g =
-                    clouds && sub.waterLevel > 0.0f && terrain.water ? level->getGroundColor(sx, sy) : sub.ground;
+                TCODColor g = sub.ground;
+                if (clouds && sub.waterLevel > 0.0f && terrain.water) {
+                    const TCODColor sky = clouds->getWaterSky(thickness, sx, sy);
+                    // Deeper than 2 would overshoot the sky colour.
+                    const float d = std::min(sub.waterLevel * 0.5f, 1.0f);
+                    g = TCODColor((int)(g.r + (sky.r - g.r) * d), (int)(g.g + (sky.g - g.g) * d),
+                                  (int)(g.b + (sky.b - g.b) * d));
+                }
                 const float l = std::min(thickness, sub.shadow);
-                if (l < 1.0f) {
-                    lightMap->setColor(
-                        i, j, HDRColor(clampByte(ambient.r * l), clampByte(ambient.g * l), clampByte(ambient.b * l)));
+                const HDRColor light =
+                    l < 1.0f ? HDRColor(clampByte(ambient.r * l), clampByte(ambient.g * l), clampByte(ambient.b * l))
+                             : daylight;
+                if (rowLight) {
+                    float* p = rowLight + 3 * i;
+                    p[0] = light.r;
+                    p[1] = light.g;
+                    p[2] = light.b;
+                    if (rowCellLight && i % 2 == 0) {
+                        float* q = rowCellLight + 3 * (i / 2);
+                        q[0] = light.r;
+                        q[1] = light.g;
+                        q[2] = light.b;
+                    }
                 } else {
-                    lightMap->setColor(i, j, HDRColor(ambient));
+                    lightMap->setColor(i, j, light);
                 }
                 if ((sx | sy) % 2 == 0 && terrain.trampleTime > 0.0f) {
                     // One footprint pixel a cell.
@@ -92,7 +116,7 @@ void OutdoorRenderer::renderSubcells(GameEngine& game) {
                                       clampByte(t.b + (g.b - t.b) * m));
                     }
                 }
-                pixels.at(i, j) = rgb(g);
+                rowPixels[i] = rgb(g);
             }
         }
     }
@@ -112,20 +136,28 @@ void OutdoorRenderer::renderSubcells(GameEngine& game) {
         const TCODColor& ambient = level->ambient;
         platform::ImagePixels canopy(*canopyImage);
         platform::ImagePixels pixels(*ground);
+        const float px2 = 2 * player->x, py2 = 2 * player->y;
         for (int sy = y0; sy < y1; ++sy) {
-            const int dy = (int)(sy - 2 * player->y);
+            const int dy = (int)(sy - py2);
+            const float dy2k = dy * dy * k;
+            const int j = sy - vy;
+            const TCOD_ColorRGB* tops = &canopy.at(0, sy);
+            const TCOD_MapCell* sight = subMap + sy * levelW;
+            const Cell* cells = &level->cells[(sy / 2) * level->width];
+            const float* rowCover = &cover[j * VIEW_SUB_WIDTH];
+            TCOD_ColorRGB* rowPixels = &pixels.at(0, j);
             for (int sx = x0; sx < x1; ++sx) {
-                const TCOD_ColorRGB& top = canopy.at(sx, sy);
+                const TCOD_ColorRGB& top = tops[sx];
                 if (top.r == 0) continue;
-                const int dx = (int)(sx - 2 * player->x);
-                if (subMap[sx + sy * levelW].fov &&
-                    ((building && level->cells[sx / 2 + sy / 2 * level->width].building == building) ||
-                     dx * dx + dy * dy * k <= limit))
-                    continue;
-                const int i = sx - vx, j = sy - vy;
-                const TCODColor c = scaled(TCODColor(top.r, top.g, top.b), cover[i + j * VIEW_SUB_WIDTH]);
-                pixels.at(i, j) = TCOD_ColorRGB{(uint8_t)(c.r * ambient.r / 255), (uint8_t)(c.g * ambient.g / 255),
-                                                (uint8_t)(c.b * ambient.b / 255)};
+                if (sight[sx].fov) {
+                    const int dx = (int)(sx - px2);
+                    if ((building && cells[sx / 2].building == building) || dx * dx + dy2k <= limit) continue;
+                }
+                const int i = sx - vx;
+                const float f = rowCover[i];
+                const int r = clampByte(top.r * f), g = clampByte(top.g * f), b = clampByte(top.b * f);
+                rowPixels[i] = TCOD_ColorRGB{(uint8_t)(r * ambient.r / 255), (uint8_t)(g * ambient.g / 255),
+                                             (uint8_t)(b * ambient.b / 255)};
             }
         }
     }

@@ -29,6 +29,10 @@ public:
     float getNoisierThickness(int x, int y) const;
     // The sky colour seen in water at (x, y). The first argument is not used.
     TCODColor getColor(float, int x, int y) const;
+    // getColor at (x, y) for its getInterpolatedThickness already read (a row reader has it).
+    TCODColor getWaterSky(float interpolatedThickness, int x, int y) const {
+        return skyMap[skyIndex(interpolatedThickness + getInterpolatedData(detail.data(), x, y))];
+    }
 
     // Daylight factor for a noise value in -1..1: 0.5 at -1, 1 at 0, 1.2 at 1.
     static float thicknessFromNoise(float n) { return n < 0.0f ? 1.0f + 0.5f * n : 1.0f + 0.2f * n; }

@@ -6,9 +6,9 @@
 // village, the head's house burnt, the head killed by fire, the dawn, the pages and the end.
 //
 // The test reads the screen the way a player does: a cell's letter is found by matching it against
-// the font (screen_text.hpp). In the forest it also knows the map, grown here from the game's seed,
-// as a player who knows the forest would: it plans its walks on it and finds where it stands by
-// matching the trees and stones it sees around it against the map. No step waits a fixed time; each
+// the font (screen_text.hpp). It also knows the map, grown here from the game's seed, as a player
+// who knows the forest or the village would: it plans its walks on it and finds where it stands by
+// matching the trees (and in the forest the stones) it sees around it against the map. No step waits a fixed time; each
 // looks at the screen until what it waits for shows, within a time limit.
 #include <libtcod.hpp>
 
@@ -683,17 +683,17 @@ protected:
             }
         return shift;
     }
-    // Where the player stands: the cell near the guess where the trees seen round the player stand
-    // where the map has them, the guess kept unless another fits clearly better. False when none
-    // fits clearly.
+    // Where the player stands: the cell near the guess where the trees and timber seen round the
+    // player stand where the map has them, the guess kept unless another fits clearly better. False
+    // when none fits clearly.
     bool locate(const TCODImage& img, Cell2 guess, Cell2* found) {
-        const int R = 9, S = 4;
+        const int R = 9, S = 8;
         std::vector<std::pair<Cell2, int>> seen;
         for (int sy = CENTRE_Y - R; sy <= CENTRE_Y + R; ++sy)
             for (int sx = CENTRE_X - R; sx <= CENTRE_X + R; ++sx) {
                 if (std::abs(sx - CENTRE_X) <= 1 && std::abs(sy - CENTRE_Y) <= 1) continue;  // the player's light
                 const int c = reader.glyphAt(img, sx, sy);
-                if (c == 'T' || c == '^' || c == '*') seen.push_back({{sx - CENTRE_X, sy - CENTRE_Y}, c});
+                if (isLandmark(c)) seen.push_back({{sx - CENTRE_X, sy - CENTRE_Y}, c});
             }
         int best = -1000, second = -1000, guessScore = -1000;
         Cell2 where = guess;
@@ -703,7 +703,7 @@ protected:
                 int score = 0;
                 for (const auto& s : seen) {
                     const int mx = px + s.first.x, my = py + s.first.y;
-                    score += map->isTree(mx, my) && map->glyphAt(mx, my) == s.second ? 1 : -1;
+                    score += map->glyphAt(mx, my) == s.second ? 1 : -1;
                 }
                 if (dx == 0 && dy == 0) guessScore = score;
                 if (score > best) {
@@ -751,6 +751,8 @@ protected:
     bool walkTo(Cell2 goal, double seconds, const std::function<bool(const TCODImage&)>& done = nullptr) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::unique_ptr<TCODImage> prev = look();
+        // What the player did since the last walk (fights, casts) may have moved it.
+        if (Cell2 found = at; prev && locate(*prev, at, &found)) at = found;
         std::string held;
         auto let = [&] {
             if (!held.empty()) x.run("xdotool keyup " + held);
@@ -768,7 +770,7 @@ protected:
             at.y += moved.y;
             still = moved.x || moved.y ? 0 : still + 1;
             // The count drifts when the view's move is misread: the trees tell where the player is.
-            if ((++looks % 8 == 0 || still >= 3) && !(moved.x || moved.y)) {
+            if (++looks % 4 == 0 || still >= 3) {
                 Cell2 found = at;
                 if (locate(*img, at, &found)) at = found;
             }
@@ -782,6 +784,7 @@ protected:
                 let();
                 fight();
                 prev = look();
+                if (Cell2 found = at; prev && locate(*prev, at, &found)) at = found;
                 continue;
             }
             const std::vector<Cell2> way = map->path(at, goal);

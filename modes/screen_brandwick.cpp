@@ -1,6 +1,6 @@
 // The village-burning game.
 //
-// Each activation grows a new village from a fresh seed: the forest is the chapter-one ground pass
+// Each activation grows a new village from a fresh seed (the save game's in debug mode): the forest is the chapter-one ground pass
 // on a map four times wider than tall with a table of trees only, and the village stands in the
 // east behind its city wall. The head is followed through a watch, never through a pointer kept
 // across frames: a head that dies on a corpse is deleted by its level, and the watch keeps the life
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bas_savegame.hpp"
 #include "game_config.hpp"
 #include "globals.hpp"
 #include "item.hpp"
@@ -168,7 +169,7 @@ void Brandwick::buildVillage(Dungeon* level, TCODRandom* random, const std::func
         Rect r((float)x, (float)y, w, h);
         if (village.addRect(&r, true)) buildHouse(level, r, w * h / HOUSE_CELLS_PER_WINDOW, random);
     }
-    Building::buildCityWalls(CITY_WALL_X, level);
+    Building::buildCityWalls(CITY_WALL_X, level, random);
 }
 
 void Brandwick::placeTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
@@ -203,7 +204,8 @@ void Brandwick::onActivate() {
     Archer::mapArrowGlyphs();
 
     dawnTimer = 0.0f;
-    generateMap((unsigned)defaultRandom()->getInt(0, 2147483647));
+    // In debug mode the seed given on the command line grows the same village every time.
+    generateMap(debugEnabled() ? (unsigned)saveGame.seed : (unsigned)defaultRandom()->getInt(0, 2147483647));
     int px = START_X, py = START_Y;
     dungeon->getClosestWalkable(&px, &py, true, false, true);
     player->x = (float)px;

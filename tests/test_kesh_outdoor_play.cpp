@@ -6,9 +6,9 @@
 // village, the head's house burnt, the head killed by fire, the dawn, the pages and the end.
 //
 // The test reads the screen the way a player does: a cell's letter is found by matching it against
-// the font (screen_text.hpp). In the forest it also knows the map, grown here from the game's seed,
-// as a player who knows the forest would: it plans its walks on it and finds where it stands by
-// matching the trees and stones it sees around it against the map. No step waits a fixed time; each
+// the font (screen_text.hpp). It also knows the map, grown here from the game's seed, as a player
+// who knows the forest or the village would: it plans its walks on it and finds where it stands by
+// matching the trees (and in the forest the stones) it sees around it against the map. No step waits a fixed time; each
 // looks at the screen until what it waits for shows, within a time limit.
 #include <libtcod.hpp>
 
@@ -26,6 +26,7 @@
 #include "page_pictures.hpp"
 #include "platform.hpp"
 #include "screen_text.hpp"
+#include "village_map.hpp"
 
 namespace {
 
@@ -650,17 +651,19 @@ TEST_F(ForestPlayTest, ChapterOnePlayedFromTheMenuToTheCompanionsDinner) {
 
 // ---- the village ----
 
-// The village's timber as its screen shows it: the city wall, its towers and the houses stand on
-// wooden floor and under roofs, amber and orange where the forest is green and the ground tan.
-bool timber(TCODColor c) { return c.r > 90 && c.r > c.g + 20 && c.b < 40; }
+const unsigned VILLAGE_SEED = 4242;
+
 TCODColor groundAt(const TCODImage& img, int cx, int cy) { return img.getPixel(cx * CELL + 3, cy * CELL + 3); }
 
 class VillagePlayTest : public PlayWindowTest {
 protected:
     void SetUp() override {
-        // No debug mode: no debug key exists, and each run grows a village of its own.
-        start("brandwick", "^Kesh - Brandwick$", "",
-              {{"float fadeTime", "float fadeTime = 0.4"}, {"float messageLife", "float messageLife = 400.0"}}, false);
+        map = VillageMap::grow(VILLAGE_SEED);
+        ASSERT_NE(map, nullptr);
+        // Debug mode for the seed only, so that the village is the one grown here; no debug key.
+        start("brandwick", "^Kesh - Brandwick$", std::to_string(VILLAGE_SEED),
+              {{"float fadeTime", "float fadeTime = 0.4"}, {"float messageLife", "float messageLife = 400.0"}});
+        at = map->start;
     }
 
     // How far the view moved between two pictures, in cells: the shift that fits best (the player's
@@ -669,7 +672,7 @@ protected:
         long best = -1;
         Cell2 shift{0, 0};
         for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 6; ++dx) {
+            for (int dx = -3; dx <= 3; ++dx) {
                 long d = 0;
                 for (int cy = 8; cy < 38; cy += 2)
                     for (int cx = 10; cx < 68; cx += 2) {
@@ -680,6 +683,45 @@ protected:
             }
         return shift;
     }
+    // Where the player stands: the cell near the guess where the trees and timber seen round the
+    // player stand where the map has them, the guess kept unless another fits clearly better. False
+    // when none fits clearly.
+    bool locate(const TCODImage& img, Cell2 guess, Cell2* found) {
+        const int R = 9, S = 8;
+        std::vector<std::pair<Cell2, int>> seen;
+        for (int sy = CENTRE_Y - R; sy <= CENTRE_Y + R; ++sy)
+            for (int sx = CENTRE_X - R; sx <= CENTRE_X + R; ++sx) {
+                if (std::abs(sx - CENTRE_X) <= 1 && std::abs(sy - CENTRE_Y) <= 1) continue;  // the player's light
+                const int c = reader.glyphAt(img, sx, sy);
+                if (isLandmark(c)) seen.push_back({{sx - CENTRE_X, sy - CENTRE_Y}, c});
+            }
+        int best = -1000, second = -1000, guessScore = -1000;
+        Cell2 where = guess;
+        for (int dy = -S; dy <= S; ++dy)
+            for (int dx = -S; dx <= S; ++dx) {
+                const int px = guess.x + dx, py = guess.y + dy;
+                int score = 0;
+                for (const auto& s : seen) {
+                    const int mx = px + s.first.x, my = py + s.first.y;
+                    score += map->glyphAt(mx, my) == s.second ? 1 : -1;
+                }
+                if (dx == 0 && dy == 0) guessScore = score;
+                if (score > best) {
+                    second = best;
+                    best = score;
+                    where = {px, py};
+                } else if (score > second) {
+                    second = score;
+                }
+            }
+        if (best < 6 || best < second + 3) return false;
+        *found = guessScore >= best - 1 ? guess : where;
+        return true;
+    }
+    // The screen cell of a map cell.
+    int screenX(int mapX) const { return CENTRE_X + mapX - at.x; }
+    int screenY(int mapY) const { return CENTRE_Y + mapY - at.y; }
+
     // The nearest villager ('v') the player sees, as an offset; false for none.
     bool villagerNear(const TCODImage& img, int radius, Cell2* offset) {
         int nearest = 1000;
@@ -702,91 +744,71 @@ protected:
             click(CENTRE_X + v.x, CENTRE_Y + v.y);
         }
     }
-    // Walks on with the key held, round what stands in the way, fighting off villagers, until the
-    // screen passes the test; where the player walked is counted from the view's moves. False when
-    // the time runs out.
-    bool walk(const std::string& key, int dx, const std::function<bool(const TCODImage&)>& done, double seconds,
-              const std::function<bool(const TCODImage&)>& stop = nullptr, int dy = 0) {
+    // Walks to the goal along the shortest way the map knows, the key of its next step held, where
+    // the player is counted from the view's moves and checked against the trees in sight; villagers
+    // are fought off on the way. Stops early when the screen passes the test. False when the time
+    // runs out or the map knows no way.
+    bool walkTo(Cell2 goal, double seconds, const std::function<bool(const TCODImage&)>& done = nullptr) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         std::unique_ptr<TCODImage> prev = look();
-        int stuck = 0, detours = 0;
-        Cell2 from = at;  // where the last detour began
-        x.run("xdotool keydown " + key);
+        // What the player did since the last walk (fights, casts) may have moved it.
+        if (Cell2 found = at; prev && locate(*prev, at, &found)) at = found;
+        std::string held;
+        auto let = [&] {
+            if (!held.empty()) x.run("xdotool keyup " + held);
+            held.clear();
+        };
+        int still = 0, looks = 0;
         while (std::chrono::steady_clock::now() < end) {
             auto img = look();
-            if (!img || !prev) continue;
-            if (done(*img)) {
-                x.run("xdotool keyup " + key);
-                return true;
+            if (!img || !prev) {
+                prev = std::move(img);
+                continue;
             }
             const Cell2 moved = viewShift(*prev, *img);
             at.x += moved.x;
             at.y += moved.y;
+            still = moved.x || moved.y ? 0 : still + 1;
+            // The count drifts when the view's move is misread: the trees tell where the player is.
+            if (++looks % 4 == 0 || still >= 3) {
+                Cell2 found = at;
+                if (locate(*img, at, &found)) at = found;
+            }
             prev = std::move(img);
+            if ((done && done(*prev)) || at == goal) {
+                let();
+                return true;
+            }
             Cell2 v{0, 0};
             if (villagerNear(*prev, 9, &v)) {
-                x.run("xdotool keyup " + key);
+                let();
                 fight();
-                x.run("xdotool keydown " + key);
                 prev = look();
+                if (Cell2 found = at; prev && locate(*prev, at, &found)) at = found;
                 continue;
             }
-            if ((at.x - from.x) * dx + (at.y - from.y) * dy > 2) detours = 0;
-            stuck = moved.x * dx + moved.y * dy > 0 ? 0 : stuck + 1;
-            if (stuck < 3) continue;
-            x.run("xdotool keyup " + key);
-            if (stop && stop(*prev)) return false;
-            if (detours >= 6) {
-                // Boxed in by a thicket: two steps back, a fire cloud on what stands in the way,
-                // and on once it has burnt out.
-                const Cell2 back = at;
-                const std::string away = towards(-dx, -dy);
-                walk(
-                    away, -dx, [&](const TCODImage&) { return std::abs(at.x - back.x) + std::abs(at.y - back.y) >= 2; },
-                    1.5, nullptr, -dy);
-                const int cx = CENTRE_X + 3 * dx, cy = CENTRE_Y + 3 * dy;
-                pointAt(cx, cy);
-                auto named = lookUntil([](const TCODImage&) { return true; }, 1.0);
-                if (named && namedUnderMouse(*named, "tree") && castFireCloud(cx, cy)) burnt(cx, cy, "tree", 25.0);
-                detours = 0;
-                stuck = 0;
-                prev = look();
-                from = at;
-                x.run("xdotool keydown " + key);
+            const std::vector<Cell2> way = map->path(at, goal);
+            if (way.empty()) {
+                let();
+                fprintf(stderr, "no way from %d,%d to %d,%d\n", at.x, at.y, goal.x, goal.y);
+                return false;
+            }
+            const std::string key = towards(way.front().x - at.x, way.front().y - at.y);
+            if (still >= 6) {
+                // Held in place (a villager, a fire, a step misread): the key let go and pressed again.
+                let();
+                tap(key);
+                still = 0;
                 continue;
             }
-            // Round it: aside, each time farther and the other way (3 cells one way, 6 the other,
-            // then 9...), so that a thicket is searched for a way through on both sides.
-            const bool down = detours % 2 == 1;
-            const int length = 3 * (detours + 1);
-            const std::string around = dx ? (down ? "Down" : "Up") : (down ? "Right" : "Left");
-            x.run("xdotool keydown " + around);
-            int gone = 0;
-            waitUntil(
-                [&] {
-                    auto i = look();
-                    if (!i) return false;
-                    const Cell2 m = viewShift(*prev, *i);
-                    at.x += m.x;
-                    at.y += m.y;
-                    gone += dx ? std::abs(m.y) : std::abs(m.x);
-                    prev = std::move(i);
-                    return gone >= length;
-                },
-                0.5 + 0.4 * length);
-            x.run("xdotool keyup " + around);
-            if (++detours > 7) detours = 0;
-            from = at;
-            stuck = 0;
-            x.run("xdotool keydown " + key);
+            if (key != held) {
+                let();
+                x.run("xdotool keydown " + key);
+                held = key;
+            }
         }
-        x.run("xdotool keyup " + key);
-        return false;
-    }
-    // Timber right beside the player that way: the wall, a tower, a house.
-    static bool timberAhead(const TCODImage& img, int dx) {
-        for (int dy = -1; dy <= 1; ++dy)
-            if (timber(groundAt(img, CENTRE_X + dx, CENTRE_Y + dy))) return true;
+        let();
+        fprintf(stderr, "walk to %d,%d ended at %d,%d\n", goal.x, goal.y, at.x, at.y);
         return false;
     }
     // The mana bar's length, in pixels, at the top right.
@@ -812,6 +834,15 @@ protected:
     bool namedUnderMouse(const TCODImage& img, const std::string& what) {
         return reader.row(img, 40, 66, 80).find(what) != std::string::npos;
     }
+    std::string nameUnderMouse(int cx, int cy) {
+        pointAt(cx, cy);
+        auto named = lookUntil([](const TCODImage&) { return true; }, 1.0);
+        if (!named) return "";
+        std::string kind = reader.row(*named, 40, 66, 80);
+        kind.erase(0, kind.find_first_not_of(' '));
+        kind.erase(kind.find_last_not_of(' ') + 1);
+        return kind;
+    }
     // Waits, fighting off whoever comes, until the thing under the mouse at (cx, cy) is neither
     // that kind nor burning: it has burnt out. False when it still stands when the time is out.
     bool burnt(int cx, int cy, const std::string& kind, double seconds) {
@@ -824,31 +855,19 @@ protected:
             },
             seconds);
     }
-
-    // The largest piece of timber on the screen (a house and the ground round it): its cells.
-    static std::vector<Cell2> largestTimber(const TCODImage& img) {
-        std::vector<int> seen(80 * 50, 0);
-        std::vector<Cell2> best;
-        for (int i = 0; i < 80 * 50; ++i) {
-            if (seen[i] || !timber(groundAt(img, i % 80, i / 80))) continue;
-            std::vector<Cell2> piece;
-            std::vector<int> todo{i};
-            seen[i] = 1;
-            while (!todo.empty()) {
-                const int j = todo.back();
-                todo.pop_back();
-                piece.push_back({j % 80, j / 80});
-                for (const auto& d : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-                    const int nx = j % 80 + d.first, ny = j / 80 + d.second, k = nx + ny * 80;
-                    if (nx < 0 || ny < 0 || nx >= 80 || ny >= 50 || seen[k] || !timber(groundAt(img, nx, ny))) continue;
-                    seen[k] = 1;
-                    todo.push_back(k);
-                }
+    // The cell burnt under a fire cloud cast from where the player stands, watched until it has burnt
+    // out; then the map has it open. False when it still stands.
+    bool burnOpen(Cell2 cell, const std::string& kind) {
+        const int cx = screenX(cell.x), cy = screenY(cell.y);
+        for (int tries = 0; tries < 3; ++tries) {
+            if (castFireCloud(cx, cy) && burnt(cx, cy, kind, 30.0)) {
+                map->open(cell);
+                return true;
             }
-            if (piece.size() > best.size()) best = piece;
         }
-        return best;
+        return false;
     }
+
     // The head, 'V', in sight: his offset; false when he is not seen.
     bool headSeen(const TCODImage& img, Cell2* offset) {
         for (int r = 1; r <= 24; ++r)
@@ -864,11 +883,65 @@ protected:
         return false;
     }
 
-    Cell2 at{20, 50};  // where the player walked to, counted from the view's moves
+    // ---- the route, from the map ----
+    // Where the wall is breached: a piece of plain city wall between two more in its column, with
+    // open ground four cells west and two east, on the row nearest the start that the walk reaches.
+    bool breachPoint(Cell2* wall) const {
+        for (int d = 0; d < map->height; ++d)
+            for (const int y : {map->start.y + d, map->start.y - d}) {
+                for (int x = 240; x < 300; ++x) {
+                    if (!map->isCityWall(x, y) || !map->isCityWall(x, y - 1) || !map->isCityWall(x, y + 1)) continue;
+                    bool clear = true;
+                    for (int k = 1; k <= STAND_OFF; ++k) clear = clear && map->canWalk(x - k, y);
+                    clear = clear && map->canWalk(x + 1, y) && map->canWalk(x + 2, y);
+                    if (clear && !map->path(map->start, {x - STAND_OFF, y}).empty()) {
+                        *wall = {x, y};
+                        return true;
+                    }
+                    break;  // this row's wall is not a breach
+                }
+            }
+        return false;
+    }
+    // Where the head's house is burnt open: a straight piece of its wall near the middle of a side,
+    // with open ground four cells out that the walk reaches from the breach; and where to stand.
+    bool houseBreach(Cell2 from, Cell2* wall, Cell2* stand) const {
+        struct Side {
+            int code, nx, ny;
+        };
+        const Side sides[4] = {{Building::WALL_WEST, -1, 0},
+                               {Building::WALL_NORTH, 0, -1},
+                               {Building::WALL_SOUTH, 0, 1},
+                               {Building::WALL_EAST, 1, 0}};
+        const Cell2 mid = map->houseMiddle();
+        for (const Side& s : sides)
+            for (int d = 0; d < 15; ++d)
+                for (const int o : {d, -d}) {
+                    // Along the side, from its middle outwards.
+                    const int x = s.nx ? (s.nx < 0 ? map->houseX : map->houseX + map->houseW - 1) : mid.x + o;
+                    const int y = s.ny ? (s.ny < 0 ? map->houseY : map->houseY + map->houseH - 1) : mid.y + o;
+                    if (map->houseCode(x, y) != s.code) continue;
+                    bool clear = true;
+                    for (int k = 1; k <= STAND_OFF; ++k) clear = clear && map->canWalk(x + k * s.nx, y + k * s.ny);
+                    const Cell2 st{x + STAND_OFF * s.nx, y + STAND_OFF * s.ny};
+                    if (clear && !map->path(from, st).empty()) {
+                        *wall = {x, y};
+                        *stand = st;
+                        return true;
+                    }
+                }
+        return false;
+    }
+
+    static constexpr int STAND_OFF = 4;  // cells between the player and what its fire cloud is cast at
+    std::unique_ptr<VillageMap> map;
+    Cell2 at{0, 0};  // where the player stands
 };
 
 TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
     using namespace page_pictures;
+    Cell2 breach{0, 0};
+    ASSERT_TRUE(breachPoint(&breach)) << "the seed's wall has no breach the walk reaches";
     // The title page, then the village grows; the first help page shows at once: Escape closes it.
     ASSERT_TRUE(lookUntil(endPageShown, 30.0)) << "no title page";
     ASSERT_TRUE(waitUntil(
@@ -882,137 +955,57 @@ TEST_F(VillagePlayTest, TheVillageBurntFromTheTitlePageToTheCredits) {
     ASSERT_TRUE(waitFor("Movements", 20.0, 0, 3));
     tap("Escape");
     ASSERT_TRUE(waitFor("Find the village", 30.0, 30, 49)) << "no first objective";
+    {
+        auto img = look();
+        Cell2 found = at;
+        ASSERT_TRUE(img && locate(*img, at, &found) && found == map->start)
+            << (keepLook("start"), "the village is not the one the seed grows");
+    }
     phase("village");
 
-    // East through the forest to the city wall, which burns through under a fire cloud.
-    ASSERT_TRUE(walk(
-                    "Right", 1, [](const TCODImage&) { return false; }, 120.0,
-                    [](const TCODImage& img) { return timberAhead(img, 1); }) ||
-                timberAhead(*look(), 1))
-        << (keepLook("forest"), "the wall was not reached");
+    // East through the forest to the wall, a few cells short of it; the wall burnt through under
+    // a fire cloud, and on through the breach.
+    const Cell2 stand{breach.x - STAND_OFF, breach.y};
+    ASSERT_TRUE(walkTo(stand, 90.0)) << (keepLook("forest"), "the wall was not reached");
     phase("wall");
-    const int wallX = at.x + 1;
-    bool through = false;
-    for (int tries = 0; tries < 4 && !through; ++tries) {
-        // A few cells back from the wall, out of the cloud; the cloud cast at it, and the wall
-        // watched under the mouse until it has burnt.
-        walk(
-            "Left", -1, [&](const TCODImage&) { return at.x <= wallX - 4; }, 3.0);
-        const int cx = CENTRE_X + wallX - at.x;
-        if (castFireCloud(cx, CENTRE_Y)) burnt(cx, CENTRE_Y, "city wall", 30.0);
-        through = walk(
-            "Right", 1, [&](const TCODImage&) { return at.x > wallX + 3; }, 20.0,
-            [](const TCODImage& img) { return timberAhead(img, 1); });
-        keepLook("wall-" + std::to_string(tries));
-    }
-    ASSERT_TRUE(through) << (keepLook("wall"), "no way through the wall");
-    // The wall jogs: on east, past where it stands elsewhere, until the objective closes.
+    ASSERT_TRUE(burnOpen(breach, "city wall")) << (keepLook("wall"), "the wall did not burn through");
+    // Past the wall's column wherever it jogs: the objective closes there.
+    Cell2 beyond{std::max(breach.x + 2, Brandwick::CITY_WALL_X + 2), breach.y};
+    while (!map->canWalk(beyond.x, beyond.y) && beyond.x < map->width - 1) ++beyond.x;
     ASSERT_TRUE(
-        walk(
-            "Right", 1, [&](const TCODImage& img) { return logShows(img, "Find the village (success)"); }, 30.0) ||
+        walkTo(beyond, 20.0, [&](const TCODImage& img) { return logShows(img, "Find the village (success)"); }) ||
         waitFor("Objective completed : Find the village (success)", 5.0, 30, 49))
-        << (keepLook("wall"), "the village was not found");
+        << (keepLook("through"), "the village was not found");
+    ASSERT_TRUE(waitFor("Objective completed : Find the village (success)", 10.0, 30, 49));
     phase("through");
 
-    // On to the head's house, the village's largest, at its east end: north first, above every
-    // house, east to the last few columns (east of every house: the small ones reach column 392),
-    // then south along them until the house shows; then to its nearest side. From there at least 13
-    // columns of the head's house show (20 to 30 cells a side, within columns 350 to 380); a small
-    // house is 12 x 12 at most.
-    Cell2 head{0, 0};
-    bool seen = false;
-    constexpr size_t HEAD_HOUSE_CELLS = 200;
-    auto lit = [](TCODColor c) { return c.r + c.g + c.b > 30; };
-    ASSERT_TRUE(walk(
-        "Up", 0, [&](const TCODImage& img) { return cells(img, 0, 5, 60, 1, lit) == 0; }, 25.0, nullptr, -1))
-        << (keepLook("north"), "the north of the level was not reached");
-    phase("north");
-    ASSERT_TRUE(walk(
-        "Right", 1, [&](const TCODImage& img) { return cells(img, 44, 20, 4, 15, lit) == 0; }, 40.0))
-        << (keepLook("east"), "the east end was not reached");
-    phase("east");
-    ASSERT_TRUE(walk(
-        "Down", 0, [&](const TCODImage& img) { return largestTimber(img).size() >= HEAD_HOUSE_CELLS; }, 45.0, nullptr,
-        1))
-        << (keepLook("village"), "no large house in sight");
-    phase("house seen");
-    bool beside = false;
-    for (int legs = 0; legs < 12 && !beside; ++legs) {
-        auto img = look();
-        ASSERT_TRUE(img);
-        const std::vector<Cell2> house = largestTimber(*img);
-        ASSERT_GE(house.size(), HEAD_HOUSE_CELLS / 2) << (keepLook("house"), "the house went out of sight");
-        Cell2 near = house.front();
-        for (const Cell2& c : house)
-            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) <
-                std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
-                near = c;
-        const int dx = near.x - CENTRE_X, dy = near.y - CENTRE_Y;
-        if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
-            beside = true;
-            break;
-        }
-        // Along the longer way first, until it is beside the player or the player is stopped.
-        if (std::abs(dy) > std::abs(dx)) {
-            const int y0 = at.y, sy = dy > 0 ? 1 : -1;
-            walk(
-                dy > 0 ? "Down" : "Up", 0, [&](const TCODImage&) { return std::abs(at.y - y0) >= std::abs(dy) - 1; },
-                12.0, [&](const TCODImage& i) { return timber(groundAt(i, CENTRE_X, CENTRE_Y + sy)); }, sy);
-        } else {
-            walk(
-                dx > 0 ? "Right" : "Left", dx > 0 ? 1 : -1,
-                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); }, 12.0,
-                [&](const TCODImage& i) { return timberAhead(i, dx > 0 ? 1 : -1); });
-        }
-    }
-    ASSERT_TRUE(beside) << (keepLook("house"), "the head's house was not reached");
+    // To the head's house, a few cells off one of its walls; the wall burnt, and in through the gap
+    // toward the middle of the house, where the head is, until he shows.
+    Cell2 houseWall{0, 0}, houseStand{0, 0};
+    ASSERT_TRUE(houseBreach(at, &houseWall, &houseStand)) << "no way to the head's house";
+    ASSERT_TRUE(walkTo(houseStand, 60.0)) << (keepLook("village"), "the head's house was not reached");
     phase("house");
-
-    // A fire cloud on its wall, back while the wall burns, then in through the gap toward the middle
-    // of the house, where the head is, until he shows.
-    seen = false;
-    for (int tries = 0; tries < 5 && !seen; ++tries) {
-        auto img = look();
-        ASSERT_TRUE(img);
-        const std::vector<Cell2> house = largestTimber(*img);
-        if (house.empty()) break;
-        Cell2 near = house.front();
-        long sx = 0, sy = 0;
-        for (const Cell2& c : house) {
-            sx += c.x, sy += c.y;
-            if (std::abs(c.x - CENTRE_X) + std::abs(c.y - CENTRE_Y) <
-                std::abs(near.x - CENTRE_X) + std::abs(near.y - CENTRE_Y))
-                near = c;
-        }
-        const int mx = (int)(sx / (long)house.size()) - CENTRE_X, my = (int)(sy / (long)house.size()) - CENTRE_Y;
-        const bool across = std::abs(mx) >= std::abs(my);
-        const int step = across ? (mx > 0 ? 1 : -1) : (my > 0 ? 1 : -1);
-        const std::string in = across ? (step > 0 ? "Right" : "Left") : (step > 0 ? "Down" : "Up");
-        const std::string out = across ? (step > 0 ? "Left" : "Right") : (step > 0 ? "Up" : "Down");
-        // Back out of the cloud's reach, the wall aimed at where it was, its name read under the
-        // mouse, and watched until it has burnt.
-        const Cell2 from = at;
-        walk(
-            out, across ? -step : 0,
-            [&](const TCODImage&) { return std::abs(at.x - from.x) + std::abs(at.y - from.y) >= 3; }, 3.0, nullptr,
-            across ? 0 : -step);
-        const int wx = near.x - (at.x - from.x), wy = near.y - (at.y - from.y);
-        pointAt(wx, wy);
-        auto named = lookUntil([](const TCODImage&) { return true; }, 1.0);
-        ASSERT_TRUE(named);
-        std::string kind = reader.row(*named, 40, 66, 80);
-        kind.erase(0, kind.find_first_not_of(' '));
-        kind.erase(kind.find_last_not_of(' ') + 1);
-        if (kind.empty()) kind = "wall";
-        if (castFireCloud(wx, wy)) burnt(wx, wy, kind, 30.0);
-        seen = walk(
-            in, across ? step : 0, [&](const TCODImage& i) { return headSeen(i, &head); }, 12.0,
-            [](const TCODImage&) { return true; }, across ? 0 : step);
-        keepLook("house-" + std::to_string(tries));
+    std::string kind = nameUnderMouse(screenX(houseWall.x), screenY(houseWall.y));
+    if (kind.empty()) kind = "wall";
+    ASSERT_TRUE(burnOpen(houseWall, kind)) << (keepLook("house"), "the house's wall did not burn");
+    Cell2 head{0, 0};
+    Cell2 middle = map->houseMiddle();
+    {
+        int mx = middle.x, my = middle.y;
+        // The floor cell nearest the middle.
+        for (int r = 0; r < 10 && !map->canWalk(mx, my); ++r)
+            for (int dy = -r; dy <= r && !map->canWalk(mx, my); ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if (map->canWalk(middle.x + dx, middle.y + dy)) {
+                        mx = middle.x + dx, my = middle.y + dy;
+                        break;
+                    }
+        middle = {mx, my};
     }
-    ASSERT_TRUE(seen) << (keepLook("inside"), "the head was not found in his house");
+    walkTo(middle, 20.0, [&](const TCODImage& i) { return headSeen(i, &head); });
+    ASSERT_TRUE(lookUntil([&](const TCODImage& i) { return headSeen(i, &head); }, 5.0))
+        << (keepLook("inside"), "the head was not found in his house");
     phase("head seen");
-
     // Fireballs at the head wherever he goes, the villagers fought off between, until he falls:
     // "VICTORY" over the burning village.
     bool cloud = false;

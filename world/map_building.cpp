@@ -329,9 +329,9 @@ void Building::setBuildingWallCell(int cx, int cy, int mirrorRow, int glyph, Dun
     place(cx, my, flipTopBottom(glyph));
 }
 
-void Building::buildCityWalls(int x, Dungeon* level) {
+void Building::buildCityWalls(int x, Dungeon* level, TCODRandom* given) {
     if (!level || level->height <= 0) return;
-    TCODRandom* random = defaultRandom();
+    TCODRandom* random = orDefault(given);
     const int H = level->height;
     const int m = std::clamp(random->getInt(MIRROR_MARGIN, H - MIRROR_MARGIN), 0, H - 1);
     const int first = m < H / 2 ? m : 0, last = m < H / 2 ? H - 1 : m;

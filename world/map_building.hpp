@@ -94,8 +94,8 @@ public:
     void collapseRoof(Dungeon* level);
 
     // The village's wall along column x, mirrored about a random row, with archer towers and jogs;
-    // draws from libtcod's default generator.
-    static void buildCityWalls(int x, Dungeon* level);
+    // draws from the generator given, libtcod's default one when none is.
+    static void buildCityWalls(int x, Dungeon* level, TCODRandom* random = nullptr);
     // A piece of city wall on (cx, cy) and on its mirror (cx, 2 mirrorRow - cy), corners flipped top to
     // bottom; the mirror is skipped on the mirror row itself and outside the level.
     static void setBuildingWallCell(int cx, int cy, int mirrorRow, int glyph, Dungeon* level);

@@ -173,7 +173,7 @@ void AiDirector::spawnMinion(bool aware, int x, int y) {
     minion->x = (float)x;
     minion->y = (float)y;
     if (aware) minion->flags |= CREATURE_AWARE;
-    d->addCreature(minion);
+    d->addCreature(std::unique_ptr<Creature>(minion));
 }
 
 bool AiDirector::spawnCreature(Creature* creature) {
@@ -185,7 +185,7 @@ bool AiDirector::spawnCreature(Creature* creature) {
     }
     creature->x = (float)x;
     creature->y = (float)y;
-    currentLevel()->addCreature(creature);
+    currentLevel()->addCreature(std::unique_ptr<Creature>(creature));
     return true;
 }
 

@@ -368,7 +368,7 @@ Item* Item::drop(int n) {
         c->y = from->y;
         c->asItem = nullptr;
         taken->asCreature = nullptr;
-        if (level) level->addCreature(c);
+        if (level) level->addCreature(std::unique_ptr<Creature>(c));
         delete taken;
         return nullptr;
     }

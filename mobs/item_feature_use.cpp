@@ -84,9 +84,8 @@ bool ItemFeatureFire::update(float, TCOD_mouse_t*, Item* item) {
         if (item->owner) {
             item->asCreature->noCorpse = true;
         } else if (Dungeon* level = currentLevel()) {
-            auto& all = level->creatures;
-            if (std::find(all.begin(), all.end(), item->asCreature) != all.end())
-                level->removeCreature(item->asCreature, false);
+            // Listed on the level, it goes with what stood for it.
+            if (level->removeCreature(item->asCreature)) item->asCreature = nullptr;
         }
     }
     if (const auto* heat = item->type->getFeature<ItemFeatureHeat>(); heat && gameEngine) {

@@ -172,8 +172,8 @@ bool Item::age(float elapsed, ItemFeatureAge* feature) {
         if (owner) {
             asCreature->noCorpse = true;
         } else if (Dungeon* level = currentLevel()) {
-            auto& all = level->creatures;
-            if (std::find(all.begin(), all.end(), asCreature) != all.end()) level->removeCreature(asCreature, false);
+            // Listed on the level, it goes with what stood for it.
+            if (level->removeCreature(asCreature)) asCreature = nullptr;
         }
     }
     return false;

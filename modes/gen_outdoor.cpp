@@ -107,7 +107,7 @@ void plant(Dungeon* level, TCODRandom* random, const ForestLayer& layer, float c
             if (Creature* c = Creature::getCreature((CreatureTypeId)p.creatureType)) {
                 c->x = (float)cx;
                 c->y = (float)cy;
-                level->addCreature(c);
+                level->addCreature(std::unique_ptr<Creature>(c));
             }
         }
     }

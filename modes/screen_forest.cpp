@@ -184,7 +184,7 @@ void ForestScreen::onActivate() {
         dungeon->getClosestWalkable(&cx, &cy, true, false, true);
         companion->x = (float)cx;
         companion->y = (float)cy;
-        dungeon->addCreature(companion);
+        dungeon->addCreature(std::unique_ptr<Creature>(companion));
     }
     dungeon->ambient = TCODColor(getParametre("sunColor").value.col);
 

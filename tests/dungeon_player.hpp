@@ -288,8 +288,9 @@ private:
     std::vector<Creature*> visibleMonsters(const Game& game) const {
         std::vector<Creature*> out;
         const Dungeon& d = *game.dungeon;
-        for (Creature* c : d.creatures)
-            if (c->life > 0.0f && inView(d, (int)c->x, (int)c->y) && known(d, (int)c->x, (int)c->y)) out.push_back(c);
+        for (const std::unique_ptr<Creature>& c : d.creatures)
+            if (c->life > 0.0f && inView(d, (int)c->x, (int)c->y) && known(d, (int)c->x, (int)c->y))
+                out.push_back(c.get());
         return out;
     }
     // Items resting where the player sees them are remembered until the cell is seen without them.

@@ -374,9 +374,9 @@ TEST_F(CityWallTest, TowersHoldAnArcherBetweenAnArrowSlitAndAGate) {
         SCOPED_TRACE(seed);
         Dungeon& level = wall(seed);
         int archers = 0;
-        for (Creature* c : level.creatures) {
+        for (const std::unique_ptr<Creature>& c : level.creatures) {
             EXPECT_EQ(c->type, CREATURE_ARCHER);
-            EXPECT_NE(dynamic_cast<Archer*>(c), nullptr);
+            EXPECT_NE(dynamic_cast<Archer*>(c.get()), nullptr);
             ++archers;
         }
         int centres = 0;

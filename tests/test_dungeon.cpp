@@ -251,10 +251,10 @@ TEST_F(LevelTest, CreaturesAddedDuringThePassJoinAfterIt) {
     parent->step = [&](TestCreature&) {
         if (child) return;
         child = new TestCreature(WALKER, 3, 2);
-        level->addCreature(child);
+        level->addCreature(std::unique_ptr<Creature>(child));
         EXPECT_EQ(level->creatures.size(), 1u);
     };
-    level->addCreature(parent);
+    level->addCreature(std::unique_ptr<Creature>(parent));
     level->updateCreatures(0.1f);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(level->creatures.size(), 2u);
@@ -269,7 +269,7 @@ TEST_F(LevelTest, OffscreenCreaturesWaitUnlessTheirKindSaysSo) {
     auto* frozen = new TestCreature(WALKER, 100, 1);
     auto* roaming = new TestCreature(ROAMER, 101, 1);
     auto* seen = new TestCreature(WALKER, 79.5f, 1);
-    for (Creature* c : {frozen, roaming, seen}) level->addCreature(c);
+    for (Creature* c : {frozen, roaming, seen}) level->addCreature(std::unique_ptr<Creature>(c));
     level->updateCreatures(0.1f);
     EXPECT_EQ(frozen->updates, 0);
     EXPECT_EQ(roaming->updates, 1);
@@ -285,14 +285,14 @@ TEST_F(LevelTest, SecondDeathOnACorpseCellLeavesNoCorpse) {
     auto* first = new TestCreature(WALKER, 2.5f, 2.5f);
     auto* second = new TestCreature(KEEPER, 2.2f, 2.7f, &deleted);
     auto* vanishing = new TestCreature(WALKER, 4, 4, &deleted);
-    for (Creature* c : {first, second, vanishing}) level->addCreature(c);
+    for (Creature* c : {first, second, vanishing}) level->addCreature(std::unique_ptr<Creature>(c));
     first->life = second->life = 0.0f;
     vanishing->noCorpse = true;  // removed without an update
     vanishing->step = [](TestCreature&) { ADD_FAILURE() << "a creature leaving without corpse was updated"; };
     level->updateCreatures(0.1f);
     EXPECT_TRUE(level->creatures.empty());
     ASSERT_EQ(level->corpses.size(), 1u);
-    EXPECT_EQ(level->corpses[0], first);
+    EXPECT_EQ(level->corpses[0].get(), first);
     EXPECT_TRUE(level->getCell(2, 2)->corpse);
     EXPECT_EQ(deleted, 2);
     EXPECT_FALSE(level->hasCreature(2, 2));
@@ -305,7 +305,7 @@ TEST_F(LevelTest, DyingCreatureDropsOneCarriedItem) {
     Item* carried = new Item(0, 0, rock);
     carried->owner = c;
     c->inventory.push_back(carried);
-    level->addCreature(c);
+    level->addCreature(std::unique_ptr<Creature>(c));
     c->life = 0.0f;
     level->updateCreatures(0.1f);
     EXPECT_TRUE(c->inventory.empty());
@@ -319,7 +319,7 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     auto* a = new TestCreature(WALKER, 1.5f, 1.5f);
     auto* b = new TestCreature(KEEPER, 5.5f, 2.5f);
     auto* c = new TestCreature(KEEPER, 6.5f, 2.5f);
-    for (Creature* k : {a, b, c}) level->addCreature(k);
+    for (Creature* k : {a, b, c}) level->addCreature(std::unique_ptr<Creature>(k));
     EXPECT_EQ(level->getCreature(5, 2), b);
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
@@ -333,10 +333,11 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_FALSE(level->hasCreature(1, 1));
     EXPECT_EQ(level->getCreature(2, 1), a);
 
-    level->removeCreature(a, false);
-    EXPECT_EQ(level->creatures, (std::vector<Creature*>{b, c}));  // order kept
+    EXPECT_EQ(level->removeCreature(a).get(), a);
+    ASSERT_EQ(level->creatures.size(), 2u);
+    EXPECT_EQ(level->creatures[0].get(), b);  // order kept
+    EXPECT_EQ(level->creatures[1].get(), c);
     EXPECT_FALSE(level->hasCreature(2, 1));
-    delete a;
 
     mode.player->x = 3.5f;
     mode.player->y = 2.5f;
@@ -645,11 +646,11 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     Item* pouch = new Item(1.5f, 1.25f, rock);
     pouch->owner = keeper;
     keeper->inventory.push_back(pouch);
-    level->addCreature(keeper);
-    level->addCreature(new TestCreature(WALKER, 2, 1));  // not saved with the level
+    level->addCreature(std::unique_ptr<Creature>(keeper));
+    level->addCreature(std::unique_ptr<Creature>(new TestCreature(WALKER, 2, 1)));  // not saved with the level
     auto* dead = new TestCreature(WALKER, 0.5f, 0.5f);
     dead->life = 0.0f;
-    level->addCorpse(dead);
+    level->addCorpse(std::unique_ptr<Creature>(dead));
     Item* named = new Item(2.5f, 1.5f, boulder);
     named->name = "Bob";
     named->count = 3;

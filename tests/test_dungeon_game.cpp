@@ -181,7 +181,7 @@ protected:
         Creature* c = Creature::getCreature(CREATURE_MINION);
         c->x = x;
         c->y = y;
-        game->dungeon->addCreature(c);
+        game->dungeon->addCreature(std::unique_ptr<Creature>(c));
         return CreatureWatch(c);
     }
     // The player next to the boss, so that the boss is on screen and updated.

@@ -20,10 +20,10 @@ protected:
     Creature* minionAt(float x, float y) { return mode->put(new Creature("minion"), x, y); }
     std::vector<Creature*> creaturesOf(int kind) const {
         std::vector<Creature*> found;
-        for (Creature* c : mode->dungeon->creatures)
-            if (c->type == kind) found.push_back(c);
-        for (Creature* c : mode->dungeon->creaturesToAdd)
-            if (c->type == kind) found.push_back(c);
+        for (const std::unique_ptr<Creature>& c : mode->dungeon->creatures)
+            if (c->type == kind) found.push_back(c.get());
+        for (const std::unique_ptr<Creature>& c : mode->dungeon->creaturesToAdd)
+            if (c->type == kind) found.push_back(c.get());
         return found;
     }
     // A kind that flies when cast, at that speed.
@@ -140,8 +140,7 @@ TEST_F(EffectTest, SummonPlacesItsCreaturesOnTheNearestWalkableCells) {
     std::set<size_t> counts;
     for (int run = 0; run < 20; ++run) {
         for (Creature* c : creaturesOf(CREATURE_MINION)) {
-            level().removeCreature(c, false);
-            delete c;
+            level().removeCreature(c);
         }
         // From an explosion in the wall above (10, 1): the placement looks for floor round it.
         EXPECT_FALSE(summon.execute(10, 0, nullptr, nullptr, nullptr));

@@ -627,8 +627,7 @@ TEST_F(FlightTest, ShotFliesOnWithoutTheShooterItOutlives) {
     Creature* caster = mode->put(new Creature("minion"), 3, 1);
     Item* shot = launch(shard, 4.0f, 1.0f, 1.0f, 0.0f, 5.0f, caster);
     mode->frame(0.1f);
-    level().removeCreature(caster, false);
-    delete caster;
+    level().removeCreature(caster);
     EXPECT_EQ(shot->owner, nullptr);
     mode->frame(0.1f);
     EXPECT_GT(shot->x, 4.9f);

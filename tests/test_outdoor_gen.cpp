@@ -65,7 +65,7 @@ MapSummary summarise(const Dungeon& level) {
         if (item->type->isA("tree")) ++s.trees;
         else ++s.herbs;
     }
-    for (const Creature* c : level.creatures) {
+    for (const std::unique_ptr<Creature>& c : level.creatures) {
         if (c->type != CREATURE_DEER) continue;
         deer.add((int64_t)c->x);
         deer.add((int64_t)c->y);

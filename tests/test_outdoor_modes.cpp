@@ -117,7 +117,7 @@ TEST_F(OutdoorModeTest, VillageHeadDeletedOnACorpseCellIsRecordedDead) {
     auto* dead = new Creature("deer");
     dead->x = head->x;
     dead->y = head->y;
-    level->addCorpse(dead);
+    level->addCorpse(std::unique_ptr<Creature>(dead));
     head->life = 0.0f;
     frame();
     EXPECT_EQ(village->villageHead.get(), nullptr) << "the head was not deleted";
@@ -196,7 +196,7 @@ TEST_F(OutdoorModeTest, TheForestHasItsHideStockedAndTheCompanionBesideThePlayer
     EXPECT_LT(std::abs(forest->companion->x - forest->player->x) + std::abs(forest->companion->y - forest->player->y),
               40.0f);
     const auto& here = level->creatures;
-    EXPECT_NE(std::find(here.begin(), here.end(), forest->companion), here.end());
+    EXPECT_TRUE(std::any_of(here.begin(), here.end(), [&](const auto& c) { return c.get() == forest->companion; }));
 }
 
 // The companion says its first line a few seconds in, beside the player, then gives its objective.

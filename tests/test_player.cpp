@@ -53,6 +53,11 @@ protected:
         player().y = (float)y;
         player().walkTimer = 0.0f;
     }
+    // How many times the level lists the creature.
+    long listedTimes(const Creature* c) {
+        const auto& all = level().creatures;
+        return std::count_if(all.begin(), all.end(), [c](const std::unique_ptr<Creature>& o) { return o.get() == c; });
+    }
     float stepDelay() const { return 1.0f / CreatureType::get(CREATURE_PLAYER)->speed; }
     float sprintLength() const { return config.getFloatProperty("config.creatures.player.sprintLength"); }
 };
@@ -324,7 +329,7 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     mode->draw({".@.~"});
     auto* fish = mode->put(new CatchableFish(living), 2.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(2, 0));
-    EXPECT_EQ(std::count(level().creatures.begin(), level().creatures.end(), fish), 0);
+    EXPECT_EQ(listedTimes(fish), 0);
     EXPECT_FALSE(level().hasCreature(2, 0));
     ASSERT_EQ(player().inventory.size(), 1u);
     EXPECT_EQ(player().inventory[0], fish->asItem);
@@ -333,7 +338,7 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     // A catchable creature without an item form stays where it swims.
     auto* plain = mode->put(new Creature("fish"), 0.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(0, 0));
-    EXPECT_EQ(std::count(level().creatures.begin(), level().creatures.end(), plain), 1);
+    EXPECT_EQ(listedTimes(plain), 1);
     EXPECT_TRUE(level().hasCreature(0, 0));
     EXPECT_EQ(player().inventory.size(), 1u);
 }

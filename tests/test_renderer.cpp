@@ -287,7 +287,7 @@ TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
         dead->life = 0.0f;
         dead->x = c.x + 0.5f;
         dead->y = 5.5f;
-        level->addCorpse(dead);
+        level->addCorpse(std::unique_ptr<Creature>(dead));
     }
     drawFrame(indoor);
     TCODConsole& root = platform::rootConsole();
@@ -367,7 +367,7 @@ TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
             auto* dead = new Creature("minion");
             dead->x = x + 0.5f;
             dead->y = y + 0.5f;
-            level->addCorpse(dead);
+            level->addCorpse(std::unique_ptr<Creature>(dead));
         }
         standAt(50.5f, 30.5f, viewX, viewY);
         TCODConsole& root = platform::rootConsole();

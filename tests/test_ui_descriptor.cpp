@@ -76,7 +76,7 @@ protected:
         Creature* c = new Creature("minion");
         c->x = (float)x;
         c->y = (float)y;
-        level().addCreature(c);
+        level().addCreature(std::unique_ptr<Creature>(c));
         return c;
     }
     // One frame with Alt pressed or released, the mouse on a cell.
@@ -217,8 +217,7 @@ TEST_F(DescriptorTest, WhatLeftTheFocusedCellWhileTheFocusWasNotRenewedIsNoLonge
     mouseFrame(PX + 2, PY + 2, false);
     ASSERT_EQ(nameShown(), "minion");
     described().renewFocus = false;
-    level().removeCreature(minion, false);
-    delete minion;
+    level().removeCreature(minion);
     frames(2);
     EXPECT_EQ(nameShown(), "");
     // The player is always there to be named.

@@ -296,7 +296,8 @@ TEST_F(VillageKindsTest, WatchFollowsAnyCreatureThroughDeathAndTheEndOfItsLevel)
     mode->frame(FRAME);
     EXPECT_EQ(boss.get(), zeepoh);  // a corpse now, still on the level
     EXPECT_TRUE(boss.isDead());
-    EXPECT_EQ(level().corpses, std::vector<Creature*>{zeepoh});
+    ASSERT_EQ(level().corpses.size(), 1u);
+    EXPECT_EQ(level().corpses[0].get(), zeepoh);
 
     head->takeDamage(58.0f);
     mode->dungeon.reset();  // the next level starts

@@ -80,7 +80,7 @@ void addArcher(Dungeon* level, int cx, int cy) {
     if (!archer) return;
     archer->x = (float)cx;
     archer->y = (float)cy;
-    level->addCreature(archer);
+    level->addCreature(std::unique_ptr<Creature>(archer));
 }
 
 // Visits every cell of the building once, in reading order from a random one (drawn column first),

@@ -52,6 +52,12 @@ bool swapRemove(std::vector<T>& list, const T& value) {
     return true;
 }
 
+// The owning slot of a listed creature, or the end of the list.
+std::vector<std::unique_ptr<Creature>>::iterator findOwned(std::vector<std::unique_ptr<Creature>>& list,
+                                                           const Creature* c) {
+    return std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Creature>& o) { return o.get() == c; });
+}
+
 // A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
 // for the items a few steps ahead, so that they do not wait for each in turn. Whole items for their
 // update; only the position and speed when the walk reads nothing else.
@@ -121,9 +127,9 @@ Dungeon::~Dungeon() {
     items.clear();
     itemsToAdd.clear();
     activeItems.clear();
-    for (Creature* c : creatures) delete c;
-    for (Creature* c : creaturesToAdd) delete c;
-    for (Creature* c : corpses) delete c;
+    creatures.clear();
+    creaturesToAdd.clear();
+    corpses.clear();
 }
 
 Building* Dungeon::addBuilding(std::unique_ptr<Building> building) {
@@ -266,12 +272,14 @@ void Dungeon::setHeight(TCODHeightMap* hm, int x, int y, float value) {
 
 // ---- creatures ----
 
-void Dungeon::addCreature(Creature* c) {
+Creature* Dungeon::addCreature(std::unique_ptr<Creature> owned) {
+    Creature* c = owned.get();
+    if (!c) return nullptr;
     if (updatingCreatures) {
-        creaturesToAdd.push_back(c);
-        return;
+        creaturesToAdd.push_back(std::move(owned));
+        return c;
     }
-    creatures.push_back(c);
+    creatures.push_back(std::move(owned));
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->creatureCount++;
     // The creature's light shines on the level that holds it, whichever level was current when the
     // creature was made.
@@ -280,24 +288,23 @@ void Dungeon::addCreature(Creature* c) {
         c->light->y = 2 * c->y;
         lights.push_back(c->light.get());
     }
+    return c;
 }
 
-void Dungeon::removeCreature(Creature* c, bool toCorpse) {
+std::unique_ptr<Creature> Dungeon::removeCreature(Creature* c) {
+    auto it = findOwned(creatures, c);
+    if (it == creatures.end()) return nullptr;
     Cell* cell = getCell((int)c->x, (int)c->y);
     if (cell && cell->creatureCount > 0) cell->creatureCount--;
-    if (toCorpse) {
-        if (cell && !cell->corpse) addCorpse(c);
-        else c->noCorpse = true;
-    } else {
-        auto it = std::find(creatures.begin(), creatures.end(), c);
-        if (it != creatures.end()) creatures.erase(it);
-        if (c->light) swapRemove(lights, c->light.get());
-    }
+    if (c->light) swapRemove(lights, c->light.get());
+    std::unique_ptr<Creature> owned = std::move(*it);
+    creatures.erase(it);
+    return owned;
 }
 
-void Dungeon::addCorpse(Creature* c) {
+void Dungeon::addCorpse(std::unique_ptr<Creature> c) {
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->corpse = true;
-    corpses.push_back(c);
+    corpses.push_back(std::move(c));
 }
 
 void Dungeon::moveCreature(Creature*, int oldX, int oldY, int newX, int newY) {
@@ -313,29 +320,29 @@ bool Dungeon::hasCreature(int x, int y) const {
 
 Creature* Dungeon::getCreature(int x, int y) const {
     if (!hasCreature(x, y)) return nullptr;
-    for (Creature* c : creatures)
-        if ((int)c->x == x && (int)c->y == y) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if ((int)c->x == x && (int)c->y == y) return c.get();
     return nullptr;
 }
 
 Creature* Dungeon::getCreature(int typeId) const {
-    for (Creature* c : creatures)
-        if (c->type == typeId) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if (c->type == typeId) return c.get();
     return nullptr;
 }
 
 Creature* Dungeon::getCreature(const char* name) const {
     if (!name) return nullptr;
     if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player.get() : nullptr;
-    for (Creature* c : creatures)
-        if (c->getTypeName() == name) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if (c->getTypeName() == name) return c.get();
     return nullptr;
 }
 
 void Dungeon::killCreaturesAtRange(int range) {
     const Creature* player = gameEngine->player.get();
     float r2 = (float)range * (float)range;
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         float dx = c->x - player->x, dy = c->y - player->y;
         if (dx * dx + dy * dy <= r2) c->life = 0.0f;
     }
@@ -345,7 +352,7 @@ void Dungeon::updateCreatures(float dt) {
     updatingCreatures = true;
     std::vector<Creature*> gone;
     for (size_t i = 0; i < creatures.size(); ++i) {
-        Creature* c = creatures[i];
+        Creature* c = creatures[i].get();
         if (c->noCorpse) {
             gone.push_back(c);
         } else if (!(c->getTypeFlags() & UPDATE_OFFSCREEN) && !c->isOnScreen()) {
@@ -358,17 +365,24 @@ void Dungeon::updateCreatures(float dt) {
     updatingCreatures = false;
     for (Creature* c : gone) {
         if (c->light) swapRemove(lights, c->light.get());
-        swapRemove(creatures, c);
-        removeCreature(c, !c->noCorpse);
-        if (c->noCorpse) delete c;
+        auto it = findOwned(creatures, c);
+        std::unique_ptr<Creature> owned = std::move(*it);
+        *it = std::move(creatures.back());
+        creatures.pop_back();
+        Cell* cell = getCell((int)c->x, (int)c->y);
+        if (cell && cell->creatureCount > 0) cell->creatureCount--;
+        // The dead one becomes its cell's corpse; one that leaves no corpse, or dies on a cell that
+        // has one, goes at once.
+        if (!c->noCorpse && cell && !cell->corpse) addCorpse(std::move(owned));
+        else c->noCorpse = true;
     }
-    std::vector<Creature*> added;
+    std::vector<std::unique_ptr<Creature>> added;
     added.swap(creaturesToAdd);
-    for (Creature* c : added) addCreature(c);
+    for (std::unique_ptr<Creature>& c : added) addCreature(std::move(c));
 }
 
 void Dungeon::renderCreatures(LightMap* lightMap) {
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (c->ch == 0) continue;
         if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
         if (c->talkDelay > 0.0f) c->renderTalk();
@@ -376,7 +390,7 @@ void Dungeon::renderCreatures(LightMap* lightMap) {
 }
 
 void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (c->ch != 0 || !getCell((int)c->x, (int)c->y)) continue;
         if (map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
         if (c->talkDelay > 0.0f) c->renderTalk();
@@ -384,7 +398,7 @@ void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
 }
 
 void Dungeon::renderCorpses(LightMap* lightMap) {
-    for (Creature* c : corpses)
+    for (const std::unique_ptr<Creature>& c : corpses)
         if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
 }
 
@@ -755,16 +769,16 @@ void Dungeon::saveData(uint32_t chunkId, SaveStream* zip) {
         zip->putImage(&none);
     }
     int saved = 0;
-    for (const Creature* c : creatures)
+    for (const std::unique_ptr<Creature>& c : creatures)
         if (c->getTypeFlags() & SAVE_WITH_DUNGEON) saved++;
     zip->putInt(saved);
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (!(c->getTypeFlags() & SAVE_WITH_DUNGEON)) continue;
         zip->putInt(c->type);
         c->saveData(makeChunkId("CREA"), zip);
     }
     zip->putInt((int)corpses.size());
-    for (Creature* c : corpses) {
+    for (const std::unique_ptr<Creature>& c : corpses) {
         zip->putInt(c->type);
         c->saveData(makeChunkId("CREA"), zip);
     }

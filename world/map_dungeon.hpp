@@ -35,15 +35,15 @@ public:
     int width = 0, height = 0;                   // in cells
     int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
     std::vector<Item*> items;                    // every item lying on the level, owned
-    std::vector<Creature*> creatures;            // every creature but the player, owned
-    std::vector<Creature*> corpses;              // owned
+    std::vector<std::unique_ptr<Creature>> creatures;  // every creature but the player
+    std::vector<std::unique_ptr<Creature>> corpses;
     std::vector<Light*> lights;                  // lights of its items and creatures, not owned
     std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
     std::vector<Item*> itemsToAdd;
     bool updatingItems = false;
-    std::vector<Creature*> creaturesToAdd;
+    std::vector<std::unique_ptr<Creature>> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
     std::unique_ptr<CloudBox> cloudBox;  // sub-cells: cloud cover of outdoor maps; null in caves
@@ -94,13 +94,13 @@ public:
     Building* addBuilding(std::unique_ptr<Building> building);
 
     // ---- creatures ----
-    // The level owns the creature from now on, and lists its light.
-    void addCreature(Creature* c);
-    // One creature leaves its cell. toCorpse: it becomes the cell's corpse, or gets noCorpse when
-    // the cell has one (it stays in creatures: the caller removes it). Otherwise it leaves
-    // creatures, the others keeping their order, and its light leaves the level's lights.
-    void removeCreature(Creature* c, bool toCorpse);
-    void addCorpse(Creature* c);
+    // The level owns the creature from now on, and lists its light. Returns it (null for null).
+    Creature* addCreature(std::unique_ptr<Creature> c);
+    // The creature leaves its cell and the level, the others keeping their order, its light with
+    // it; the caller owns it now (null when the level does not list it).
+    std::unique_ptr<Creature> removeCreature(Creature* c);
+    // The corpse lies on its cell from now on, owned by the level.
+    void addCorpse(std::unique_ptr<Creature> c);
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;

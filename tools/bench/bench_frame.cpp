@@ -183,7 +183,7 @@ struct ForestScene {
         mode.startFireZone(LAKE_X - 45, LAKE_Y - 6, 6, 8);
         mode.startRipple(LAKE_X, LAKE_Y, 3.0f);
         // Fish live on: their kind gives them life once creatures have kinds.
-        for (Creature* c : level->creatures) c->life = c->maxLife = 1.0f;
+        for (const std::unique_ptr<Creature>& c : level->creatures) c->life = c->maxLife = 1.0f;
         for (int i = 0; i < 20; ++i) updateWorld();
     }
 

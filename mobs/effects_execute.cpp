@@ -166,6 +166,6 @@ bool CastEffect::execute(int, int, Creature* target, Creature*, Skill*) {
             return false;
         }
     }
-    level->addItem(item);
+    level->addItem(std::unique_ptr<Item>(item));
     return false;
 }

@@ -189,8 +189,8 @@ void Item::convertTo(const ItemType* kind) {
     if ((type->flags & ITEM_STACKABLE) && (kind->flags & ITEM_STACKABLE)) next->count = count;
     if (type->isA("wall")) next->ch = ch;
     if (!isCarried()) {
-        if (Dungeon* level = currentLevel()) level->addItem(next);
-        else delete next;
+        std::unique_ptr<Item> lying(next);
+        if (Dungeon* level = currentLevel()) level->addItem(std::move(lying));
         return;
     }
     if (owner->isPlayer()) {

@@ -300,7 +300,7 @@ private:
             if (inView(d, it->first % d.width, it->first / d.width)) it = seenItems.erase(it);
             else ++it;
         }
-        for (const Item* item : d.items) {
+        for (const std::unique_ptr<Item>& item : d.items) {
             if (item->speed > 0.0f || item->owner || item->container) continue;
             const int x = (int)item->x, y = (int)item->y;
             if (!inView(d, x, y) || !known(d, x, y)) continue;

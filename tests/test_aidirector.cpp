@@ -285,7 +285,8 @@ TEST_P(DropKindTest, ADropIsWhatThePlayerLacks) {
     p.maxMana = 50.0f;
     p.life = c.life * p.maxLife;
     p.mana = c.mana * p.maxMana;
-    for (int i = 0; i < c.scrollsOnLevel; ++i) mode->dungeon->addItem(Item::getItem("scroll", 3.0f, 3.0f, false));
+    for (int i = 0; i < c.scrollsOnLevel; ++i)
+        mode->dungeon->addItem(std::unique_ptr<Item>(Item::getItem("scroll", 3.0f, 3.0f, false)));
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<Item> drop(AiDirector::getDropItem());
         ASSERT_NE(drop, nullptr);

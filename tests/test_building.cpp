@@ -270,8 +270,8 @@ TEST_F(BuildingTest, RoofGoesOnceEveryWallHasBurnt) {
     level.canopy->putPixel(20, 10, TCODColor::green);  // a tree top beside it
     auto walls = [&](const char* kind) {
         std::vector<Item*> out;
-        for (Item* item : level.items)
-            if (item->type->name == kind) out.push_back(item);
+        for (const std::unique_ptr<Item>& item : level.items)
+            if (item->type->name == kind) out.push_back(item.get());
         return out;
     };
     auto roofed = [&]() {

@@ -71,6 +71,9 @@ public:
 bool contains(const std::vector<Item*>& list, const Item* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
+bool contains(const std::vector<std::unique_ptr<Item>>& list, const Item* item) {
+    return std::any_of(list.begin(), list.end(), [item](const std::unique_ptr<Item>& i) { return i.get() == item; });
+}
 
 }  // namespace
 
@@ -150,28 +153,29 @@ TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
 TEST_F(LevelTest, ItemsDecideWalkabilityNotTheTerrain) {
     draw({"......", "......"});
     Item* b = new Item(2.5f, 1.5f, boulder);
-    level->addItem(b);
+    level->addItem(std::unique_ptr<Item>(b));
     EXPECT_FALSE(level->map->isWalkable(2, 1));
     EXPECT_FALSE(subCellsWalkable(2, 1));
     EXPECT_TRUE(level->map->isTransparent(2, 1));
     Item* c = new Item(3, 1, curtain);
-    level->addItem(c);
+    level->addItem(std::unique_ptr<Item>(c));
     EXPECT_TRUE(level->map->isWalkable(3, 1));
     EXPECT_FALSE(level->map->isTransparent(3, 1));
     EXPECT_FALSE(level->map2x->isTransparent(7, 3));
 
     // Taking the last blocking item off opens the cell, whatever its terrain says.
     level->getCell(2, 1)->terrain = TERRAIN_DEEP_WATER;
-    EXPECT_EQ(level->removeItem(b, 0, false), b);
+    std::unique_ptr<Item> left = level->removeItem(b, 0, false);
+    EXPECT_EQ(left.get(), b);
     EXPECT_TRUE(level->map->isWalkable(2, 1));
     EXPECT_TRUE(subCellsWalkable(2, 1));
     EXPECT_FALSE(contains(level->items, b));  // it left the level for its new holder
     EXPECT_TRUE(level->getItems(2, 1)->empty());
-    delete b;
+    left.reset();
 
     // A volatile item lies in no cell and changes nothing.
     Item* s = new Item(4, 0, spark);
-    level->addItem(s);
+    level->addItem(std::unique_ptr<Item>(s));
     EXPECT_TRUE(contains(level->items, s));
     EXPECT_TRUE(level->getItems(4, 0)->empty());
     EXPECT_TRUE(level->map->isWalkable(4, 0));
@@ -193,7 +197,7 @@ TEST_F(LevelTest, ItemQueries) {
     Item* r = new Item(1, 0, rock);
     Item* b = new Item(1, 0, boulder);
     Item* d = new Item(3, 1, door);
-    for (Item* i : {r, b, d}) level->addItem(i);
+    for (Item* i : {r, b, d}) level->addItem(std::unique_ptr<Item>(i));
     EXPECT_EQ(level->getFirstItem(1, 0), r);
     EXPECT_EQ(level->getFirstItem(0, 0), nullptr);
     EXPECT_EQ(level->getItems(4, 0), nullptr);
@@ -204,7 +208,7 @@ TEST_F(LevelTest, ItemQueries) {
     EXPECT_TRUE(level->hasItemFlag(1, 0, ITEM_NOT_WALKABLE | ITEM_NOT_TRANSPARENT));
     EXPECT_FALSE(level->hasItemFlag(1, 0, ITEM_NOT_TRANSPARENT));
     EXPECT_TRUE(level->hasActivableItem(3, 1));
-    level->addItem(new Item(3, 1, rock));
+    level->addItem(std::unique_ptr<Item>(new Item(3, 1, rock)));
     EXPECT_FALSE(level->hasActivableItem(3, 1));  // only a lone door opens on bump
 }
 
@@ -215,7 +219,7 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
     maker->step = [&](TestItem& self) {
         if (!made) {
             made = new TestItem(2, 1, rock, &deleted);
-            level->addItem(made);
+            level->addItem(std::unique_ptr<Item>(made));
             EXPECT_FALSE(contains(level->items, made));
         }
         return self.updates < 2;  // gone on its second frame
@@ -226,8 +230,8 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
         ADD_FAILURE() << "an item marked for deletion was updated";
         return true;
     };
-    level->addItem(maker);
-    level->addItem(doomed);
+    level->addItem(std::unique_ptr<Item>(maker));
+    level->addItem(std::unique_ptr<Item>(doomed));
 
     level->updateItems(0.1f, TCOD_key_t{}, nullptr);
     ASSERT_NE(made, nullptr);
@@ -654,9 +658,9 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     Item* named = new Item(2.5f, 1.5f, boulder);
     named->name = "Bob";
     named->count = 3;
-    level->addItem(named);
-    level->addItem(new Item(0.25f, 0.75f, rock));
-    level->addItem(new Item(1, 1, spark));  // volatile: not saved
+    level->addItem(std::unique_ptr<Item>(named));
+    level->addItem(std::unique_ptr<Item>(new Item(0.25f, 0.75f, rock)));
+    level->addItem(std::unique_ptr<Item>(new Item(1, 1, spark)));  // volatile: not saved
 
     const int endMarker = 0x5EA1;
     ASSERT_TRUE(saveChunkToFile(*level, "DUNG", dir.file("dung.dat"), &endMarker));

@@ -516,7 +516,7 @@ TEST_F(DungeonGameTest, ConsoleDumpOnAltPEvenWhenAltIsLetGoFirst) {
 TEST_F(DungeonGameTest, WandFiresOnAClickHeldOrQuickerThanAFrame) {
     auto fireballs = [&] {
         int n = 0;
-        for (Item* item : game->dungeon->items) n += item->typeName == "fireball";
+        for (const std::unique_ptr<Item>& item : game->dungeon->items) n += item->typeName == "fireball";
         return n;
     };
     TCOD_mouse_t m{};

@@ -224,7 +224,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     cast.itemType = &bolt;
     EXPECT_FALSE(cast.execute(-1, -1, &player(), &player(), nullptr));
     ASSERT_EQ(level().items.size(), 1u);
-    Item* mine = level().items[0];
+    Item* mine = level().items[0].get();
     EXPECT_EQ(mine->owner, &player());
     EXPECT_NEAR(mine->dy, 1.0f, 0.01f);
     EXPECT_NEAR(mine->y, 6.0f, 0.01f);
@@ -234,7 +234,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     Creature* m = minionAt(15, 5);
     cast.execute(-1, -1, m, m, nullptr);
     ASSERT_EQ(level().items.size(), 2u);
-    Item* theirs = level().items[1];
+    Item* theirs = level().items[1].get();
     EXPECT_EQ(theirs->owner, m);
     EXPECT_NEAR(theirs->dx, -1.0f, 0.01f);
     EXPECT_NEAR(theirs->x, 14.0f, 0.01f);
@@ -244,7 +244,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     ASSERT_EQ(level().items.size(), 3u);
     EXPECT_EQ(level().items[2]->x, 15.0f);
     EXPECT_EQ(level().items[2]->speed, 0.0f);
-    EXPECT_EQ(level().getFirstItem(15, 5), level().items[2]);
+    EXPECT_EQ(level().getFirstItem(15, 5), level().items[2].get());
 }
 
 // Regression: a projectile cast at the caster's own cell got no direction and stayed for ever.

@@ -58,7 +58,7 @@ MapSummary summarise(const Dungeon& level) {
             terrain.add(sub->ground.r << 16 | sub->ground.g << 8 | sub->ground.b);
             terrain.add((int64_t)(sub->waterLevel * 1e4f));
         }
-    for (const Item* item : level.items) {
+    for (const std::unique_ptr<Item>& item : level.items) {
         plants.add(item->type->name);
         plants.add((int64_t)item->x);
         plants.add((int64_t)item->y);
@@ -241,7 +241,7 @@ TEST_F(OutdoorGenTest, TheVillageForestHasTreesOnlyAndClosedBorders) {
     ASSERT_EQ(level.height, Brandwick::HEIGHT);
     const MapSummary s = summarise(level);
     EXPECT_GT(s.trees, 2000);
-    for (const Item* item : level.items)
+    for (const std::unique_ptr<Item>& item : level.items)
         if (!item->type->isA("tree")) {
             EXPECT_EQ(level.getCell((int)item->x, (int)item->y)->terrain, TERRAIN_WOODEN_FLOOR) << item->type->name;
         }

@@ -274,15 +274,15 @@ TEST_F(PlayerTest, WalkingOntoAnItemPicksUpWhatPicksItselfUp) {
     mode->draw({".@...."});
     Item* c = new Item(2, 0, coin);
     Item* s = new Item(3, 0, stone);
-    level().addItem(c);
-    level().addItem(s);
+    level().addItem(std::unique_ptr<Item>(c));
+    level().addItem(std::unique_ptr<Item>(s));
     press('d');
     EXPECT_EQ(player().x, 2.0f);
     ASSERT_EQ(player().inventory.size(), 1u);
     EXPECT_EQ(player().inventory[0], c);
     EXPECT_EQ(c->owner, &player());
     EXPECT_EQ(level().getFirstItem(2, 0), nullptr);
-    EXPECT_EQ(std::count(level().items.begin(), level().items.end(), c), 0);
+    EXPECT_FALSE(std::any_of(level().items.begin(), level().items.end(), [c](const auto& i) { return i.get() == c; }));
     EXPECT_EQ(mode->gui.log.messages.back().text, "You pick up a coin.");
     for (int i = 0; i < 10 && player().x < 3.0f; ++i) frame(0.04f);
     EXPECT_EQ(player().x, 3.0f);
@@ -293,7 +293,7 @@ TEST_F(PlayerTest, WalkingOntoAnItemPicksUpWhatPicksItselfUp) {
 TEST_F(PlayerTest, BumpingIntoAnActivableItemActsInsteadOfMoving) {
     ItemType door("door", ITEM_NOT_WALKABLE | ITEM_ACTIVATE_ON_BUMP);
     mode->draw({".@.."});
-    level().addItem(new Item(2, 0, door));
+    level().addItem(std::unique_ptr<Item>(new Item(2, 0, door)));
     ASSERT_FALSE(level().map->isWalkable(2, 0));
     press('d');
     EXPECT_EQ(player().x, 1.0f);
@@ -313,7 +313,7 @@ TEST_F(PlayerTest, ClickNextToThePlayerTakesWhatLiesThereAndSkipsTheWeaponThatFr
     player().addToInventory(weapon);
     player().mainHand = weapon;
     Item* s = new Item(2, 1, stone);
-    level().addItem(s);
+    level().addItem(std::unique_ptr<Item>(s));
     frame(0.04f, NO_KEY, clickAt(3, 1));  // two cells away: too far
     EXPECT_EQ(weapon->updates, 1);
     EXPECT_EQ(level().getFirstItem(2, 1), s);

@@ -71,7 +71,7 @@ protected:
     DescribedMode& described() { return static_cast<DescribedMode&>(*mode); }
     Descriptor& descriptor() { return mode->gui.descriptor; }
     Dungeon& level() { return *mode->dungeon; }
-    Item* lay(int x, int y) { return level().addItem(new Item((float)x, (float)y, stone)); }
+    Item* lay(int x, int y) { return level().addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, stone))); }
     Creature* putMinion(int x, int y) {
         Creature* c = new Creature("minion");
         c->x = (float)x;
@@ -208,7 +208,7 @@ TEST_F(DescriptorTest, WhatLeftTheFocusedCellWhileTheFocusWasNotRenewedIsNoLonge
     mouseFrame(PX + 3, PY, false);
     ASSERT_EQ(nameShown(), "a stone");
     described().renewFocus = false;
-    delete level().removeItem(item, 0, false);
+    level().removeItem(item, 0, false);
     frames(2);
     EXPECT_EQ(nameShown(), "");
 

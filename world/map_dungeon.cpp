@@ -52,10 +52,21 @@ bool swapRemove(std::vector<T>& list, const T& value) {
     return true;
 }
 
-// The owning slot of a listed creature, or the end of the list.
-std::vector<std::unique_ptr<Creature>>::iterator findOwned(std::vector<std::unique_ptr<Creature>>& list,
-                                                           const Creature* c) {
-    return std::find_if(list.begin(), list.end(), [c](const std::unique_ptr<Creature>& o) { return o.get() == c; });
+// The owning slot of a listed creature or item, or the end of the list.
+template <typename T>
+typename std::vector<std::unique_ptr<T>>::iterator findOwned(std::vector<std::unique_ptr<T>>& list, const T* value) {
+    return std::find_if(list.begin(), list.end(), [value](const std::unique_ptr<T>& o) { return o.get() == value; });
+}
+
+// Takes a listed creature or item out of its owning list, moving the last one into its place.
+template <typename T>
+std::unique_ptr<T> swapTake(std::vector<std::unique_ptr<T>>& list, const T* value) {
+    auto it = findOwned(list, value);
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<T> owned = std::move(*it);
+    *it = std::move(list.back());
+    list.pop_back();
+    return owned;
 }
 
 // A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
@@ -121,8 +132,6 @@ void Dungeon::initData(CaveGenerator* gen) {
 Dungeon::~Dungeon() {
     // The player's light may be listed here; the player must not reach for the list any more.
     Player::forgetLevel(this);
-    for (Item* item : items) delete item;
-    for (Item* item : itemsToAdd) delete item;
     // The creatures deleted next look for the shots they own among the items: none are left.
     items.clear();
     itemsToAdd.clear();
@@ -365,10 +374,7 @@ void Dungeon::updateCreatures(float dt) {
     updatingCreatures = false;
     for (Creature* c : gone) {
         if (c->light) swapRemove(lights, c->light.get());
-        auto it = findOwned(creatures, c);
-        std::unique_ptr<Creature> owned = std::move(*it);
-        *it = std::move(creatures.back());
-        creatures.pop_back();
+        std::unique_ptr<Creature> owned = swapTake(creatures, c);
         Cell* cell = getCell((int)c->x, (int)c->y);
         if (cell && cell->creatureCount > 0) cell->creatureCount--;
         // The dead one becomes its cell's corpse; one that leaves no corpse, or dies on a cell that
@@ -404,11 +410,12 @@ void Dungeon::renderCorpses(LightMap* lightMap) {
 
 // ---- items ----
 
-Item* Dungeon::addItem(Item* item) {
+Item* Dungeon::addItem(std::unique_ptr<Item> owned) {
+    Item* item = owned.get();
     if (!item) return nullptr;
     flyingKnown = false;
     if (updatingItems) {
-        itemsToAdd.push_back(item);
+        itemsToAdd.push_back(std::move(owned));
         return item;
     }
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
@@ -418,11 +425,12 @@ Item* Dungeon::addItem(Item* item) {
         // Merged into a pile already there: the pile holds its units now, nothing else changes.
         Item* holder = item->addToList(&cell->items);
         if (holder != item) {
-            if (item->toDelete) delete item;
+            // A member of the holder's soft stack now, which owns it; merged into a pile, it goes.
+            if (!item->toDelete) owned.release();
             return holder;
         }
     }
-    items.push_back(item);
+    items.push_back(std::move(owned));
     item->dormant = !item->needsUpdate();
     if (!item->dormant) activeItems.push_back(item);
     if (item->light) {
@@ -438,7 +446,7 @@ Item* Dungeon::addItem(Item* item) {
     return item;
 }
 
-Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
+std::unique_ptr<Item> Dungeon::removeItem(Item* item, int count, bool markDelete) {
     flyingKnown = false;
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     if (!isVolatile) {
@@ -451,9 +459,11 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
         } else if (std::vector<Item*>* list = getItems((int)item->x, (int)item->y)) {
             taken = item->removeFromList(list, count, true);
         }
-        if (taken != item) return taken;
+        // Split off, the part is the caller's.
+        if (taken != item) return std::unique_ptr<Item>(taken);
     }
     if (item->light) swapRemove(lights, item->light.get());
+    std::unique_ptr<Item> owned;
     if (markDelete) {
         // A count of 0 means all units: still marked, or the item would never be deleted.
         item->toDelete = count > 0 ? count : std::max(1, item->count);
@@ -461,11 +471,14 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
     } else {
         // Leaving the level for a holder of its own (an inventory): the level no longer owns it.
         // During the item walk this is safe too: at worst one item misses this frame's update.
-        swapRemove(items, item);
+        owned = swapTake(items, item);
+        if (!owned) owned = swapTake(itemsToAdd, item);
         unlistActive(item);
+        // Out of an inventory or a container, it was already its holder's to give.
+        if (!owned) owned.reset(item);
     }
     if (!isVolatile) computeWalkTransp((int)item->x, (int)item->y);
-    return item;
+    return owned;
 }
 
 std::vector<Item*>* Dungeon::getItems(int x, int y) const {
@@ -539,15 +552,15 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
     for (Item* item : gone) {
         // All of it goes, the members of a soft stack with their holder.
         removeItem(item, 0, true);
-        swapRemove(items, item);
+        std::unique_ptr<Item> owned = swapTake(items, item);
+        if (!owned) owned.reset(item);  // every walked item is listed
         swapRemove(activeItems, item);
         // Off its cell by now: only the neighbours' tops are redrawn.
         if (gameEngine && item->type->isA("tree")) gameEngine->recomputeCanopy(item);
-        delete item;
     }
-    std::vector<Item*> added;
+    std::vector<std::unique_ptr<Item>> added;
     added.swap(itemsToAdd);
-    for (Item* item : added) addItem(item);
+    for (std::unique_ptr<Item>& item : added) addItem(std::move(item));
 }
 
 void Dungeon::renderItems(LightMap* lightMap, bool trail) {

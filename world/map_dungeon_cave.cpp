@@ -22,6 +22,7 @@
 
 #include "bas_gameengine.hpp"
 #include "globals.hpp"
+#include "item.hpp"
 #include "map_building.hpp"
 #include "map_dungeon.hpp"
 #include "map_light.hpp"

@@ -214,7 +214,7 @@ struct ForestScene {
             const int tx = random.getInt(1, SIZE - 2), ty = random.getInt(1, SIZE - 2);
             if (lake(tx, ty) < 1.3f || (std::abs(ty - LAKE_Y) < 2 && tx < LAKE_X)) continue;
             if (level->getFirstItem(tx, ty)) continue;
-            level->addItem(new Item(tx + 0.5f, ty + 0.5f, tree));
+            level->addItem(std::unique_ptr<Item>(new Item(tx + 0.5f, ty + 0.5f, tree)));
             mode.setCanopy(2 * tx, 2 * ty, &tree, nullptr);
         }
         level->smoothShadow();

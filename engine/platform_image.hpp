@@ -1,6 +1,6 @@
 // Writing an image's pixels in place, in one pass, instead of one checked library call per pixel,
-// and drawing an image at double resolution the same way: part of the seam to the console library,
-// next to platform.hpp.
+// and drawing an image at double resolution the same way; reading a field-of-view map's cells the
+// same way: part of the seam to the console library, next to platform.hpp.
 #pragma once
 
 #include <libtcod.hpp>
@@ -37,5 +37,10 @@ void blit2x(TCODImage& image, TCODConsole& console, int x, int y);
 // Every cell of the console's top-left w x h area (clipped to it) gets its background and foreground
 // colours passed through recolour(colour, arg), in one pass over the console's own cells.
 void recolourCells(TCODConsole& console, int w, int h, TCODColor (*recolour)(const TCODColor&, float), float arg);
+
+// The cells of a field-of-view map, row-major (x + y * width), straight from libtcod's own storage:
+// the per-cell calls check bounds, which costs more than the field of view in the hot loops.
+inline TCOD_MapCell* mapCells(TCODMap& map) { return map.data->cells; }
+inline const TCOD_MapCell* mapCells(const TCODMap& map) { return map.data->cells; }
 
 }  // namespace platform

@@ -234,6 +234,12 @@ TCOD_event_t WindowInput::read(int mask, TCOD_key_t* key, TCOD_mouse_t* mouse) {
             seen |= type;
             break;
         }
+        // A press the pointer moves away from starts a drag: the reading ends with the button held
+        // where it was pressed, and the move and the release come in the next ones. Folded into
+        // one, a drag made within a slow frame was seen as a click where it ended.
+        if (p.kind == MOTION && (pressedHere[BUTTON_LEFT] || pressedHere[BUTTON_MIDDLE] || pressedHere[BUTTON_RIGHT]) &&
+            !(ended[BUTTON_LEFT] || ended[BUTTON_MIDDLE] || ended[BUTTON_RIGHT]))
+            break;
         if (p.kind == BUTTON) {
             // A press and its release make one click in one reading; anything more is the next one's.
             if (ended[p.button] || (p.down && pressedHere[p.button])) break;

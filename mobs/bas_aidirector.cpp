@@ -21,7 +21,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "item_type.hpp"

@@ -64,7 +64,7 @@ public:
     // Members of a soft stack, or the contents of a container (one list serves both); owned.
     std::vector<Item*> stack;
     std::vector<std::unique_ptr<Item>> components;  // the parts it was made of
-    float life = 0.0f;              // seconds before ageing; 0 without ageing
+    float life = 0.0f;                              // seconds before ageing; 0 without ageing
     int phase = IDLE;
     float phaseTimer = 0.0f;  // seconds left in the phase
     // Rolled from the kind's attack feature (0 without one).
@@ -179,7 +179,7 @@ public:
     // ---- time ----
     // Sets it flying along (towardX, towardY), a vector that must not be null, at that speed for
     // that many seconds (0: no time limit). oneCellOut: it starts one cell along its way, out of
-    // its shooter's cell.
+    // its shooter's cell, unless that cell is a wall.
     void launch(float towardX, float towardY, float speed, float flightTime, bool oneCellOut);
     // Starts exploding (with an explosion feature): the flight stops, particles fly out (back along
     // the motion, spread wider when it did not bounce), a diffuse light is computed.

@@ -143,11 +143,11 @@ public:
     float reloadDelayMin, reloadDelayMax;
     float damageCoefMin, damageCoefMax;
     int flags;
-    float speed;            // cells per second when this kind is launched
-    ItemType* ammunition;   // null: none
-    ItemType* casts;        // kind launched when it fires; null: none
+    float speed;           // cells per second when this kind is launched
+    ItemType* ammunition;  // null: none
+    ItemType* casts;       // kind launched when it fires; null: none
     StatusResource::Type resourceType;
-    float resourceCost;     // spent per shot
+    float resourceCost;  // spent per shot
 
     ItemFeatureAttack(WieldType wield = WIELD_NONE, float castDelayMin = 0.0f, float castDelayMax = 0.0f,
                       float reloadDelayMin = 0.0f, float reloadDelayMax = 0.0f, float damageCoefMin = 0.0f,

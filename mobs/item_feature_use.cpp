@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bas_gameengine.hpp"
 #include "effects.hpp"
 #include "item.hpp"
 #include "item_feature.hpp"

@@ -18,10 +18,10 @@ const char* const ItemModifier::modifierName[NB_ITEM_MODIFIERS] = {"blast power"
 
 namespace {
 
-const float MIN_DELAY = 0.1f;                                // seconds, after improvements
-const float MIN_DELAY_GAIN = 0.05f, MAX_DELAY_GAIN = 0.2f;   // seconds taken off per step
-const float MIN_BONUS = 0.1f, MAX_BONUS = 0.2f;              // modifier value per step
-const float CLASS_DAMAGE_GAIN = 0.2f;                        // damage coefficient factor per class
+const float MIN_DELAY = 0.1f;                               // seconds, after improvements
+const float MIN_DELAY_GAIN = 0.05f, MAX_DELAY_GAIN = 0.2f;  // seconds taken off per step
+const float MIN_BONUS = 0.1f, MAX_BONUS = 0.2f;             // modifier value per step
+const float CLASS_DAMAGE_GAIN = 0.2f;                       // damage coefficient factor per class
 const float MAX_DAMAGE_COEF = 1.0f;
 const int BONUS_IDS = ITEM_MOD_FIRE_SIZE;  // ids 0 to this one carry a bonus
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <memory>
 
-#include "bas_gameengine.hpp"
 #include "item.hpp"
 #include "map_lightmap.hpp"
+#include "mob_world.hpp"
 #include "platform.hpp"
-#include "ui_dialog.hpp"
+#include "ui_colours.hpp"
 #include "util_view.hpp"
 
 namespace {

@@ -45,7 +45,8 @@ void changeCell(Dungeon& level, Item* item, int ox, int oy) {
 }  // namespace
 
 bool Item::update(float elapsed, TCOD_key_t, TCOD_mouse_t* mouse) {
-    if (!owner && gameEngine && !isOnScreen()) {
+    const ViewContext view = currentView();
+    if (!owner && gameRunning() && !isOnScreen(view.viewX, view.viewY)) {
         offScreenTime += elapsed;
         if (offScreenTime < offScreenDue) return true;
         elapsed = offScreenTime;
@@ -58,7 +59,7 @@ bool Item::update(float elapsed, TCOD_key_t, TCOD_mouse_t* mouse) {
         const auto* attack = type->getFeature<ItemFeatureAttack>();
         const bool byPlayer = owner && owner->isPlayer();
         const bool hurts = byPlayer && attack && attack->damageCoefMax > 0.0f;
-        const int result = updateMove(elapsed, type->bounceCoef, !byPlayer, hurts, false);
+        const int result = updateMove(view, elapsed, type->bounceCoef, !byPlayer, hurts, false);
         if (light) {
             light->x = 2 * x;
             light->y = 2 * y;
@@ -109,12 +110,15 @@ void Item::launch(float towardX, float towardY, float flightSpeed, float flightT
     dy = towardY * inv;
     duration = flightTime;
     speed = flightSpeed;
-    if (oneCellOut) {
-        x += dx;
-        y += dy;
-    }
-    if (dormant)
-        if (Dungeon* level = currentLevel()) level->wakeItem(this);
+    Dungeon* level = currentLevel();
+    if (dormant && level) level->wakeItem(this);
+    if (!oneCellOut) return;
+    // Shot at a wall from right beside it, it must not start inside the wall and fly on beyond:
+    // it stays on its shooter's cell, and its first move meets the wall.
+    const int nx = (int)(x + dx), ny = (int)(y + dy);
+    if (level && (!level->getCell(nx, ny) || !level->map->isWalkable(nx, ny))) return;
+    x += dx;
+    y += dy;
 }
 
 bool Item::hit(bool onCreatures) {
@@ -155,10 +159,11 @@ void Item::explode(bool bounce) {
         p->dy = std::sin(angle);
         gameEngine->addParticle(std::move(p));
     }
-    if (light && (light->flags & LIGHT_DIFFUSE) && currentLevel()) {
+    Dungeon* level = currentLevel();
+    if (light && (light->flags & LIGHT_DIFFUSE) && level) {
         const float reach =
             std::max({light->radius, explosion->startRange, explosion->middleRange, explosion->endRange});
-        static_cast<DiffuseLight*>(light.get())->computeDiffusion(reach);
+        static_cast<DiffuseLight*>(light.get())->computeDiffusion(*level, reach);
     }
 }
 

@@ -4,11 +4,19 @@
 // that map onto the eight orientations of a shaft (an arrow flying east and one flying west show the
 // same shaft). Sector s is trunc((angle / pi - 1/16) x 8), plus 16 when negative; the angle is
 // measured with y pointing north, as the screen shows it.
+//
+// An archer shoots while the player can see it: in the player's field of view and within the
+// player's sight, so that distant archers, which the player cannot make out, do not shoot.
+//
+// An archer stands in its tower, walled in but for the arrow slit it sees the player through: its
+// arrow leaves from the cell next to it on the way to the player (the slit, when the player is seen
+// through it), so the tower's own walls do not stop it. The flight still ends where the player
+// stood.
 #include "mob_archer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
@@ -54,7 +62,11 @@ Item* Archer::makeArrow(const Player& player, float arrowSpeed) const {
     if (!(length > 0.0f) || !(arrowSpeed > 0.0f)) return nullptr;
     Item* arrow = Item::getItem("arrow", x + 0.5f, y + 0.5f, false);
     if (!arrow) return nullptr;
-    arrow->launch(vx, vy, arrowSpeed, length / arrowSpeed, false);
+    // Out through the slit: one cell on, or half the way to a player closer than two cells.
+    const float headStart = std::min(1.0f, length / 2.0f);
+    arrow->launch(vx, vy, arrowSpeed, (length - headStart) / arrowSpeed, false);
+    arrow->x += arrow->dx * headStart;
+    arrow->y += arrow->dy * headStart;
     arrow->ch = arrowGlyph(arrow->dx, arrow->dy);
     return arrow;
 }
@@ -66,7 +78,8 @@ bool Archer::update(float elapsed) {
     Dungeon* level = currentLevel();
     const Player* player = currentPlayer();
     const int cx = (int)x, cy = (int)y;
-    if (!level || !player || !level->getCell(cx, cy) || !level->map->isInFov(cx, cy) || reloadTimer <= RELOAD_TIME)
+    if (!level || !player || !level->getCell(cx, cy) || !level->map->isInFov(cx, cy) || !player->isInRange(cx, cy) ||
+        reloadTimer <= RELOAD_TIME)
         return true;
     reloadTimer = 0.0f;
     if (Item* arrow = makeArrow(*player, arrowSpeed)) level->addItem(std::unique_ptr<Item>(arrow));

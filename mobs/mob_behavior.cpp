@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
+#include "mob_world.hpp"
 #include "util_fire.hpp"
 #include "util_random.hpp"
 
@@ -38,8 +38,6 @@ const float SEPARATION_DISTANCE = 2.0f;
 const float SEPARATION_PULL = 5.0f;
 const float COHESION_PULL = 1.2f;
 const float SAME_PLACE = 0.0001f;
-
-Dungeon* level() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 // A cell drawn round (cx, cy) within range, inside the map.
 void drawTarget(const Dungeon& map, int cx, int cy, int range, int* tx, int* ty) {
@@ -66,12 +64,12 @@ void plan(const Dungeon& map, TCODPath* path, int fx, int fy, int tx, int ty) {
 float WalkPattern::getWalkCost(int, int, int x, int y, void*) const {
     static const int secureDist = config.getIntProperty("config.creatures.boss.secureDist");
     static const float secureCoef = config.getFloatProperty("config.creatures.boss.secureCoef");
-    const Dungeon* map = level();
+    const Dungeon* map = currentLevel();
     if (!map || !map->map->isWalkable(x, y)) return 0.0f;
     const TerrainType& terrain = terrainTypes[map->getCell(x, y)->terrain];
     if ((flags & WATER_ONLY) && !terrain.water) return 0.0f;
     if (gameEngine->fireManager && gameEngine->fireManager->isBurning(x, y)) return Creature::BURNING_COST;
-    const Player* player = gameEngine->player.get();
+    const Player* player = currentPlayer();
     if ((flags & KEEP_DISTANCE) && player) {
         const float dx = player->x - x, dy = player->y - y;
         const float d2 = dx * dx + dy * dy;
@@ -89,8 +87,8 @@ bool Behavior::notices(float d2, float stealth) { return d2 < 1.0f || stealth >=
 
 bool Behavior::update(Creature* creature, float) {
     if (creature->flags & CREATURE_AWARE) return true;
-    const Dungeon* map = level();
-    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
+    const Dungeon* map = currentLevel();
+    const Player* player = currentPlayer();
     if (!map || !player) return true;
     const int cx = (int)creature->x, cy = (int)creature->y;
     const Cell* cell = map->getCell(cx, cy);
@@ -103,25 +101,28 @@ bool Behavior::update(Creature* creature, float) {
 // ---- wandering ----
 
 WalkBehavior::WalkBehavior(std::unique_ptr<WalkPattern> pattern, float pathDelay, bool nearPlayer)
-    : pattern(std::move(pattern)), pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay),
+    : pattern(std::move(pattern)),
+      pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)),
+      pathDelay(pathDelay),
       nearPlayer(nearPlayer) {}
 
 TCODPath* WalkBehavior::pathOf(Creature* creature) {
     if (!creature->path) {
-        const Dungeon* map = level();
-        creature->path = std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, Creature::DIAGONAL_COST);
+        const Dungeon* map = currentLevel();
+        creature->path =
+            std::make_unique<TCODPath>(map->width, map->height, pattern.get(), nullptr, Creature::DIAGONAL_COST);
     }
     return creature->path.get();
 }
 
 bool WalkBehavior::update(Creature* creature, float elapsed) {
     Behavior::update(creature, elapsed);
-    Dungeon* map = level();
+    Dungeon* map = currentLevel();
     if (!map || creature->speed > 0.0f) return true;
     pathTimer += elapsed;
     if (pathTimer > pathDelay && (!creature->path || creature->path->isEmpty())) {
         int tx, ty;
-        const Player* player = gameEngine->player.get();
+        const Player* player = currentPlayer();
         if (nearPlayer && player) drawTarget(*map, (int)player->x, (int)player->y, WANDER_RANGE, &tx, &ty);
         else drawTarget(*map, (int)creature->x, (int)creature->y, WANDER_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, true);
@@ -137,12 +138,11 @@ FollowBehavior::FollowBehavior(std::unique_ptr<WalkPattern> pattern, float pathD
     : WalkBehavior(std::move(pattern), pathDelay, false), player(player) {}
 
 bool FollowBehavior::update(Creature* creature, float elapsed) {
-    Dungeon* map = level();
+    Dungeon* map = currentLevel();
     if (!map || !player) return true;
     const float d = creature->distance(*player);
     followTimer += elapsed;
-    if (((int)d > FOLLOW_DISTANCE || followTimer > FOLLOW_PATIENCE) &&
-        (!creature->path || creature->path->isEmpty())) {
+    if (((int)d > FOLLOW_DISTANCE || followTimer > FOLLOW_PATIENCE) && (!creature->path || creature->path->isEmpty())) {
         int tx, ty;
         drawTarget(*map, (int)player->x, (int)player->y, FOLLOW_RANGE, &tx, &ty);
         map->getClosestWalkable(&tx, &ty, true, true, false);
@@ -157,7 +157,7 @@ bool FollowBehavior::update(Creature* creature, float elapsed) {
 // ---- herding ----
 
 bool HerdBehavior::update(Creature* deer, float elapsed) {
-    Dungeon* map = level();
+    Dungeon* map = currentLevel();
     if (!map) return true;
     const float maxSpeed = deer->getType().speed;
     for (const Creature* q : Creature::creatureByType[deer->type]) {
@@ -183,7 +183,8 @@ bool HerdBehavior::update(Creature* deer, float elapsed) {
     deer->walkTimer += elapsed;
     const int cx = (int)deer->x, cy = (int)deer->y, nx = (int)tx, ny = (int)ty;
     if ((nx == cx && ny == cy) || !map->map->isWalkable(nx, ny)) return true;
-    if (maxSpeed <= 0.0f || deer->walkTimer < terrainTypes[map->getCell(nx, ny)->terrain].walkCost / maxSpeed) return true;
+    if (maxSpeed <= 0.0f || deer->walkTimer < terrainTypes[map->getCell(nx, ny)->terrain].walkCost / maxSpeed)
+        return true;
     deer->walkTimer = 0.0f;
     map->moveCreature(deer, cx, cy, nx, ny);
     deer->x = tx;
@@ -193,19 +194,21 @@ bool HerdBehavior::update(Creature* deer, float elapsed) {
 
 // ---- hunting ----
 
-AttackOnSee::AttackOnSee(float pathDelay) : pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay) {}
+AttackOnSee::AttackOnSee(float pathDelay)
+    : pathTimer(defaultRandom()->getFloat(0.0f, pathDelay)), pathDelay(pathDelay) {}
 
 bool AttackOnSee::update(Creature* creature, float elapsed) {
     Behavior::update(creature, elapsed);
     pathTimer += elapsed;
-    Dungeon* map = level();
-    Player* player = gameEngine ? gameEngine->player.get() : nullptr;
+    Dungeon* map = currentLevel();
+    Player* player = currentPlayer();
     if (!map || !player) return true;
     if ((creature->flags & CREATURE_BURNING) || !(creature->flags & CREATURE_AWARE)) {
         creature->randomWalk(elapsed);
     } else {
         if (!creature->path)
-            creature->path = std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, Creature::DIAGONAL_COST);
+            creature->path =
+                std::make_unique<TCODPath>(map->width, map->height, creature, nullptr, Creature::DIAGONAL_COST);
         const int px = (int)player->x, py = (int)player->y;
         int destX = -1, destY = -1;
         creature->path->getDestination(&destX, &destY);

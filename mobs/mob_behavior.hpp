@@ -48,7 +48,7 @@ public:
 class WalkBehavior : public Behavior {
 public:
     std::unique_ptr<WalkPattern> pattern;  // prices its paths
-    float pathTimer;  // seconds since the last path; starts at random in 0..pathDelay
+    float pathTimer;                       // seconds since the last path; starts at random in 0..pathDelay
     float pathDelay;
     bool nearPlayer;  // targets round the player rather than round the creature
 

@@ -25,11 +25,13 @@ const char* const BURNING = "burning";
 
 void ConditionType::init() {
     if (!list.empty()) return;
+    // clang-format off
     const std::pair<Type, const char*> kinds[] = {
         {STUNNED, "stunned"}, {BLEED, "bleed"},         {HEAL, "heal"},         {POISONED, "poisoned"},
         {IMMUNE, "immune"},   {PARALIZED, "paralized"}, {CRIPPLED, "crippled"}, {WOUNDED, "wounded"},
         {REGEN_MANA, "regenMana"},
     };
+    // clang-format on
     for (const auto& [type, name] : kinds) list.push_back(std::make_unique<ConditionType>(type, name));
 }
 
@@ -102,9 +104,7 @@ bool Condition::update(float elapsed) {
             if (v > 0.0f && target) target->mana = std::clamp(target->mana + v, 0.0f, target->maxMana);
             accumulator = 0.0f;
             break;
-        default:
-            accumulator = v;
-            break;
+        default: accumulator = v; break;
     }
     if (once) {
         end();

@@ -47,12 +47,12 @@ public:
 
 class Condition {
 public:
-    ConditionType* type;      // null for a type without kind
-    Creature* target = nullptr;  // set when a creature takes it
-    float initialDuration;    // seconds it was made with: the rate of its effect
-    float duration;           // seconds left; 0 or less: permanent
-    float amount;             // strength, by kind (total damage, heal or mana, speed factor, life fraction)
-    float accumulator = 0.0f; // running value of the kinds without a per-frame effect
+    ConditionType* type;               // null for a type without kind
+    Creature* target = nullptr;        // set when a creature takes it
+    float initialDuration;             // seconds it was made with: the rate of its effect
+    float duration;                    // seconds left; 0 or less: permanent
+    float amount;                      // strength, by kind (total damage, heal or mana, speed factor, life fraction)
+    float accumulator = 0.0f;          // running value of the kinds without a per-frame effect
     std::optional<std::string> alias;  // "burning", "frozen", "exhausted"...; none when not given
 
     // alias may be null (no alias).

@@ -20,7 +20,6 @@
 #include <cmath>
 
 #include "bas_aidirector.hpp"
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "item_feature.hpp"
@@ -145,7 +144,7 @@ void Creature::initFromType() {
     light.reset(kind.light ? kind.light->clone() : nullptr);
 }
 
-bool Creature::isPlayer() const { return gameEngine && (const Creature*)gameEngine->player.get() == this; }
+bool Creature::isPlayer() const { return gameEngine && (const Creature*)currentPlayer() == this; }
 
 // ---- per frame ----
 
@@ -170,7 +169,7 @@ bool Creature::update(float elapsed) {
     }
     if (speed > 0.0f && level) {
         const int ox = (int)x, oy = (int)y;
-        updateMove(elapsed, 0.0f, false, false, false);
+        updateMove(currentView(), elapsed, 0.0f, false, false, false);
         if ((int)x != ox || (int)y != oy) level->moveCreature(this, ox, oy, (int)x, (int)y);
     }
     if (talkDelay > 0.0f) {
@@ -361,7 +360,7 @@ bool Creature::walk(float elapsed) {
     if (!path || path->isEmpty()) return false;
     int nx, ny;
     path->get(0, &nx, &ny);
-    const Creature* player = gameEngine->player.get();
+    const Creature* player = currentPlayer();
     if ((player && (int)player->x == nx && (int)player->y == ny) || level->hasCreature(nx, ny)) return false;
     const int ox = (int)x, oy = (int)y;
     if (!path->walk(&nx, &ny, false)) return false;
@@ -380,7 +379,7 @@ void Creature::randomWalk(float elapsed) {
     const float kindSpeed = getType().speed;
     walkTimer = kindSpeed > 0.0f ? -1.0f / kindSpeed : 0.0f;
     const int start = defaultRandom()->getInt(0, 7);
-    const Creature* player = gameEngine->player.get();
+    const Creature* player = currentPlayer();
     const int cx = (int)x, cy = (int)y;
     for (int k = 0; k < 8; ++k) {
         const int d = (start + k) % 8;
@@ -399,7 +398,7 @@ float Creature::getWalkCost(int, int, int xTo, int yTo, void*) const {
     const Dungeon* level = currentLevel();
     if (!level || !level->map->isWalkable(xTo, yTo)) return 0.0f;
     if (gameEngine->fireManager && gameEngine->fireManager->isBurning(xTo, yTo)) return BURNING_COST;
-    const Creature* player = gameEngine->player.get();
+    const Creature* player = currentPlayer();
     if (level->hasCreature(xTo, yTo) || (player && player->x == (float)xTo && player->y == (float)yTo))
         return OCCUPIED_COST;
     return 1.0f;

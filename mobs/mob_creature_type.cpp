@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "mob_archer.hpp"
@@ -25,6 +24,7 @@
 #include "mob_fish.hpp"
 #include "mob_friend.hpp"
 #include "mob_villager.hpp"
+#include "mob_world.hpp"
 #include "util_fatal.hpp"
 
 std::vector<std::unique_ptr<CreatureType>> CreatureType::list;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"

@@ -10,7 +10,6 @@
 // food's kind in the grammar), and food worth at least 10 health ends the objective.
 #include "mob_friend.hpp"
 
-#include "bas_gameengine.hpp"
 #include "bas_savegame.hpp"
 #include "bas_userpref.hpp"
 #include "globals.hpp"

@@ -8,8 +8,12 @@
 //
 // A step goes where the held keys point. Blocked, it slides: a diagonal keeps one of its two axes; a
 // straight step moves sideways by one, alternating sides from step to step (program-wide, so that
-// walking along a wall zigzags the same way in every game mode). Blocked sliding activates the cell
-// instead (a closed door opens). Without keys the player follows its planned path.
+// walking along a wall zigzags the same way in every game mode). A lone item that reacts to a bump
+// (a closed door, a chest) is used before any sliding. Blocked sliding activates the cell instead.
+// A plant that gives something (a tree) is only ever used by a click: walked into, it is walked
+// round, or it stops the player, so that a walk through a forest neither stops nor kicks at every
+// trunk, and a held key against a tree does not kick it again and again. Without keys the player
+// follows its planned path.
 //
 // The sprint reserve drains while Shift is held and the player moves, speeding the steps up to twice
 // once the first eighth is spent; spent below zero, the player is "exhausted" (crippled at half
@@ -25,11 +29,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_skill.hpp"
+#include "mob_world.hpp"
 #include "platform.hpp"
 #include "util_clouds.hpp"
 #include "util_subcell.hpp"
@@ -52,6 +56,13 @@ const float CROUCH_SIGHT = 1.15f;
 const int SPRINT_GAUGE_X = 38, SPRINT_GAUGE_Y = 27;
 const int STEALTH_GAUGE_X = 37, STEALTH_GAUGE_Y = 22;
 const float GAUGE_ALPHA = 0.4f;
+
+// The lone item on the cell is a plant that gives something when used: it is harvested on purpose.
+bool isHarvest(const Item& item) { return item.type->getFeature(ItemFeature::PRODUCE) != nullptr; }
+bool isHarvest(const Dungeon& level, int cx, int cy) {
+    const std::vector<Item*>* items = level.getItems(cx, cy);
+    return items && items->size() == 1 && isHarvest(*items->front());
+}
 
 float sprintLength() {
     static const float length = config.getFloatProperty("config.creatures.player.sprintLength");
@@ -264,7 +275,7 @@ bool Player::update(float elapsed, TCOD_key_t key, TCOD_mouse_t* mousePtr) {
 }
 
 bool Player::freeForSliding(int cx, int cy) const {
-    const Dungeon* level = gameEngine->dungeon.get();
+    const Dungeon* level = currentLevel();
     if (!level->getCell(cx, cy) || !level->map->isWalkable(cx, cy)) return false;
     if (!level->hasCreature(cx, cy)) return true;
     const Creature* there = level->getCreature(cx, cy);
@@ -278,7 +289,7 @@ void Player::moveTo(int nx, int ny) {
 }
 
 bool Player::step() {
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     const int cx = (int)x, cy = (int)y;
     int nx = cx, ny = cy;
     if (moveUp) ny--;
@@ -295,7 +306,7 @@ bool Player::step() {
             moveTo(nx, ny);
             speedAccumulator += dx != 0 && dy != 0 ? DIAGONAL_STEP : 1.0f;
             moved = true;
-        } else if (empty && level->hasActivableItem(nx, ny)) {
+        } else if (empty && level->hasActivableItem(nx, ny) && !isHarvest(*level, nx, ny)) {
             activateCell(nx, ny, false, true, nullptr);
             moveUp = moveDown = moveLeft = moveRight = false;
             taken = true;
@@ -340,14 +351,14 @@ bool Player::step() {
 }
 
 void Player::arrive() {
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     const int cx = (int)x, cy = (int)y;
     takeAndBump(cx, cy, false);
     if (terrainTypes[level->getCell(cx, cy)->terrain].water) gameEngine->startRipple(cx, cy, 0.0f);
 }
 
 bool Player::takeAndBump(int cx, int cy, bool byClick) {
-    std::vector<Item*>* items = gameEngine->dungeon->getItems(cx, cy);
+    std::vector<Item*>* items = currentLevel()->getItems(cx, cy);
     if (!items) return false;
     bool used = false;
     // A copy: taking changes the cell's list.
@@ -360,7 +371,7 @@ bool Player::takeAndBump(int cx, int cy, bool byClick) {
                 useItem(got);
                 used = true;
             }
-        } else if (flags & ITEM_ACTIVATE_ON_BUMP) {
+        } else if ((flags & ITEM_ACTIVATE_ON_BUMP) && (byClick || !isHarvest(*item))) {
             useItem(item);
             used = true;
         }
@@ -370,7 +381,7 @@ bool Player::takeAndBump(int cx, int cy, bool byClick) {
 
 bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     if (acted) *acted = false;
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     std::vector<Item*>* items = level->getItems(cx, cy);
     if (!items) return true;
     if (!items->empty()) {
@@ -419,7 +430,7 @@ void Player::computeAverageSpeed(float elapsed) {
 }
 
 void Player::computeStealth(float elapsed) {
-    const Dungeon* level = gameEngine->dungeon.get();
+    const Dungeon* level = currentLevel();
     const int sx = (int)(2 * x), sy = (int)(2 * y);
     float v = level->cloudBox ? level->cloudBox->getThickness(sx, sy) : 1.0f;
     if (const SubCell* sub = level->getSubCell(sx, sy)) v = std::min(v, sub->shadow);
@@ -446,7 +457,7 @@ void Player::computeFovRange(float elapsed) {
 
 bool Player::setPath(int tx, int ty, bool limit) {
     static const int maxPathFinding = config.getIntProperty("config.creatures.player.maxPathFinding");
-    Dungeon* level = gameEngine->dungeon.get();
+    Dungeon* level = currentLevel();
     if (!level->getCell(tx, ty)) return false;
     const TCODMap* map = level->map.get();
     const int px = (int)x, py = (int)y;

@@ -7,7 +7,6 @@
 // power-up at its start) gets that permanent condition here, so the rate has something to raise.
 #include "util_powerup.hpp"
 
-#include "bas_gameengine.hpp"
 #include "effects.hpp"
 #include "item_feature.hpp"
 #include "item_type.hpp"

@@ -20,9 +20,10 @@
 #include <memory>
 #include <vector>
 
-#include "bas_gameengine.hpp"
+#include "mob_world.hpp"
 #include "modus_error.hpp"
 #include "platform.hpp"
+#include "ui_powerup_graph.hpp"
 #include "ui_window.hpp"
 #include "util_powerup.hpp"
 #include "util_subcell.hpp"

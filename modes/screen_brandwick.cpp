@@ -9,6 +9,9 @@
 // The player's kind is called "You" while the village runs and "player" again when it stops, so a
 // later game mode (or this one again) still finds the kind by its name.
 //
+// The player holds the dungeon's wand, as the help's "Fireballs" page and the fireball power-ups
+// it is given assume, and the help has the page on the quick-slot keys its spells are cast with.
+//
 // The arrows the archers shoot are drawn from eight font cells through codes of the private use
 // area, not through the low codes 2-7, 11 and 12, which the power-up icons take: both show in this
 // mode (the tree opens on a scroll). A font change drops every mapping, so the village maps the
@@ -122,7 +125,7 @@ void Brandwick::generateMap(unsigned seed) {
     rippleManager.reset();
     villageHead = CreatureWatch();
     random = std::make_unique<TCODRandom>(seed, TCOD_RNG_CMWC);
-    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT);
+    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT, [this](float p) { displayProgress(p); });
     Dungeon* level = dungeon.get();
 
     openOutdoorMaps(level, *this);
@@ -210,6 +213,7 @@ void Brandwick::onActivate() {
     CreatureType::list[CREATURE_PLAYER]->setName("You");
     Powerup::init();
     Powerup::acquireAll();
+    if (Item* wand = Item::getItem("wand", 0.0f, 0.0f, false)) player->equip(player->addToInventory(wand));
 
     platform::setFade(0, TCODColor::black);
     fade = FADE_IN;
@@ -227,6 +231,7 @@ void Brandwick::onActivate() {
     gui.tutorial.disableMenuPage(TUTO_ITEMS);
     gui.tutorial.disableMenuPage(TUTO_INVENTORY2);
     gui.tutorial.enableMenuPage(TUTO_FIREBALL);
+    gui.tutorial.enableMenuPage(TUTO_ACTIONS);
     gui.tutorial.startLiveTuto(TUTO_FOOD);
 }
 

@@ -83,7 +83,7 @@ public:
     platform::Surface surface;           // the picture scaled to the font; null until computed
     float scrollTimer = 0.0f;
     int chapter = 0;
-    int pictureX = 0, pictureY = 0;          // console pixels of the picture's corner at scroll 0
+    int pictureX = 0, pictureY = 0;           // console pixels of the picture's corner at scroll 0
     int pictureWidth = 0, pictureHeight = 0;  // size of `surface`
     int maxScroll = 0;                        // console rows
     int scroll = 0;

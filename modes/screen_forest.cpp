@@ -108,7 +108,7 @@ void ForestScreen::generateMap(unsigned seed) {
     rippleManager.reset();
     companion = nullptr;
     random = std::make_unique<TCODRandom>(seed, TCOD_RNG_CMWC);
-    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT);
+    dungeon = std::make_unique<Dungeon>(WIDTH, HEIGHT, [this](float p) { displayProgress(p); });
     Dungeon* level = dungeon.get();
 
     if (!chunkRegistered) {
@@ -164,7 +164,7 @@ void ForestScreen::onActivate() {
     init();
 
     generateMap((unsigned)saveGame.seed);
-    dungeon->setPlayerStartingPosition();
+    dungeon->setPlayerStartingPosition(*player);
     companion = Creature::getCreature(CREATURE_ZOZOZ);
 
     if (Item* knife = Item::getRandomWeapon("knife", 0)) {

@@ -209,8 +209,10 @@ void Game::initLevel() {
     }
     {
         CaveGenerator generator(level);
-        dungeon = std::make_unique<Dungeon>(level, &generator);
+        dungeon = std::make_unique<Dungeon>(level, &generator, *player);
     }
+    // The light was baked with the view at the level's origin; the view starts there.
+    viewX = viewY = 0;
     if (AiDirector::instance) AiDirector::instance->setLevelCoef(levelCoef(level, nbLevels));
     if (isLastLevel()) {
         if (Creature* zeepoh = Creature::getCreature(CREATURE_ZEEPOH)) {
@@ -291,7 +293,7 @@ bool Game::updateOutcome(float) {
 void Game::updateLife(float elapsed) {
     if (boss.isDead() && explosionTimer > 0.0f && explosionTimer <= EXPLOSION_START) {
         const int r = explosionRadius(explosionTimer);
-        if (r > 0) dungeon->killCreaturesAtRange(r);
+        if (r > 0 && player) dungeon->killCreaturesAtRange(player->x, player->y, r);
     }
     paceMonsters(aiDirector, elapsed);
     updateCreatures(elapsed);

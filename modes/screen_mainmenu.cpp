@@ -34,6 +34,7 @@
 #include "util_threadpool.hpp"
 
 const char* const MainMenu::menuNames[] = {"New game", "Continue", "Exit"};
+// clang-format off
 const MainMenu::Credit MainMenu::credits[] = {
     {"Tarvo presents", 0.0f, 6.0f},
     {"a libtcod/modus powered game", 6.0f, 12.0f},
@@ -41,6 +42,7 @@ const MainMenu::Credit MainMenu::credits[] = {
     {"Words by Bram Sollen", 18.0f, 24.0f},
     {nullptr, 24.0f, 1e10f},
 };
+// clang-format on
 const TCODColor MainMenu::TEXT_COLOR(184, 148, 86);
 const TCODColor MainMenu::HIGHLIGHTED_COLOR(241, 221, 171);
 const TCODColor MainMenu::PAPER_COLOR(46, 28, 18);
@@ -53,14 +55,14 @@ namespace {
 
 const int PICTURE_WIDTH = 160;
 const int PICTURE_HEIGHT = 100;
-const int TITLE_ROW = 44;      // picture row of the title's top
-const int FIRE_ROWS = 10;      // rows of flames above the title
-const float FIRE_GROWTH = 12.0f;   // seconds for the fire to reach full strength
-const float TITLE_START = 12.0f;   // the title fades in from here...
+const int TITLE_ROW = 44;              // picture row of the title's top
+const int FIRE_ROWS = 10;              // rows of flames above the title
+const float FIRE_GROWTH = 12.0f;       // seconds for the fire to reach full strength
+const float TITLE_START = 12.0f;       // the title fades in from here...
 const float TITLE_FADE_RATE = 0.125f;  // ...by this much a second
 const float ENTRIES_START = 2.0f;
 const float ENTRIES_FADE_RATE = 0.125f;
-const int ENTRY_ROW = 42;      // console row of the first entry; one every two rows
+const int ENTRY_ROW = 42;  // console row of the first entry; one every two rows
 const int ENTRY_X = 6;
 const int ENTRY_HOVER_MIN_X = 1;
 const int ENTRY_HOVER_MAX_X = 11;
@@ -269,15 +271,16 @@ void MainMenu::computePicture(float t) {
             const int kr = rockPixels[px], kg = rockPixels[px + 1], kb = rockPixels[px + 2];
             const float lx = (float)(i - lightX);
             const float inv = Entity::fastInvSqrt(lx * lx + ly * ly + lz * lz);
-            const float dot = (lx * inv * normalPixels[px] + ly * inv * normalPixels[px + 1] +
-                               lz * inv * normalPixels[px + 2]) * s / 255.0f;
+            const float dot =
+                (lx * inv * normalPixels[px] + ly * inv * normalPixels[px + 1] + lz * inv * normalPixels[px + 2]) * s /
+                255.0f;
             // k x TEXT_COLOR / 255, then scaled by the light and clamped.
             const int dr = clampByte((int)((kr * TEXT_COLOR.r / 255) * dot));
             const int dg = clampByte((int)((kg * TEXT_COLOR.g / 255) * dot));
             const int db = clampByte((int)((kb * TEXT_COLOR.b / 255) * dot));
             const int ar = kr * ambientRG / 255, ag = kg * ambientRG / 255, ab = kb * ambientB / 255;
-            picture->putPixel(i, j, TCODColor(std::min(dr + ar + cr, 255), std::min(dg + ag + cg, 255),
-                                              std::min(db + ab + cb, 255)));
+            picture->putPixel(
+                i, j, TCODColor(std::min(dr + ar + cr, 255), std::min(dg + ag + cg, 255), std::min(db + ab + cb, 255)));
         }
     }
 }
@@ -337,7 +340,8 @@ void MainMenu::render() {
     const Credit* credit = credits;
     while (credit->end <= t) ++credit;
     if (credit->text) {
-        root.setDefaultForeground(HIGHLIGHTED_COLOR * std::sin((t - credit->start) * PI / (credit->end - credit->start)));
+        root.setDefaultForeground(HIGHLIGHTED_COLOR *
+                                  std::sin((t - credit->start) * PI / (credit->end - credit->start)));
         platform::printEx(root, 40, CREDITS_ROW, TCOD_BKGND_NONE, TCOD_CENTER, "%s", credit->text);
     }
 

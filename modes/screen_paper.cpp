@@ -34,9 +34,9 @@ const int TEXT_X = 13;
 const int TEXT_WIDTH = 50;
 const int TITLE_X = 26;
 const int TITLE_ROW = 10;
-const int TEXT_GAP = 15;       // rows between the picture's height and the text, at scroll 0
-const int VISIBLE_ROWS = 35;   // rows of picture and text that fit without scrolling
-const int PICTURE_LEFT = 18;   // pixels the picture stands left of column 20
+const int TEXT_GAP = 15;      // rows between the picture's height and the text, at scroll 0
+const int VISIBLE_ROWS = 35;  // rows of picture and text that fit without scrolling
+const int PICTURE_LEFT = 18;  // pixels the picture stands left of column 20
 const int PICTURE_ROW = 13;
 const char* const PAPER_FILE = "data/img/paper.png";
 const TCODColor ARROW_COLOR(227, 240, 180);
@@ -108,7 +108,8 @@ void PaperScreen::onFontChange() {
     if (picture) picture->getSize(&w, &h);
     if (w > 0 && h > 0 && charWidth > 0) {
         platform::Surface full = platform::surfaceFromImage(*picture);
-        surface = platform::stretchSurface(full.get(), PICTURE_COLUMNS * charWidth, PICTURE_COLUMNS * charWidth * h / w);
+        surface =
+            platform::stretchSurface(full.get(), PICTURE_COLUMNS * charWidth, PICTURE_COLUMNS * charWidth * h / w);
         platform::getSurfaceSize(surface.get(), &pictureWidth, &pictureHeight);
     }
     // In the console's pixels: no full-screen offsets apply.

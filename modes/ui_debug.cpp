@@ -182,7 +182,7 @@ void MapDebugger::listItems() {
     int row = LIST_Y;
     for (const std::unique_ptr<Item>& item : gameEngine->dungeon->items) {
         if (row >= root.getHeight()) break;
-        if (!item->isOnScreen()) continue;
+        if (!item->isOnScreen(gameEngine->viewX, gameEngine->viewY)) continue;
         const std::string& name = item->name.empty() ? item->typeName : item->name;
         platform::print(root, LIST_X, row++, "%2d %2d %5s speed %3.0f", (int)(item->x - gameEngine->viewX),
                         (int)(item->y - gameEngine->viewY), name.c_str(), item->speed);

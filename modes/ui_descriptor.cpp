@@ -21,6 +21,7 @@
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
+#include "mob_world.hpp"
 #include "platform.hpp"
 #include "ui_dialog.hpp"
 #include "util_view.hpp"
@@ -57,7 +58,7 @@ void Descriptor::setFocus(int sx, int sy, int mx, int my, bool details) {
 
 void Descriptor::getTerrainDescriptor(int x, int y) {
     text.clear();
-    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+    const Dungeon* level = currentLevel();
     const Cell* cell = level ? level->getCell(x, y) : nullptr;
     if (!cell || cell->terrain < 0 || cell->terrain >= NB_TERRAINS) return;
     const TerrainType& terrain = terrainTypes[cell->terrain];

@@ -29,15 +29,9 @@
 #include "platform.hpp"
 #include "util_subcell.hpp"
 
-TCODColor guiBackground(32, 16, 0);
-TCODColor guiHighlightedBackground(128, 128, 0);
-TCODColor guiDisabledText(95, 95, 95);
-TCODColor guiText(255, 180, 0);
-TCODColor guiHighlightedText(114, 114, 255);
-
 const InterfaceLayout interfaceLayouts[NB_INTERFACE_LAYOUTS] = {
-    {0, 39, 68, 0}, {0, 0, 68, 0},   {12, 39, 68, 0}, {0, 39, 68, 15}, {0, 0, 68, 15}, {12, 0, 68, 15},
-    {12, 39, 0, 0}, {12, 0, 0, 0},   {0, 39, 0, 0},   {12, 39, 0, 15}, {12, 0, 0, 15}, {0, 0, 0, 15},
+    {0, 39, 68, 0}, {0, 0, 68, 0}, {12, 39, 68, 0}, {0, 39, 68, 15}, {0, 0, 68, 15}, {12, 0, 68, 15},
+    {12, 39, 0, 0}, {12, 0, 0, 0}, {0, 39, 0, 0},   {12, 39, 0, 15}, {12, 0, 0, 15}, {0, 0, 0, 15},
 };
 
 std::vector<ModusRect> interfacePositions(int InterfaceLayout::*x, int InterfaceLayout::*y, int w, int h) {
@@ -61,10 +55,10 @@ const int GLYPH_GRIP = 177;
 const int GLYPH_ARROW_UP = 30;
 const int GLYPH_ARROW_DOWN = 31;
 
-const int SCROLL_STEP = 5;           // lines per movement key
-const int SCROLLBAR_WIDTH = 2;       // columns, at the right of the view
-const float RESTING_THUMB = 0.8f;    // brightness of the thumb when the mouse is elsewhere
-const int NEAREST_START = 10000;     // squared distance a position must beat to be chosen
+const int SCROLL_STEP = 5;         // lines per movement key
+const int SCROLLBAR_WIDTH = 2;     // columns, at the right of the view
+const float RESTING_THUMB = 0.8f;  // brightness of the thumb when the mouse is elsewhere
+const int NEAREST_START = 10000;   // squared distance a position must beat to be chosen
 const int LAYOUT_COST_START = 100000;
 
 TCOD_key_t noKey{};
@@ -211,8 +205,7 @@ void Scroller::renderScrollbar(TCODConsole* con, int x, int y) {
     int barTop = 0, barBottom = 0;
     if (!thumb(&barTop, &barBottom)) return;
     con->setDefaultBackground(scrollbarFocus || scrollbarDrag ? guiText : guiText * RESTING_THUMB);
-    con->rect(x + width - SCROLLBAR_WIDTH, y + barTop, SCROLLBAR_WIDTH, barBottom - barTop + 1, false,
-              TCOD_BKGND_SET);
+    con->rect(x + width - SCROLLBAR_WIDTH, y + barTop, SCROLLBAR_WIDTH, barBottom - barTop + 1, false, TCOD_BKGND_SET);
 }
 
 void Scroller::update(float, TCOD_key_t& key, TCOD_mouse_t& mouse, int offX, int offY) {
@@ -372,8 +365,7 @@ void Dialog::renderFrame(float alpha, const char* title) {
     if (flags & DIALOG_MINIMIZABLE) {
         con->putChar(minimiseButton.x, minimiseButton.y, isMinimized ? GLYPH_ARROW_UP : GLYPH_ARROW_DOWN,
                      TCOD_BKGND_NONE);
-        con->setCharForeground(minimiseButton.x, minimiseButton.y,
-                               minimiseButtonHover ? guiHighlightedText : guiText);
+        con->setCharForeground(minimiseButton.x, minimiseButton.y, minimiseButtonHover ? guiHighlightedText : guiText);
     }
     TCODConsole& root = platform::rootConsole();
     if (alpha < 1.0f) blitSemiTransparent(con.get(), 0, 0, w, 1, &root, rect.x, rect.y, alpha, alpha);

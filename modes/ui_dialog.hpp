@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "modus_widget.hpp"
+#include "ui_colours.hpp"
 
 class GameEngine;
 class SaveStream;
-
-// Colours shared by every window.
-extern TCODColor guiBackground;
-extern TCODColor guiHighlightedBackground;
-extern TCODColor guiDisabledText;
-extern TCODColor guiText;
-extern TCODColor guiHighlightedText;
 
 // ---- widgets: not modules; their window calls render and update, passing where its console lies ----
 
@@ -149,12 +143,12 @@ private:
 };
 
 enum DialogFlag {
-    DIALOG_MINIMIZABLE = 1,  // a glyph toggles between the minimised and the maximised rectangle
-    DIALOG_DRAGGABLE = 2,    // minimised, the title bar drags it
-    DIALOG_CLOSABLE = 4,     // holding the close glyph ends the module
-    DIALOG_CLOSE_BUTTON = 8, // the close glyph is drawn; the dialog handles it itself
-    DIALOG_MULTIPOS = 16,    // minimised, it snaps to one of its allowed positions
-    DIALOG_MODAL = 32,       // the game is paused while it is active
+    DIALOG_MINIMIZABLE = 1,   // a glyph toggles between the minimised and the maximised rectangle
+    DIALOG_DRAGGABLE = 2,     // minimised, the title bar drags it
+    DIALOG_CLOSABLE = 4,      // holding the close glyph ends the module
+    DIALOG_CLOSE_BUTTON = 8,  // the close glyph is drawn; the dialog handles it itself
+    DIALOG_MULTIPOS = 16,     // minimised, it snaps to one of its allowed positions
+    DIALOG_MODAL = 32,        // the game is paused while it is active
 };
 
 // The base of the game's windows: a module with an off-screen console and a title bar. A dialog

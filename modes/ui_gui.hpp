@@ -13,10 +13,10 @@
 #include "ui_inventory.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
+#include "ui_powerup_graph.hpp"
 #include "ui_status.hpp"
 #include "ui_tuto.hpp"
 #include "ui_window.hpp"
-#include "util_powerup.hpp"
 
 class ModusModule;
 

@@ -80,7 +80,7 @@ public:
     Tabs tabs;
     Button takeAllButton;
     Button craftButton;
-    int selected = -1;  // row of the current tab under the mouse
+    int selected = -1;          // row of the current tab under the mouse
     Creature* owner = nullptr;  // inventory window; not owned
     Item* container = nullptr;  // loot window; not owned
     ItemCombination* combination = nullptr;

@@ -65,12 +65,12 @@ Logger::Logger() {
     scroller = std::make_unique<Scroller>(this, WIDTH, MAXIMIZED_HEIGHT - 1, true);
 }
 
-#define KESH_LOGGER_LEVEL(name, severity) \
+#define KESH_LOGGER_LEVEL(name, severity)     \
     void Logger::name(const char* fmt, ...) { \
-        va_list ap; \
-        va_start(ap, fmt); \
-        addMessage(severity, fmt, ap); \
-        va_end(ap); \
+        va_list ap;                           \
+        va_start(ap, fmt);                    \
+        addMessage(severity, fmt, ap);        \
+        va_end(ap);                           \
     }
 KESH_LOGGER_LEVEL(critical, MSG_CRITICAL)
 KESH_LOGGER_LEVEL(warn, MSG_WARN)

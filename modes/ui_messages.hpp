@@ -28,9 +28,9 @@ public:
     static constexpr int WIDTH = 68;
     static constexpr int MINIMIZED_HEIGHT = 11;
     static constexpr int MAXIMIZED_HEIGHT = 50;
-    static constexpr int MAX_TEXT = 255;    // a formatted message is cut there
-    static constexpr int MAX_LINE = 66;     // a longer text is split into lines
-    static constexpr int MAX_HISTORY = 256; // lines kept
+    static constexpr int MAX_TEXT = 255;     // a formatted message is cut there
+    static constexpr int MAX_LINE = 66;      // a longer text is split into lines
+    static constexpr int MAX_HISTORY = 256;  // lines kept
     static constexpr int HIST_VERSION = 2;
 
     // Starts minimised where the player left it; registers its save chunk.
@@ -59,8 +59,8 @@ public:
 
     int recentCount = 0;  // newest lines still fresh
     std::unique_ptr<Scroller> scroller;
-    bool lookOn = false;    // Alt held: the framed view stays hidden
-    float fadeLevel = 0.0f; // opacity of the framed view
+    bool lookOn = false;            // Alt held: the framed view stays hidden
+    float fadeLevel = 0.0f;         // opacity of the framed view
     std::vector<Message> messages;  // history, oldest first
 
 private:

@@ -65,8 +65,7 @@ std::unique_ptr<Script> compile(const char* text) {
 
 }  // namespace
 
-Objective::Objective(const char* title, const char* description, const char* activation, const char* success,
-                     bool main)
+Objective::Objective(const char* title, const char* description, const char* activation, const char* success, bool main)
     : title(title ? title : ""),
       description(description ? description : ""),
       activationScriptText(activation ? activation : ""),

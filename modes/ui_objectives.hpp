@@ -29,14 +29,14 @@ public:
     Objective(const char* title, const char* description, const char* activationScript, const char* successScript,
               bool main = false);
 
-    std::string title;        // also the name scripts activate it by
+    std::string title;  // also the name scripts activate it by
     std::string description;
-    std::string activationScriptText;  // meaningful only with activationScript
-    std::string successScriptText;     // meaningful only with successScript
-    std::vector<std::string> steps;    // progress notes added by scripts, in order
+    std::string activationScriptText;          // meaningful only with activationScript
+    std::string successScriptText;             // meaningful only with successScript
+    std::vector<std::string> steps;            // progress notes added by scripts, in order
     std::unique_ptr<Script> activationScript;  // run while pending; null for none
     std::unique_ptr<Script> successScript;     // run while active; null for none
-    bool main;  // its success sets the game's mainObjectiveDone
+    bool main;                                 // its success sets the game's mainObjectiveDone
 };
 
 class Objectives : public Dialog, public SaveListener, public Scrollable {
@@ -81,10 +81,10 @@ public:
     std::vector<Objective*> activationQueue, successQueue, failureQueue;
     Objective* current = nullptr;  // the objective whose script is running
     float cycleTimer = 0.0f;
-    bool shown = false;        // set and cleared by Gui::setMode
-    bool hintPending = true;   // the hint about the 'o' key is still to be given
+    bool shown = false;       // set and cleared by Gui::setMode
+    bool hintPending = true;  // the hint about the 'o' key is still to be given
     bool shownLastUpdate = false;
-    int selected = 0;          // row of the displayed list whose description shows
+    int selected = 0;  // row of the displayed list whose description shows
     Tabs tabs;
     std::vector<Objective*>* displayed;  // active, succeeded or failed, by the tab
     std::unique_ptr<Scroller> scroller;

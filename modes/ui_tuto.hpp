@@ -94,9 +94,9 @@ public:
     int menuSelection = 0;                    // index in menuEntries
     TutorialPageId lastMenuPage = TUTO_MOVE;  // the page the menu opens on
     Page pages[NB_TUTO_PAGES];
-    std::vector<TutorialPageId> menuEntries;   // listed while the menu is open
-    bool shown[NB_TUTO_PAGES] = {};            // displayed, or enabled for the menu
-    PauseHold helpPause;                       // the pause the help holds while it is open
+    std::vector<TutorialPageId> menuEntries;  // listed while the menu is open
+    bool shown[NB_TUTO_PAGES] = {};           // displayed, or enabled for the menu
+    PauseHold helpPause;                      // the pause the help holds while it is open
 
 private:
     std::unique_ptr<TCODConsole> createBasePage(const char* title, int width, int height);

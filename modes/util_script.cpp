@@ -26,6 +26,7 @@
 #include "item_type.hpp"
 #include "map_dungeon.hpp"
 #include "mob_creature.hpp"
+#include "mob_player.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
 #include "util_format.hpp"
@@ -59,7 +60,7 @@ Objectives* objectives(lua_State* L) {
 // "player" or a kind name, on the current level; null when it does not exist.
 Creature* findCreature(const char* name) {
     if (!gameEngine || !gameEngine->dungeon) return nullptr;
-    return gameEngine->dungeon->getCreature(name);
+    return gameEngine->dungeon->getCreature(name, gameEngine->player.get());
 }
 
 // ---- the game's functions ----

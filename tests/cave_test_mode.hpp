@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bare_mode.hpp"
+#include "item_type.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
-#include "item_type.hpp"
 #include "mob_player.hpp"
 #include "mob_skill.hpp"
 #include "render_window.hpp"

@@ -60,7 +60,8 @@ public:
                                            : creature_test::TERRAIN_FLOOR;
                 dungeon->setProperties(x, y, c != '#', c != '#' && c != '=');
                 if (c == '~' || c == '=')
-                    for (int k = 0; k < 4; ++k) dungeon->getSubCell(2 * x + (k & 1), 2 * y + (k >> 1))->waterLevel = 1.0f;
+                    for (int k = 0; k < 4; ++k)
+                        dungeon->getSubCell(2 * x + (k & 1), 2 * y + (k >> 1))->waterLevel = 1.0f;
                 dungeon->map->setInFov(x, y, true);
                 cell->remembered = true;
                 if (c == '@') {
@@ -87,8 +88,8 @@ public:
     void frame(float dt, TCOD_key_t key = TCOD_key_t{}, TCOD_mouse_t mouse = TCOD_mouse_t{}) {
         startFrame(dt, key);
         player->update(dt, key, &mouse);
-        dungeon->updateItems(dt, key, &mouse);
-        dungeon->updateCreatures(dt);
+        dungeon->updateItems(dt, key, &mouse, [this](Item* tree) { recomputeCanopy(tree); });
+        dungeon->updateCreatures(dt, viewContext());
     }
 
     bool ctrl = false, shift = false;

@@ -1,6 +1,7 @@
 // The real game in its window on a private X display, in a copy of the data tree, for the tests that
-// play it with key events and look at its screenshots: started on a chain in debug mode, its window
-// found and focused, its screenshots numbered and, with KESH_SHOT_DIR set, kept to be looked at.
+// play it with key events and look at its screenshots: started on a chain, in debug mode unless the
+// test plays as a player does, its window found and focused, its screenshots numbered and, with
+// KESH_SHOT_DIR set, kept to be looked at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,18 +31,19 @@ protected:
     // One line of the game settings replaced: the start it is found by, and the whole new line.
     using ConfigEdit = std::pair<std::string, std::string>;
 
-    // Starts the game on the chain, in debug mode, with a fixed seed and the settings edited, and
-    // waits for its window (titled as the pattern says) to show and takes the focus.
+    // Starts the game on the chain, in debug mode (which takes the seed), with the settings edited,
+    // and waits for its window (titled as the pattern says) to show and takes the focus. Without the
+    // debug mode the seed is the clock's and no debug key exists.
     void start(const std::string& chain, const std::string& title, const std::string& seed,
-               const std::vector<ConfigEdit>& edits) {
+               const std::vector<ConfigEdit>& edits, bool debug = true) {
         namespace fs = std::filesystem;
         ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
         fs::copy_file(KESH_SOURCE_DIR "/data/cfg/modules.cfg", game.path("data/cfg/modules.cfg"),
                       fs::copy_options::overwrite_existing);
         game.setModusChain(chain);
         for (const ConfigEdit& e : edits) game.editConfig(e.first, e.second);
-        game.editConfig("bool debug", "bool debug = true");
-        ASSERT_TRUE(x.startGame(game.dir.path, seed));
+        if (debug) game.editConfig("bool debug", "bool debug = true");
+        ASSERT_TRUE(x.startGame(game.dir.path, debug ? seed : ""));
         ASSERT_TRUE(waitUntil([&] { return !(window = x.findWindow(title)).empty(); }, 30.0))
             << readFile(game.path("stderr.txt"));
         x.focus(window);

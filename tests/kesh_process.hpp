@@ -25,14 +25,17 @@ public:
         fs::remove_all(fs::path(dir.path) / "data" / "sav");
         // A chain whose page ends on its own, so that a run needs no key.
         writeFile(path("data/cfg/modules.cfg"),
-                  "moduleChain \"quick\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active timeout = 200 }\n}\n");
+                  "moduleChain \"quick\" {\n windowTitle = \"Kesh test\"\n module \"keshTitle\" { active timeout = 200 "
+                  "}\n}\n");
         setModusChain("quick");
     }
     std::string path(const std::string& relative) const { return dir.file(relative); }
     void setModusChain(const std::string& chain) {
-        writeFile(path("data/cfg/modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
-                                              " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
-                                              " moduleChain = \"" + chain + "\"\n}\n");
+        writeFile(path("data/cfg/modus.txt"),
+                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 2\n"
+                  " fullScreen = false\n debug = false\n fontDir = \"data/img\"\n"
+                  " moduleChain = \"" +
+                      chain + "\"\n}\n");
     }
     // Replaces one line of the game settings (by its start) with another.
     void editConfig(const std::string& from, const std::string& to) {
@@ -46,8 +49,10 @@ public:
     // Runs the game with SDL's dummy video driver (or under a wrapper such as xvfb-run). A game that
     // hangs is stopped after a minute (status 124) rather than holding the test run.
     KeshRun run(const std::string& args = "", const std::string& wrapper = "") const {
-        const std::string cmd = "cd '" + dir.path + "' && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 60 " + wrapper + " '" +
-                                KESH_EXECUTABLE + "' " + args + " >stdout.txt 2>stderr.txt";
+        const std::string cmd =
+            "cd '" + dir.path +
+            "' && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} timeout 60 " +
+            wrapper + " '" + KESH_EXECUTABLE + "' " + args + " >stdout.txt 2>stderr.txt";
         KeshRun r;
         const int raw = std::system(cmd.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

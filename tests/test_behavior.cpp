@@ -18,6 +18,7 @@ TEST_F(BehaviorTest, NoticingDependsOnDistanceStealthSightAndMemory) {
     const struct {
         float distance, stealth;
         bool inView, remembered, notices;
+        // clang-format off
     } cases[] = {
         {3.0f, 0.9f, true, true, true},     // 1 - 1/9 is about 0.89
         {3.0f, 0.8f, true, true, false},
@@ -28,6 +29,7 @@ TEST_F(BehaviorTest, NoticingDependsOnDistanceStealthSightAndMemory) {
         {3.0f, 0.9f, false, true, false},
         {3.0f, 0.9f, true, false, false},
     };
+    // clang-format on
     mode->open(40, 10);
     player().x = 1.0f;
     player().y = 5.0f;
@@ -63,6 +65,7 @@ TEST_F(BehaviorTest, WalkPatternsPriceCellsByTheirFlags) {
     const struct {
         int flags, x, y;
         float cost;
+        // clang-format off
     } cases[] = {
         {0, 0, 0, 0.0f},                         // rock
         {0, 2, 0, 1.0f},
@@ -76,6 +79,7 @@ TEST_F(BehaviorTest, WalkPatternsPriceCellsByTheirFlags) {
         {W::KEEP_DISTANCE, 6, 2, (secureDist - 9) * secureCoef + 1},  // 3 cells from the player
         {W::KEEP_DISTANCE, 4, 2, 1.0f},           // 5 cells: outside the zone
     };
+    // clang-format on
     ASSERT_GT(secureDist, 9);
     ASSERT_LE(secureDist, 25);
     for (const auto& k : cases) {
@@ -173,7 +177,7 @@ TEST_F(BehaviorTest, UnawareOrBurningMinionWandersAtRandomAndStillHitsWhenBeside
         Creature* minion = mode->put(Creature::getCreature(CREATURE_MINION), 11, 10);
         if (burning) minion->flags |= CREATURE_AWARE | CREATURE_BURNING;
         else level().map->setInFov(11, 10, false);  // out of sight: it cannot notice the player
-        minion->walkTimer = -10.0f;  // held in place for this frame
+        minion->walkTimer = -10.0f;                 // held in place for this frame
         minion->update(0.5f);
         EXPECT_LT(player().life, player().maxLife);
         EXPECT_EQ(minion->path, nullptr);  // no hunting path

@@ -241,6 +241,7 @@ TEST_F(BuildingTest, HuntingHideChestHoldsTheHuntersKitOnAFloorCell) {
     EXPECT_EQ(blade->typeName, "short bronze blade");
     EXPECT_EQ(blade->name, "knife blade");
     EXPECT_EQ(blade->adjective, "hunting");
+    EXPECT_EQ(blade->aName(), "a hunting knife blade");
     EXPECT_EQ(chest->stack[1]->typeName, "bottle");
     EXPECT_EQ(chest->stack[1]->aName(), "an empty bottle");
     EXPECT_EQ(chest->stack[2]->typeName, "linen thread");

@@ -193,7 +193,8 @@ TEST_F(CanopyTest, FellingATreeLeavesTheLevelAsIfItHadNeverGrown) {
         Item* felled = d.getItem(c.felled.first, c.felled.second, &oak);
         ASSERT_NE(felled, nullptr);
         d.removeItem(felled, 1, true);
-        d.updateItems(0.0f, TCOD_key_t{}, nullptr);  // deletes it and redraws around it
+        // Deletes it and redraws around it.
+        d.updateItems(0.0f, TCOD_key_t{}, nullptr, [this](Item* tree) { mode.recomputeCanopy(tree); });
 
         const int x0 = std::max(2 * c.felled.first - R - 1, 0), y0 = std::max(2 * c.felled.second - R - 1, 0);
         for (int x = 0; x < 2 * W; x++) {

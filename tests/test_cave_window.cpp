@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "bare_mode.hpp"
 #include "cave_test_mode.hpp"
 #include "cave_window_fixture.hpp"
-#include "bare_mode.hpp"
 #include "headless_fixture.hpp"
 #include "map_particle.hpp"
 #include "mob_behavior.hpp"
@@ -37,13 +37,13 @@ int redness(const CellColours& c) { return std::max((int)c.bg.r, c.ch == ' ' ? 0
 
 class CaveWindowTest : public CaveWindowFixture<DEPTH> {
 protected:
-
     void frame(float dt = -1.0f) { drawFrame(*mode, dt); }
     Picture picture() const {
         TCODConsole& root = platform::rootConsole();
         Picture p;
         for (int y = 0; y < 50; ++y)
-            for (int x = 0; x < 80; ++x) p.push_back({root.getCharBackground(x, y), root.getCharForeground(x, y), root.getChar(x, y)});
+            for (int x = 0; x < 80; ++x)
+                p.push_back({root.getCharBackground(x, y), root.getCharForeground(x, y), root.getChar(x, y)});
         return p;
     }
     // Console cell of a level cell.
@@ -67,11 +67,13 @@ protected:
         std::vector<bool> m(80 * 50, false);
         for (int x = 0; x < 80; ++x)
             for (int y = 0; y < 50; ++y)
-                if (const Cell* c = mode->dungeon->getCell(x + mode->viewX, y + mode->viewY)) m[x + 80 * y] = c->remembered;
+                if (const Cell* c = mode->dungeon->getCell(x + mode->viewX, y + mode->viewY))
+                    m[x + 80 * y] = c->remembered;
         return m;
     }
     // Cells drawn differently, among those whose memory did not change between the two pictures.
-    static int differences(const Picture& a, const std::vector<bool>& memA, const Picture& b, const std::vector<bool>& memB) {
+    static int differences(const Picture& a, const std::vector<bool>& memA, const Picture& b,
+                           const std::vector<bool>& memB) {
         int n = 0;
         for (size_t i = 0; i < a.size(); ++i)
             if (memA[i] == memB[i] && !(a[i] == b[i])) ++n;
@@ -126,7 +128,8 @@ TEST_F(CaveWindowTest, RememberedWallsKeepTheMemoryColourOutOfSight) {
     std::vector<std::pair<int, int>> walls;
     for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80); ++x)
         for (int y = std::max(0, mode->viewY); y < std::min(level->height, mode->viewY + 49); ++y)
-            if (allRock(x, y) && anySeen(x, y) && level->getCell(x, y)->remembered && picture()[at(x, y)].bg != MEMORY_WALL)
+            if (allRock(x, y) && anySeen(x, y) && level->getCell(x, y)->remembered &&
+                picture()[at(x, y)].bg != MEMORY_WALL)
                 walls.emplace_back(x, y);
     ASSERT_FALSE(walls.empty());
     mode->followPlayer = false;
@@ -136,7 +139,7 @@ TEST_F(CaveWindowTest, RememberedWallsKeepTheMemoryColourOutOfSight) {
         for (int x = std::max(1, mode->viewX); x < std::min(level->width - 1, mode->viewX + 80) && !moved; ++x) {
             for (int y = std::max(1, mode->viewY); y < std::min(level->height - 1, mode->viewY + 49) && !moved; ++y) {
                 if (!level->map->isWalkable(x, y) || std::abs(x - w.first) + std::abs(y - w.second) < 6) continue;
-                level->computeFov(x, y);
+                level->computeFov(x, y, mode->viewContext());
                 if (anySeen(w.first, w.second)) continue;
                 mode->player->x = x + 0.5f;
                 mode->player->y = y + 0.5f;
@@ -294,7 +297,8 @@ TEST_F(CaveWindowTest, CreaturesAreDrawnLitAndTheirBubbleShows) {
     Creature* minion = putCreature(*mode, CREATURE_MINION, cells[0]);
     Creature* shrieker = nullptr;
     for (size_t i = 1; i < cells.size() && !shrieker; ++i)
-        if (std::abs(cells[i].second - cells[0].second) > 1) shrieker = putCreature(*mode, CREATURE_ICE_SHRIEKER, cells[i]);
+        if (std::abs(cells[i].second - cells[0].second) > 1)
+            shrieker = putCreature(*mode, CREATURE_ICE_SHRIEKER, cells[i]);
     ASSERT_NE(shrieker, nullptr);
     ASSERT_EQ(std::count(mode->dungeon->lights.begin(), mode->dungeon->lights.end(), shrieker->light.get()), 1);
     minion->talk("Grr!");
@@ -331,8 +335,10 @@ TEST_F(CaveWindowTest, CreatureOutOfSightIsNotDrawnButItsBubbleIs) {
     // A floor cell in the view that the player does not see.
     std::pair<int, int> hidden{-1, -1};
     for (int x = std::max(0, mode->viewX); x < std::min(level->width, mode->viewX + 80) && hidden.first < 0; ++x)
-        for (int y = std::max(2, mode->viewY + 2); y < std::min(level->height, mode->viewY + 49) && hidden.first < 0; ++y)
-            if (level->map->isWalkable(x, y) && !level->map->isInFov(x, y) && !level->hasCreature(x, y)) hidden = {x, y};
+        for (int y = std::max(2, mode->viewY + 2); y < std::min(level->height, mode->viewY + 49) && hidden.first < 0;
+             ++y)
+            if (level->map->isWalkable(x, y) && !level->map->isInFov(x, y) && !level->hasCreature(x, y))
+                hidden = {x, y};
     ASSERT_GE(hidden.first, 0);
     Creature* minion = putCreature(*mode, CREATURE_MINION, hidden);
     minion->behaviors.clear();  // it stays where it was put

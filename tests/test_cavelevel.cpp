@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "globals.hpp"
 #include "headless_fixture.hpp"
 #include "map_dungeon.hpp"
@@ -100,7 +100,7 @@ protected:
     // A cave level of that depth, given to the mode as its game modes give it.
     Dungeon& build(int depth) {
         mode.dungeon.reset();
-        mode.dungeon = std::make_unique<Dungeon>(depth, &gen(depth));
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen(depth), *mode.player);
         level = mode.dungeon.get();
         return *level;
     }
@@ -192,7 +192,7 @@ TEST_F(CaveLevelTest, EveryDepthJoinsStartAndStairsByAPathOfAThirdOfTheWidth) {
             EXPECT_GT(start->r + start->g + start->b, 0.0f) << "a light is baked at the start";
             // Placing the lights again on the finished level shows how many it had.
             const int sources = (int)d.spawnSources.size();
-            d.placeBakedLights();
+            d.placeBakedLights(*mode.player);
             EXPECT_EQ((int)d.lights.size(), expectedLightCount(sources, depth) + 2);
             d.bakeLights();
             EXPECT_TRUE(d.lights.empty());
@@ -256,7 +256,7 @@ TEST_F(CaveLevelTest, WideLevelPutsTheStairsOnTheOtherSideAtTheFirstTry) {
     draw(rows);
     for (uint32_t s = 0; s < 20; ++s) {
         seed(s);
-        ASSERT_TRUE(level->setPlayerStartingPosition());
+        ASSERT_TRUE(level->setPlayerStartingPosition(*mode.player));
         const bool playerLeft = mode.player->x < 20, stairsLeft = level->stairsX < 20;
         EXPECT_NE(playerLeft, stairsLeft);
         EXPECT_TRUE(level->map->isWalkable(level->stairsX, level->stairsY));
@@ -275,7 +275,7 @@ TEST_F(CaveLevelTest, StartingPositionFailsWithoutAPathOrRoomToBeFarApart) {
         SCOPED_TRACE(c.name);
         draw(c.rows);
         seed(4);
-        EXPECT_FALSE(level->setPlayerStartingPosition());
+        EXPECT_FALSE(level->setPlayerStartingPosition(*mode.player));
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(CaveLevelTest, BakedLightsSitOnSpreadSpawnSourcesTheStartAndTheStairs) {
     level->stairsX = 50;
     level->stairsY = 20;
     seed(2);
-    level->placeBakedLights();
+    level->placeBakedLights(*mode.player);
     const int n = expectedLightCount(s, 5);  // 18/3 + (1 - 6) = 1
     ASSERT_EQ((int)level->lights.size(), n + 2);
     for (int i = 0; i < n; ++i) {
@@ -407,7 +407,7 @@ TEST_F(CaveLevelTest, FirstLevelLightsTakeTheStartColour) {
     level->level = 0;
     level->computeSpawnSources();
     seed(8);
-    level->placeBakedLights();
+    level->placeBakedLights(*mode.player);
     ASSERT_EQ(level->lights.size(), 3u);  // 4 sources: 4 / 3 = 1 light, then start and stairs
     for (const Light* l : level->lights) EXPECT_EQ(l->color.r, LIGHT_START.r);
     level->bakeLights();
@@ -419,7 +419,7 @@ TEST_F(CaveLevelTest, LevelDeletedBeforeBakingTakesItsPlacedLightsAlong) {
     draw(std::vector<std::string>(20, std::string(20, '.')));
     level->computeSpawnSources();
     seed(8);
-    level->placeBakedLights();
+    level->placeBakedLights(*mode.player);
     ASSERT_EQ(level->lights.size(), 3u);
     ASSERT_EQ(level->bakedLights.size(), level->lights.size());
     for (size_t i = 0; i < level->lights.size(); ++i) EXPECT_EQ(level->lights[i], level->bakedLights[i].get());
@@ -439,7 +439,7 @@ TEST_F(CaveLevelTest, RenderedLightsWidenOnlyTheBoundsAskedFor) {
     LightMap lm(60, 40);
     lm.clear(TCODColor(100, 0, 0));
     int minX = 30, minY = 30, maxX = 35, maxY = 15;
-    level->renderLightsToLightMap(&lm, &minX, nullptr, &maxX, &maxY, true, false);
+    level->renderLightsToLightMap(&lm, 0, 0, &minX, nullptr, &maxX, &maxY, true, false);
     EXPECT_EQ(minX, 6);   // 10.5 - 4
     EXPECT_EQ(minY, 30);  // not asked for
     EXPECT_EQ(maxX, 46);  // 40 + 6
@@ -447,7 +447,7 @@ TEST_F(CaveLevelTest, RenderedLightsWidenOnlyTheBoundsAskedFor) {
     EXPECT_EQ(lm.getColor(0, 39), HDRColor(5, 6, 7)) << "cleared to the ambient light";
     EXPECT_EQ(lm.getColor(10, 12).r, 5.0f + 255.0f) << "light a at full strength on its own sub-cell";
     lm.clear(TCODColor(100, 0, 0));
-    level->renderLightsToLightMap(&lm, nullptr, nullptr, nullptr, nullptr, false, false);
+    level->renderLightsToLightMap(&lm, 0, 0, nullptr, nullptr, nullptr, nullptr, false, false);
     EXPECT_EQ(lm.getColor(0, 39), HDRColor(100, 0, 0)) << "kept when not cleared";
     level->lights.clear();
 }

@@ -1,7 +1,6 @@
 // Cells, sub-cells and the terrain table: defaults, the table's rules, save records.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <cstring>
 #include <set>

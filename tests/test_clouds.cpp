@@ -100,7 +100,8 @@ TEST(CloudBox, LongFramesScrollEveryWholeSecond) {
         std::vector<float> frames;
         int columns;
         float fraction;
-    } cases[] = {{{2.5f}, 2, 0.5f}, {{0.75f, 0.75f, 3.0f}, 4, 0.5f}, {{30.25f}, 30, 0.25f}, {{W * 1.0f, 1.0f}, W + 1, 0.0f}};
+    } cases[] = {
+        {{2.5f}, 2, 0.5f}, {{0.75f, 0.75f, 3.0f}, 4, 0.5f}, {{30.25f}, 30, 0.25f}, {{W * 1.0f, 1.0f}, W + 1, 0.0f}};
     for (const auto& c : cases) {
         CloudBox clouds(W, H);
         for (float dt : c.frames) clouds.update(dt);
@@ -108,7 +109,8 @@ TEST(CloudBox, LongFramesScrollEveryWholeSecond) {
         EXPECT_EQ(clouds.getOffset(), c.columns % W);
         EXPECT_NEAR(clouds.getFraction(), c.fraction, 1e-5f);
         for (int y = 0; y < H; y++)
-            for (int x = 0; x < W; x++) ASSERT_FLOAT_EQ(clouds.getThickness(x, y), worldThickness(x + c.columns, y)) << x;
+            for (int x = 0; x < W; x++)
+                ASSERT_FLOAT_EQ(clouds.getThickness(x, y), worldThickness(x + c.columns, y)) << x;
     }
 }
 
@@ -140,7 +142,10 @@ TEST(CloudBox, SkyColourIndexCoversTheValueRange) {
     const struct {
         int index;
         TCODColor color;
-    } sky[] = {{0, TCODColor::white}, {110, TCODColor::white}, {120, {127, 223, 255}}, {130, TCODColor::sky},
+    } sky[] = {{0, TCODColor::white},
+               {110, TCODColor::white},
+               {120, {127, 223, 255}},
+               {130, TCODColor::sky},
                {255, TCODColor::sky}};
     for (const auto& s : sky) EXPECT_EQ(clouds.getSkyColor(s.index), s.color) << s.index;
     for (int y = 0; y < H; y++) {

@@ -116,8 +116,9 @@ TEST_F(ConditionTest, AliasesMatchOnlyWhenAsked) {
         const char* alias;
         bool equal;
     } cases[] = {
-        {plain, CT::STUNNED, nullptr, true},  {plain, CT::STUNNED, "frozen", false}, {ice, CT::STUNNED, nullptr, true},
-        {ice, CT::STUNNED, "frozen", true},   {ice, CT::STUNNED, "Frozen", false},   {ice, CT::PARALIZED, nullptr, false},
+        {plain, CT::STUNNED, nullptr, true}, {plain, CT::STUNNED, "frozen", false},
+        {ice, CT::STUNNED, nullptr, true},   {ice, CT::STUNNED, "frozen", true},
+        {ice, CT::STUNNED, "Frozen", false}, {ice, CT::PARALIZED, nullptr, false},
     };
     for (const auto& k : cases) EXPECT_EQ(k.cond->equals(k.type, k.alias), k.equal) << (k.alias ? k.alias : "(none)");
     EXPECT_EQ(c->getCondition(CT::STUNNED, nullptr), plain);
@@ -133,8 +134,9 @@ TEST_F(ConditionTest, AliasesMatchOnlyWhenAsked) {
 }
 
 TEST_F(ConditionTest, KindsAreFoundByTheirExactName) {
-    const char* names[] = {"stunned", "bleed", "heal", "poisoned", "immune", "paralized", "crippled", "wounded", "regenMana"};
-    const CT::Type types[] = {CT::STUNNED, CT::BLEED, CT::HEAL, CT::POISONED, CT::IMMUNE,
+    const char* names[] = {"stunned",   "bleed",    "heal",    "poisoned", "immune",
+                           "paralized", "crippled", "wounded", "regenMana"};
+    const CT::Type types[] = {CT::STUNNED,   CT::BLEED,    CT::HEAL,    CT::POISONED,  CT::IMMUNE,
                               CT::PARALIZED, CT::CRIPPLED, CT::WOUNDED, CT::REGEN_MANA};
     ASSERT_EQ(CT::list.size(), 9u);
     for (int i = 0; i < 9; ++i) {

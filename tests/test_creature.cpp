@@ -354,7 +354,7 @@ TEST_F(CreatureKindTest, WalkCostOfACellIsWhatStandsOnIt) {
     fire.addZone(4, 0, 10, 6);
     int bx = -1, by = -1;
     for (int i = 0; i < 200 && bx < 0; ++i) {
-        fire.update(0.05f);
+        fire.update(0.05f, mode->viewX, mode->viewY);
         for (int x = 0; x < 7 && bx < 0; ++x)
             for (int y = 0; y < 3 && bx < 0; ++y)
                 if (fire.isBurning(x, y) && !level().hasCreature(x, y)) bx = x, by = y;

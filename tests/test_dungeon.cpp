@@ -233,7 +233,7 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
     level->addItem(std::unique_ptr<Item>(maker));
     level->addItem(std::unique_ptr<Item>(doomed));
 
-    level->updateItems(0.1f, TCOD_key_t{}, nullptr);
+    level->updateItems(0.1f, TCOD_key_t{}, nullptr, nullptr);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(contains(level->items, made));
     EXPECT_TRUE(contains(*level->getItems(2, 1), made));
@@ -241,7 +241,7 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
     EXPECT_EQ(deleted, 1);  // the doomed one
     EXPECT_TRUE(level->map->isWalkable(1, 1));
 
-    level->updateItems(0.1f, TCOD_key_t{}, nullptr);
+    level->updateItems(0.1f, TCOD_key_t{}, nullptr, nullptr);
     EXPECT_EQ(made->updates, 1);
     EXPECT_FALSE(contains(level->items, maker));
     EXPECT_TRUE(level->getItems(0, 0)->empty());
@@ -259,12 +259,12 @@ TEST_F(LevelTest, CreaturesAddedDuringThePassJoinAfterIt) {
         EXPECT_EQ(level->creatures.size(), 1u);
     };
     level->addCreature(std::unique_ptr<Creature>(parent));
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(level->creatures.size(), 2u);
     EXPECT_EQ(child->updates, 0);
     EXPECT_TRUE(level->hasCreature(3, 2));
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_EQ(child->updates, 1);
 }
 
@@ -274,13 +274,13 @@ TEST_F(LevelTest, OffscreenCreaturesWaitUnlessTheirKindSaysSo) {
     auto* roaming = new TestCreature(ROAMER, 101, 1);
     auto* seen = new TestCreature(WALKER, 79.5f, 1);
     for (Creature* c : {frozen, roaming, seen}) level->addCreature(std::unique_ptr<Creature>(c));
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_EQ(frozen->updates, 0);
     EXPECT_EQ(roaming->updates, 1);
     EXPECT_EQ(seen->updates, 1);
     EXPECT_TRUE(level->hasCreature(100, 1));  // still counted while frozen
     mode.viewX = 40;
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_EQ(frozen->updates, 1);
 }
 
@@ -293,7 +293,7 @@ TEST_F(LevelTest, SecondDeathOnACorpseCellLeavesNoCorpse) {
     first->life = second->life = 0.0f;
     vanishing->noCorpse = true;  // removed without an update
     vanishing->step = [](TestCreature&) { ADD_FAILURE() << "a creature leaving without corpse was updated"; };
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_TRUE(level->creatures.empty());
     ASSERT_EQ(level->corpses.size(), 1u);
     EXPECT_EQ(level->corpses[0].get(), first);
@@ -311,7 +311,7 @@ TEST_F(LevelTest, DyingCreatureDropsOneCarriedItem) {
     c->inventory.push_back(carried);
     level->addCreature(std::unique_ptr<Creature>(c));
     c->life = 0.0f;
-    level->updateCreatures(0.1f);
+    level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_TRUE(c->inventory.empty());
     EXPECT_EQ(carried->owner, nullptr);
     EXPECT_TRUE(contains(level->items, carried));
@@ -328,9 +328,9 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
     EXPECT_EQ(level->getCreature(KEEPER), b);
-    EXPECT_EQ(level->getCreature("deer"), b);
-    EXPECT_EQ(level->getCreature("Deer"), nullptr);
-    EXPECT_EQ(level->getCreature("player"), mode.player.get());
+    EXPECT_EQ(level->getCreature("deer", mode.player.get()), b);
+    EXPECT_EQ(level->getCreature("Deer", mode.player.get()), nullptr);
+    EXPECT_EQ(level->getCreature("player", mode.player.get()), mode.player.get());
 
     level->moveCreature(a, 1, 1, 2, 1);
     a->x = 2.5f;
@@ -345,7 +345,7 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
 
     mode.player->x = 3.5f;
     mode.player->y = 2.5f;
-    level->killCreaturesAtRange(2);  // b at distance 2 dies, c at 3 lives
+    level->killCreaturesAtRange(mode.player->x, mode.player->y, 2);  // b at distance 2 dies, c at 3 lives
     EXPECT_EQ(b->life, 0.0f);
     EXPECT_EQ(c->life, 10.0f);
 }
@@ -370,7 +370,7 @@ TEST_F(LevelTest, FieldOfViewStopsAtWallsAndKeepsCellsOutsideTheWindow) {
         "####################",
     });
     ASSERT_EQ(Dungeon::fovAlgorithm(level->map2x->getNbCells()), FOV_RESTRICTIVE);
-    level->computeFov(4, 3);
+    level->computeFov(4, 3, mode.viewContext());
     EXPECT_TRUE(level->map->isInFov(1, 1));
     EXPECT_TRUE(level->map->isInFov(8, 5));
     EXPECT_TRUE(level->map->isInFov(9, 3));  // walls are lit
@@ -379,7 +379,7 @@ TEST_F(LevelTest, FieldOfViewStopsAtWallsAndKeepsCellsOutsideTheWindow) {
 
     // Only the view window is derived: columns left of it keep their flags.
     mode.viewX = 10;
-    level->computeFov(14, 3);
+    level->computeFov(14, 3, mode.viewContext());
     EXPECT_TRUE(level->map->isInFov(10, 3));
     EXPECT_FALSE(level->map->isInFov(12, 10));
     EXPECT_TRUE(level->map->isInFov(4, 3));  // stale: outside the window
@@ -402,7 +402,7 @@ TEST_F(LevelTest, FieldOfViewOverTheViewAndSightRangeIsTheWholeMapsThere) {
         mode.player->x = px + 0.5f;
         mode.player->y = py + 0.5f;
         mode.centreView();
-        level->computeFov(px, py);
+        level->computeFov(px, py, mode.viewContext());
         TCODMap whole(w2, h2);
         whole.copy(level->map2x.get());
         whole.computeFov(2 * px, 2 * py, Dungeon::FOV_RADIUS, true, FOV_RESTRICTIVE);
@@ -431,8 +431,8 @@ TEST_F(LevelTest, TinyLevelFieldOfViewAvoidsTheRestrictiveAlgorithm) {
     draw({".#.", "..#", "..."});
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
-            if (level->map->isWalkable(x, y)) level->computeFov(x, y);
-    level->computeFov(0, 0);
+            if (level->map->isWalkable(x, y)) level->computeFov(x, y, mode.viewContext());
+    level->computeFov(0, 0, mode.viewContext());
     EXPECT_TRUE(level->map->isInFov(0, 0));
     EXPECT_TRUE(level->map->isInFov(1, 1));
     EXPECT_TRUE(level->map->isInFov(1, 0));  // the wall itself
@@ -618,7 +618,9 @@ TEST_F(LevelTest, ProgressBarShowsWhileTheMapIsBuilt) {
     ASSERT_TRUE(platform::initRoot(80, 50, "", false, TCOD_RENDERER_SDL2, err)) << err;
     platform::rootConsole().setDefaultBackground(TCODColor::black);
     platform::rootConsole().clear();
-    { Dungeon d(4, 4); }
+    {
+        Dungeon d(4, 4, [this](float p) { mode.displayProgress(p); });
+    }
     // The last step shown is 0.1: 4 of the 40 cells.
     TCODConsole& root = platform::rootConsole();
     EXPECT_EQ(root.getCharBackground(23, 24), TCODColor::red);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_entity.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
@@ -50,6 +50,7 @@ struct MoveCase {
     float ex, ey, espeed, edx, edy;
 };
 
+// clang-format off
 const MoveCase MOVES[] = {
     // name                       x     y    dx  dy  spd  dt   dur  bnc  plr    cre    itm    cre     plr      itm   own  code ex    ey    spd  edx edy
     {"step inside one cell",     2.2f, 3.2f, 1, 0, 0.5f, 1, 0, 0.5f, false, false, false, -1, -1, -1, -1, -1, -1, false, 0, 2.7f, 3.2f, 0.5f, 1, 0},
@@ -76,6 +77,7 @@ const MoveCase MOVES[] = {
     {"another item on the path", 1.5f, 1.5f, 1, 0, 3, 1, 0, 0.5f, false, false, true, -1, -1, -1, -1, 3, 1, false, 4, 2, 1, 0, 1, 0},
     {"its own entry on the path", 1.5f, 1.5f, 1, 0, 3, 1, 0, 0.5f, false, false, true, -1, -1, -1, -1, -1, -1, true, 0, 4.5f, 1.5f, 3, 1, 0},
 };
+// clang-format on
 
 class MoveTest : public ::testing::Test {
 protected:
@@ -117,14 +119,13 @@ TEST(Entity, DistanceIsEuclidean) {
 }
 
 TEST(Entity, OnScreenTruncatesTowardZero) {
-    TestMode mode;
-    mode.viewX = 10;
-    mode.viewY = 5;
+    const int viewX = 10, viewY = 5;
     struct {
         float x, y;
         bool on;
-    } cases[] = {{89.9f, 54.9f, true}, {90, 20, false}, {9.5f, 4.5f, true}, {8.9f, 20, false}, {50, 55, false}, {10, 5, true}};
-    for (const auto& c : cases) EXPECT_EQ(Entity(c.x, c.y).isOnScreen(), c.on) << c.x << "," << c.y;
+    } cases[] = {{89.9f, 54.9f, true}, {90, 20, false}, {9.5f, 4.5f, true},
+                 {8.9f, 20, false},    {50, 55, false}, {10, 5, true}};
+    for (const auto& c : cases) EXPECT_EQ(Entity(c.x, c.y).isOnScreen(viewX, viewY), c.on) << c.x << "," << c.y;
 }
 
 TEST_F(MoveTest, EveryResultAndBounce) {
@@ -143,7 +144,7 @@ TEST_F(MoveTest, EveryResultAndBounce) {
         mover.dy = c.dy;
         mover.speed = c.speed;
         mover.duration = c.duration;
-        int code = mover.updateMove(c.dt, c.bounce, c.nearPlayer, c.atCreature, c.atItem);
+        int code = mover.updateMove(mode.viewContext(), c.dt, c.bounce, c.nearPlayer, c.atCreature, c.atItem);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_NEAR(mover.x, c.ex, 1e-4) << c.name;
         EXPECT_NEAR(mover.y, c.ey, 1e-4) << c.name;
@@ -160,10 +161,10 @@ TEST_F(MoveTest, DurationCountsDownOnlyWhilePositive) {
     mover.dx = 1;
     mover.speed = 0.1f;
     mover.duration = 1.0f;
-    EXPECT_EQ(mover.updateMove(0.25f, 0.5f, false, false, false), MOVE_DONE);
+    EXPECT_EQ(mover.updateMove(mode.viewContext(), 0.25f, 0.5f, false, false, false), MOVE_DONE);
     EXPECT_FLOAT_EQ(mover.duration, 0.75f);
     mover.duration = -2.0f;
-    EXPECT_EQ(mover.updateMove(0.25f, 0.5f, false, false, false), MOVE_DONE);
+    EXPECT_EQ(mover.updateMove(mode.viewContext(), 0.25f, 0.5f, false, false, false), MOVE_DONE);
     EXPECT_FLOAT_EQ(mover.duration, -2.0f);
 }
 
@@ -175,9 +176,9 @@ TEST_F(MoveTest, FractionalStartEastIntoWallFlipsDxAndMovesAway) {
     mover.dx = 1;
     mover.dy = 0;
     mover.speed = 1;
-    ASSERT_EQ(mover.updateMove(1, 1.0f, false, false, false), MOVE_BLOCKED);
+    ASSERT_EQ(mover.updateMove(mode.viewContext(), 1, 1.0f, false, false, false), MOVE_BLOCKED);
     EXPECT_FLOAT_EQ(mover.dx, -1.0f);
-    EXPECT_EQ(mover.updateMove(1, 1.0f, false, false, false), MOVE_DONE);
+    EXPECT_EQ(mover.updateMove(mode.viewContext(), 1, 1.0f, false, false, false), MOVE_DONE);
     EXPECT_FLOAT_EQ(mover.x, 7.3f);
 }
 
@@ -187,7 +188,7 @@ TEST_F(MoveTest, FastMoverCannotJumpAWall) {
     mover.y = 3.5f;
     mover.dx = 1;
     mover.speed = 9.2f;
-    EXPECT_EQ(mover.updateMove(1, 0.5f, false, false, false), MOVE_BLOCKED);
+    EXPECT_EQ(mover.updateMove(mode.viewContext(), 1, 0.5f, false, false, false), MOVE_BLOCKED);
     EXPECT_FLOAT_EQ(mover.x, 8.0f);
     EXPECT_FLOAT_EQ(mover.y, 3.0f);
 }

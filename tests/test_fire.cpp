@@ -12,8 +12,8 @@
 
 namespace {
 
-// The level is larger than the 160 x 100 view in both directions; with no game mode the view sits
-// at the level's origin.
+// The level is larger than the 160 x 100 view in both directions; the view sits at the level's
+// origin unless a test moves it.
 const int LEVEL_W = 100, LEVEL_H = 60;
 const int SUB_W = 2 * LEVEL_W, SUB_H = 2 * LEVEL_H;
 
@@ -27,8 +27,8 @@ TEST(FirePalette, EntriesRunFromBlackThroughYellowToNearlyWhite) {
     const struct {
         int index;
         TCODColor color;
-    } cases[] = {{0, {0, 0, 0}},        {1, {3, 2, 0}},          {85, {255, 170, 42}},    {127, {255, 254, 63}},
-                 {128, {255, 255, 64}}, {129, {255, 255, 65}},   {200, {255, 255, 172}}, {255, {255, 255, 254}}};
+    } cases[] = {{0, {0, 0, 0}},        {1, {3, 2, 0}},        {85, {255, 170, 42}},   {127, {255, 254, 63}},
+                 {128, {255, 255, 64}}, {129, {255, 255, 65}}, {200, {255, 255, 172}}, {255, {255, 255, 254}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_TRUE(sameColor(fireColor[c.index], c.color))
@@ -68,7 +68,9 @@ TEST(TitleFire, RisesFromTheTwoBottomRowsCoolingMoreNearTheTop) {
     fire.softspark(2, h - 1, 90);   // d
     fire.update(0.05f);
     auto rowMax = [&](int y) { return std::max({fire.getHeat(0, y), fire.getHeat(1, y), fire.getHeat(2, y)}); };
-    auto rowCount = [&](int y) { return (fire.getHeat(0, y) > 0) + (fire.getHeat(1, y) > 0) + (fire.getHeat(2, y) > 0); };
+    auto rowCount = [&](int y) {
+        return (fire.getHeat(0, y) > 0) + (fire.getHeat(1, y) > 0) + (fire.getHeat(2, y) > 0);
+    };
     // Row h - 3 from rows h - 2 and h - 1 (i = 10 > 9: cools by 4).
     EXPECT_EQ(rowMax(h - 3), (4 * (100 + 200) + 60 + 90) / 10 - 4);
     EXPECT_EQ(rowCount(h - 3), 1);
@@ -119,7 +121,8 @@ TEST(TitleFire, PictureShowsTheSmoothedHeatThroughThePalette) {
         for (int i = 1; i <= w; i++) {
             const int expected = c == h - 1 ? 0
                                             : (fire.getHeat(i, c) + fire.getHeat(i, c + 1) + fire.getHeat(i + 1, c) +
-                                               fire.getHeat(i + 1, c + 1)) / 4;
+                                               fire.getHeat(i + 1, c + 1)) /
+                                                  4;
             ASSERT_EQ(fire.getSmoothedHeat(i, c), expected) << i << "," << c;
             EXPECT_TRUE(sameColor(fire.getImage()->getPixel(i - 1, c), fireColor[expected])) << i << "," << c;
             hot += expected > 0;
@@ -149,24 +152,27 @@ protected:
         return s;
     }
     void steps(int n, float elapsed = 0.05f) {
-        for (int i = 0; i < n; i++) fire->update(elapsed);
+        for (int i = 0; i < n; i++) fire->update(elapsed, viewX, viewY);
     }
 
     TempDir dir;
     Dungeon level{LEVEL_W, LEVEL_H};
     std::unique_ptr<FireManager> fire;
+    int viewX = 0, viewY = 0;  // the view's top-left map cell
 };
 
 TEST_F(FireManagerTest, ZonesAreCutToTheLevelAndRemovedWithTheSameArguments) {
     const struct {
         int x, y, w, h;
         int ex, ey, ew, eh;
+        // clang-format off
     } cases[] = {
         {20, 30, 6, 9, 20, 30, 6, 9},
         {-4, -6, 10, 8, 0, 0, 10, 8},                          // north-west: moved in, size kept
         {SUB_W - 5, SUB_H - 3, 10, 10, SUB_W - 5, SUB_H - 3, 4, 2},  // south-east: cut short
         {-3, 50, 300, 4, 0, 50, SUB_W - 1, 4},
     };
+    // clang-format on
     for (const auto& c : cases) fire->addZone(c.x, c.y, c.w, c.h);
     ASSERT_EQ(fire->getZones().size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); i++) {
@@ -224,7 +230,7 @@ TEST_F(FireManagerTest, DyingZoneStopsSparkingOnceItsThresholdPasses64) {
     // Each frame of 1/16 s steps: after n frames the threshold is 48 + 2n.
     for (int n = 1; n <= 12; n++) {
         clearHeat();
-        fire->update(0.0625f);
+        fire->update(0.0625f, viewX, viewY);
         EXPECT_EQ(totalHeat() > 0, n <= 8) << "frame " << n;
     }
 }
@@ -237,7 +243,7 @@ TEST_F(FireManagerTest, IsBurningIsFalseBeforeTheFirstStep) {
         for (int x = 0; x < LEVEL_W; x++) ASSERT_FALSE(fire->isBurning(x, y)) << x << "," << y;
     TCODImage ground(160, 100);
     ground.clear(TCODColor(10, 20, 30));
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     for (int y = 0; y < 100; y++)
         for (int x = 0; x < 160; x++) ASSERT_TRUE(sameColor(ground.getPixel(x, y), TCODColor(10, 20, 30)));
 }
@@ -267,13 +273,9 @@ TEST_F(FireManagerTest, OnlyZonesInViewStepAndIsBurningReadsTheirBox) {
     EXPECT_FALSE(fire->isBurning(1, 1));
 }
 
-TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDrawn) {
-    struct ViewOnly : GameEngine {
-        void render() override {}
-    };
-    auto mode = std::make_unique<ViewOnly>();
-    mode->viewX = 20;  // the view shows sub-cells 40..199 x 20..119
-    mode->viewY = 10;
+TEST_F(FireManagerTest, TheViewGivenDecidesWhatStepsAndWhereFlamesAreDrawn) {
+    viewX = 20;  // the view shows sub-cells 40..199 x 20..119
+    viewY = 10;
     fire->addZone(10, 10, 20, 20);  // west of the view
     fire->addZone(60, 40, 30, 20);
     steps(10);
@@ -283,7 +285,7 @@ TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDra
         for (int x = 0; x < 35; x++) ASSERT_EQ(fire->getHeat(x, y), 0) << "zone out of view sparked";
     TCODImage ground(160, 100);
     ground.clear(TCODColor::black);
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     int lit = 0;
     for (int y = 0; y < 100; y++) {
         for (int x = 0; x < 160; x++) {
@@ -295,7 +297,6 @@ TEST_F(FireManagerTest, TheViewOfTheGameModeDecidesWhatStepsAndWhereFlamesAreDra
         }
     }
     EXPECT_GT(lit, 0);
-    mode.reset();
     EXPECT_EQ(gameEngine, nullptr);
 }
 
@@ -307,7 +308,7 @@ TEST_F(FireManagerTest, ZonesAtTheLevelsEdgesSparkInsideIt) {
     edges.addZone(4, 0, 10, 2);
     edges.addZone(-6, -6, 4, 3);
     edges.addZone(72, 58, 20, 20);
-    for (int i = 0; i < 20; i++) edges.update(0.05f);
+    for (int i = 0; i < 20; i++) edges.update(0.05f, 0, 0);
     // The stepped box covers the three zones, kept one sub-cell off the level's border.
     EXPECT_EQ(edges.getMinX(), 1.0f);
     EXPECT_EQ(edges.getMinY(), 1.0f);
@@ -322,14 +323,16 @@ TEST_F(FireManagerTest, FlamesAreAddedOntoTheGroundImage) {
     const TCODColor base(100, 50, 0);
     TCODImage ground(160, 100);
     ground.clear(base);
-    fire->renderFire(&ground);
+    fire->renderFire(&ground, viewX, viewY);
     int lit = 0;
     for (int y = 0; y < 100; y++) {
         for (int x = 0; x < 160; x++) {
-            const bool inBox = x >= fire->getMinX() && x < fire->getMaxX() && y >= fire->getMinY() && y < fire->getMaxY();
+            const bool inBox =
+                x >= fire->getMinX() && x < fire->getMaxX() && y >= fire->getMinY() && y < fire->getMaxY();
             const int h = inBox ? fire->getHeat(x, y) : 0;
             const TCODColor& f = fireColor[h];
-            const TCODColor expected(std::min(base.r + (int)(1.5f * f.r), 255), std::min(base.g + (int)(1.5f * f.g), 255),
+            const TCODColor expected(std::min(base.r + (int)(1.5f * f.r), 255),
+                                     std::min(base.g + (int)(1.5f * f.g), 255),
                                      std::min(base.b + (int)(1.5f * f.b), 255));
             ASSERT_TRUE(sameColor(ground.getPixel(x, y), expected)) << x << "," << y << " heat " << h;
             lit += h > 0;

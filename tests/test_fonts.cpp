@@ -40,9 +40,7 @@ protected:
         image = std::make_unique<TCODImage>(committedFont(n).c_str());
         image->getSize(&width, &height);
     }
-    bool lit(int column, int row, int x, int y) const {
-        return image->getPixel(column * n + x, row * n + y).r > 127;
-    }
+    bool lit(int column, int row, int x, int y) const { return image->getPixel(column * n + x, row * n + y).r > 127; }
     bool litTile(int tile, int x, int y) const { return lit(tile % kColumns, tile / kColumns, x, y); }
     int litCount(int column, int row) const {
         int count = 0;
@@ -174,6 +172,7 @@ TEST_P(FontImage, BoxLinesReachTheEdgesWhereTheyJoin) {
         int codepoint, arms;
         bool isDouble;
     };
+    // clang-format off
     const Box boxes[] = {
         {0x2502, Up | Down, false}, {0x2500, Left | Right, false}, {0x253C, Up | Down | Left | Right, false},
         {0x2524, Up | Down | Left, false}, {0x2534, Up | Left | Right, false}, {0x251C, Up | Down | Right, false},
@@ -184,6 +183,7 @@ TEST_P(FontImage, BoxLinesReachTheEdgesWhereTheyJoin) {
         {0x2566, Down | Left | Right, true}, {0x255A, Up | Right, true}, {0x2554, Down | Right, true},
         {0x2557, Down | Left, true}, {0x255D, Up | Left, true},
     };
+    // clang-format on
     const int sideArm[4] = {Left, Right, Up, Down};
     for (bool isDouble : {false, true}) {
         // The straight lines set the pattern each arm must meet at the edge.
@@ -302,9 +302,7 @@ TEST_P(FontImage, LibtcodLoadsItWithTheGameFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSizes, FontImage, ::testing::ValuesIn(kCellSizes),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Cell" + std::to_string(info.param);
-                         });
+                         [](const ::testing::TestParamInfo<int>& info) { return "Cell" + std::to_string(info.param); });
 
 TEST(FontTool, RebuildsTheCommittedImagesByteForByte) {
     const std::string tool = std::string(KESH_BINARY_DIR) + "/tools/fontgen/fontgen";

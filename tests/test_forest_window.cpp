@@ -104,7 +104,7 @@ TEST_F(ForestWindowTest, CanopyOpensRoundThePlayer) {
     for (int sy = 0; sy < h2; ++sy)
         for (int sx = 0; sx < w2; ++sx) canopy->putPixel(sx, sy, saved[sx + w2 * sy]);
 
-    const float range = playerFovRange();
+    const float range = playerFovRange(mode->player.get());
     const float k = 1.0f / (mode->aspectRatio * mode->aspectRatio);
     const float px = 2 * mode->player->x, py = 2 * mode->player->y;
     int open = 0, shut = 0, unchanged = 0;

@@ -24,7 +24,7 @@ public:
     ~ScriptedParticle() override {
         if (deleted) ++*deleted;
     }
-    bool update(float) override {
+    bool update(float, const Dungeon*) override {
         ++updates;
         return step(*this);
     }

@@ -2,20 +2,24 @@
 // and creature name that the game's code looks up exists with what its caller needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "effects.hpp"
 #include "item.hpp"
 #include "item_recipe.hpp"
 #include "mob_skill.hpp"
+#include "ui_craft.hpp"
 
 namespace {
 
 // The creature kinds, as the code names them; effects must use these names exactly.
-const std::set<std::string> CREATURE_KINDS = {"Zozoz",       "fish",         "deer",     "minion",
-                                              "Zeepoh",      "dark wanderer", "ice shrieker", "villager",
-                                              "village head", "archer",       "player"};
+const std::set<std::string> CREATURE_KINDS = {"Zozoz",        "fish",          "deer",         "minion",
+                                              "Zeepoh",       "dark wanderer", "ice shrieker", "villager",
+                                              "village head", "archer",        "player"};
 
 class GameData : public ::testing::Test {
 protected:
@@ -52,6 +56,7 @@ TEST_F(GameData, NamedKindsHaveTheFeaturesTheirCallersUse) {
         const char* name;
         ItemFeature::Type feature;  // NB_TYPES: only the kind itself
     };
+    // clang-format off
     const Need needs[] = {
         {"amulet", ItemFeature::NB_TYPES},       {"arrow", ItemFeature::ATTACK},
         {"living fish", ItemFeature::AGE},       {"scroll", ItemFeature::SPELL_TREE},
@@ -70,6 +75,7 @@ TEST_F(GameData, NamedKindsHaveTheFeaturesTheirCallersUse) {
         {"window", ItemFeature::NB_TYPES},       {"city wall", ItemFeature::NB_TYPES},
         {"arrow slit", ItemFeature::NB_TYPES},   {"stone", ItemFeature::NB_TYPES},
     };
+    // clang-format on
     for (const Need& n : needs) {
         const ItemType& t = kind(n.name);
         if (n.feature != ItemFeature::NB_TYPES) {
@@ -111,13 +117,15 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
         const char* ancestor;
         const char* descendant;
     };
+    // clang-format off
     const Family families[] = {
         {"tree", "pine tree"},   {"tree", "oak tree"},     {"tree", "apple tree"},
-        {"cut", "knife"},        {"cut", "hunting knife"}, {"cut", "short bronze blade"},
+        {"cut", "knife"},        {"cut", "bronze knife"}, {"cut", "short bronze blade"},
         {"door", "door"},        {"bottle", "bottle"},     {"liquid container", "bottle"},
         {"arrow", "arrow"},      {"wall", "wall"},         {"scroll", "scroll"},
         {"food", "apple"},       {"food", "grilled fish"}, {"food", "living fish"},
     };
+    // clang-format on
     for (const Family& f : families)
         EXPECT_TRUE(kind(f.descendant).isA(f.ancestor)) << f.descendant << " / " << f.ancestor;
     // Every tree gives something when cut.
@@ -128,11 +136,21 @@ TEST_F(GameData, AncestorsThatCodeTestsExistAndHaveDescendants) {
     EXPECT_TRUE(kind("bottle").actions.back() == ITEM_ACTION_FILL);
 }
 
+// "a oak tree": a kind whose name begins with a vowel takes "an", and no other kind does. Kinds
+// that only serve as parents are never named.
+TEST_F(GameData, KindsBeginningWithAVowelTakeAn) {
+    for (const auto& t : ItemType::types) {
+        if (t->flags & ITEM_ABSTRACT || t->name.empty()) continue;
+        const bool vowel = std::string("aeiou").find(t->name[0]) != std::string::npos;
+        EXPECT_EQ((t->flags & ITEM_AN) != 0, vowel) << t->name;
+    }
+}
+
 // The forest's plants (its three kinds' layers) must all be item kinds.
 TEST_F(GameData, ForestPlantsExist) {
-    for (const char* plant : {"pine tree", "oak tree", "apple tree", "wolfsbane", "ginko", "klamath", "yarrow",
-                              "chamomile", "ephedra", "passiflora", "acanthopax", "psyllium", "stone", "broom",
-                              "chaparral", "dill"})
+    for (const char* plant :
+         {"pine tree", "oak tree", "apple tree", "wolfsbane", "ginko", "klamath", "yarrow", "chamomile", "ephedra",
+          "passiflora", "acanthopax", "psyllium", "stone", "broom", "chaparral", "dill"})
         kind(plant);
 }
 
@@ -155,7 +173,68 @@ TEST_F(GameData, RecipesMakeKnownKindsFromKnownKinds) {
     // Potions brewed in a bottle come out as the kinds the bottle names.
     EXPECT_TRUE(kind("health").isIngredient() || kind("health").getCombination());
     EXPECT_TRUE(kind("bottle").isTool());
-    EXPECT_TRUE(kind("hunting knife").hasComponents());
+    EXPECT_TRUE(kind("bronze knife").hasComponents());
+}
+
+// A recipe could ask for stones as its tool and as its ingredient, which a player never holds as
+// two items: stones carried make one pile. Each recipe must come out of the craft window from what a
+// player carries: one pile per stackable kind, a bottle filled with the water it needs.
+TEST_F(GameData, EveryRecipeIsMadeInTheCraftWindowFromWhatAPlayerCarries) {
+    ASSERT_FALSE(Item::combinations.empty());
+    auto concrete = [](const ItemType* k) -> const ItemType* {
+        if (!(k->flags & ITEM_ABSTRACT)) return k;
+        for (const auto& t : ItemType::types)
+            if (!(t->flags & ITEM_ABSTRACT) && t->isA(k)) return t.get();
+        return nullptr;
+    };
+    for (const auto& c : Item::combinations) {
+        SCOPED_TRACE(c->result->name);
+        std::vector<std::unique_ptr<Item>> carried;
+        // What the player carries of a kind: a pile grows, other kinds come one item each.
+        auto take = [&](const ItemType* k, int units) -> Item* {
+            k = concrete(k);
+            if (!k) return nullptr;
+            if (k->flags & ITEM_STACKABLE)
+                for (auto& i : carried)
+                    if (i->type == k) {
+                        i->count += units;
+                        return i.get();
+                    }
+            carried.push_back(std::make_unique<Item>(0.0f, 0.0f, *k));
+            carried.back()->count = units;
+            return carried.back().get();
+        };
+        Craft craft;
+        if (c->tool) {
+            craft.tool = take(c->tool, 1);
+            ASSERT_NE(craft.tool, nullptr);
+            if (craft.tool->type->isA("liquid container")) {
+                // Filled at a lake: its water comes in as an ingredient.
+                auto* water = new Item(0.0f, 0.0f, kind("water"));
+                ASSERT_EQ(water->putInContainer(craft.tool), water);  // the bottle owns it now
+                craft.ingredients.push_back(water);
+            }
+        }
+        for (int i = 0; i < c->slotCount; ++i) {
+            const ItemIngredient& slot = c->slots[i];
+            if (Item* liquid = Craft::liquidOf(craft.tool); liquid && liquid->type->isA(slot.type)) continue;
+            Item* part = take(slot.type, slot.quantity);
+            ASSERT_NE(part, nullptr) << slot.type->name;
+            const auto& placedParts = craft.ingredients;
+            const bool placed =
+                part == craft.tool || std::find(placedParts.begin(), placedParts.end(), part) != placedParts.end();
+            EXPECT_FALSE(placed) << "a single pile of " << part->type->name << " would fill two places";
+            if (!placed) craft.ingredients.push_back(part);
+        }
+        craft.computeResult();
+        const Item* made = craft.result.get();
+        ASSERT_NE(made, nullptr) << "the craft window makes nothing of it";
+        // A bottle used as the tool holds what was made.
+        if (made->type != c->result && !made->stack.empty()) made = made->stack.front();
+        EXPECT_EQ(made->type, c->result);
+        craft.ingredients.clear();
+        craft.tool = nullptr;
+    }
 }
 
 TEST_F(GameData, SkillsTheCodeLearnsExist) {

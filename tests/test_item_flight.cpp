@@ -263,6 +263,46 @@ TEST_F(FlightTest, RangedWeaponWaitsForItsResourceThenLaunchesItsShot) {
     EXPECT_EQ(held->phase, Item::IDLE);
 }
 
+// A shot starts one cell along its way; fired from right beside a wall it started inside the wall
+// and flew on beyond it, so a fire spell cast at the city wall from beside it never touched it.
+// It stays on its shooter's cell then, and its first move meets the wall.
+TEST_F(FlightTest, AShotFiredFromBesideAWallMeetsItInsteadOfPassingThrough) {
+    ItemType& bolt = shotKind("bolt", 2.0f, 0.0f, true, ITEM_VOLATILE);
+    bolt.getFeature<ItemFeatureAttack>()->speed = 9.0f;
+    ItemType& staff = kinds.add("staff");
+    giveFeature<ItemFeatureAttack>(staff, ItemFeatureAttack::WIELD_MAIN_HAND, 0.2f, 0.2f, 0.4f, 0.4f, 0.0f, 0.0f,
+                                   ItemFeatureAttack::RANGED, 0.0f, nullptr, &bolt, StatusResource::MANA, 0.0f);
+    const struct {
+        const char* what;
+        Rows rows;
+        int aimX;
+        int burstCell;  // the cell the shot bursts on, before the wall
+    } cases[] = {
+        {"a wall right beside the shooter, east", {"...@#....."}, 9, 3},
+        {"a wall right beside the shooter, west", {".....#@..."}, 0, 6},
+        {"a wall two cells off", {"...@.#...."}, 9, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mode->draw(c.rows);
+        for (Item* i : player().inventory) delete i;
+        player().inventory.clear();
+        player().mainHand = nullptr;
+        hold(staff);
+        mode->frame(0.04f, TCOD_key_t{}, aimAt(c.aimX, 0, true));
+        Item* shot = nullptr;
+        for (int i = 0; i < 20 && !shot; ++i) {
+            mode->frame(0.04f);
+            if (!level().items.empty()) shot = level().items[0].get();
+        }
+        ASSERT_NE(shot, nullptr) << "nothing was fired";
+        for (int i = 0; i < 10 && shot->phase != Item::EXPLODING; ++i) mode->frame(0.04f);
+        EXPECT_EQ(shot->phase, Item::EXPLODING);
+        EXPECT_EQ((int)shot->x, c.burstCell);
+        for (int i = 0; i < 30 && !level().items.empty(); ++i) mode->frame(0.04f);
+    }
+}
+
 TEST_F(FlightTest, RangedWeaponWhoseShotCannotFlyIsFatal) {
     ItemType& pebble = kinds.add("pebble");
     ItemType& sling = kinds.add("sling");

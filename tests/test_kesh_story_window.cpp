@@ -47,9 +47,7 @@ double distance(const Mean& a, const Mean& b) {
 // with a fixed seed, with the clock four times as fast so that the menu's 24 seconds take 6.
 class StoryWindowTest : public GameWindowTest {
 protected:
-    void SetUp() override {
-        start("chapter1", "^Kesh$", "12345", {{"float timeScale", "float timeScale = 4.0"}});
-    }
+    void SetUp() override { start("chapter1", "^Kesh$", "12345", {{"float timeScale", "float timeScale = 4.0"}}); }
     // What the window shows on the screen.
     std::unique_ptr<TCODImage> capture() {
         auto img = windowOnScreen(x, window, game.path("screen.ppm"));
@@ -186,10 +184,14 @@ TEST_F(StoryWindowTest, MenuThenStoryPageWithItsPictureScrolledByArrowsThenTheEn
 
     // Any other key ends the page, and the forest follows it; Alt+F4 ends the game.
     x.key("space");
-    ASSERT_TRUE(waitUntil([&] {
-        return (shot = shoot()) && !parchmentShown(*shot) &&
-               countPixels(*shot, 0, 0, 80 * CELL, 40 * CELL, [](TCODColor c) { return c.g > 60 && c.g > c.r + 10; }) > 50000;
-    }, 30.0)) << "no forest after the page";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return (shot = shoot()) && !parchmentShown(*shot) &&
+                   countPixels(*shot, 0, 0, 80 * CELL, 40 * CELL,
+                               [](TCODColor c) { return c.g > 60 && c.g > c.r + 10; }) > 50000;
+        },
+        30.0))
+        << "no forest after the page";
     x.altKey("F4");
     EXPECT_EQ(x.waitForExit(30.0), 0) << readFile(game.path("stderr.txt"));
     const std::string out = readFile(game.path("stdout.txt"));

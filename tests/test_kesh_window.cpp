@@ -38,8 +38,10 @@ TEST(KeshWindow, TwoEndPagesRunByKeysToANormalExit) {
     game.setModusChain("pages");
     game.editConfig("float fadeTime", "float fadeTime = 0.0");  // each page whole from its first frame
     const std::string script = std::string(KESH_SOURCE_DIR) + "/tests/drive_two_pages.sh";
-    const std::string cmd = "cd '" + game.dir.path + "' && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script +
-                            "' '" + KESH_EXECUTABLE + "' 2>driver.txt";
+    const std::string cmd =
+        "cd '" + game.dir.path +
+        "' && env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script +
+        "' '" + KESH_EXECUTABLE + "' 2>driver.txt";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     ASSERT_EQ(WEXITSTATUS(raw), 0) << readFile(game.path("driver.txt")) << readFile(game.path("stderr.txt"));

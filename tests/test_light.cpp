@@ -210,7 +210,7 @@ TEST_F(LightTest, PlainLightFollowsItsFalloffInTheOpenAndStopsAtAWall) {
     for (int sy = 0; sy < 20; ++sy) wallSubCell(20, sy);
     LightMap map(40, 20);
     auto l = lightAt<Light>(12.5f, 10.5f, 10, {200, 100, 50});
-    l->addToLightMap(&map, false);
+    l->addToLightMap(&map, mode->viewContext(), false);
     float ic, rc;
     l->getIntensityAndRadiusCoefs(&ic, &rc, (int)(15 - l->x), (int)(14 - l->y));
     HDRColor open = map.getColor(15, 14);
@@ -222,7 +222,7 @@ TEST_F(LightTest, PlainLightFollowsItsFalloffInTheOpenAndStopsAtAWall) {
     // Only what the player sees, when asked.
     LightMap seen(40, 20);
     level->map2x->setInFov(15, 14, true);
-    l->addToLightMap(&seen, true);
+    l->addToLightMap(&seen, mode->viewContext(), true);
     EXPECT_EQ(seen.getColor(15, 14), open);
     EXPECT_EQ(seen.getColor(14, 14), HDRColor());
 }
@@ -237,14 +237,14 @@ TEST_F(LightTest, DiffuseLightReachesRoundACornerThatAPlainLightDoesNot) {
     const int behindX = 19, behindY = 9;  // right of the wall, out of the light's sight
     LightMap plainMap(32, 24), diffuseMap(32, 24);
     auto plain = lightAt<ExtendedLight>(10.5f, 14.5f, 12);
-    plain->addToLightMap(&plainMap, false);
+    plain->addToLightMap(&plainMap, mode->viewContext(), false);
     EXPECT_EQ(plainMap.getColor(behindX, behindY), HDRColor());
     EXPECT_GT(plainMap.getColor(behindX, 13).r, 0.0f);  // seen under the wall's end
 
     auto diffuse = lightAt<DiffuseLight>(10.5f, 14.5f, 12, {255, 128, 0});
     diffuse->setup({0, 0, 255}, 1, "5", nullptr);
     EXPECT_EQ(diffuse->flags, LIGHT_EXTENDED | LIGHT_DIFFUSE);
-    diffuse->computeDiffusion(12);
+    diffuse->computeDiffusion(*level, 12);
     // Box in cells: x/2 - r/2 - 3 .. x/2 + r/2 + 3, clipped to the level.
     EXPECT_EQ(diffuse->diffuseX, 0);
     EXPECT_EQ(diffuse->diffuseY, 0);
@@ -253,7 +253,7 @@ TEST_F(LightTest, DiffuseLightReachesRoundACornerThatAPlainLightDoesNot) {
     ASSERT_EQ(diffuse->diffusion.size(), (size_t)(30 * 24));
     const float k = diffuse->getDiffusion(behindX, behindY);
     EXPECT_GT(k, 0.0f);
-    diffuse->addToLightMap(&diffuseMap, false);
+    diffuse->addToLightMap(&diffuseMap, mode->viewContext(), false);
     float ic, rc;
     diffuse->getIntensityAndRadiusCoefs(&ic, &rc, (int)(behindX - diffuse->x), (int)(behindY - diffuse->y));
     EXPECT_FLOAT_EQ(diffuseMap.getColor(behindX, behindY).r, k * ic * 255);
@@ -272,11 +272,11 @@ TEST_F(LightTest, LightJustOutsideTheViewStillLightsTheVisibleCells) {
     for (int sy = 10; sy < 20; ++sy) wallSubCell(24, sy);
     auto l = lightAt<Light>(17.5f, 15.5f, 8, {100, 200, 40});
     LightMap whole(120, 60);
-    l->addToLightMap(&whole, false);
+    l->addToLightMap(&whole, mode->viewContext(), false);
 
     mode->viewX = 10;  // the view starts at sub-cell 20, right of the light's centre
     LightMap view(40, 30);
-    l->addToLightMap(&view, false);
+    l->addToLightMap(&view, mode->viewContext(), false);
     int lit = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 40; ++x) {
@@ -304,7 +304,7 @@ TEST_F(LightTest, LightsOutsideTheViewOrTheLevelOrOfRadiusZeroDrawNothing) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " r" << c.radius);
         mode->viewX = c.viewX;
         LightMap view(40, 60);
-        lightAt<Light>(c.x, c.y, c.radius)->addToLightMap(&view, false);
+        lightAt<Light>(c.x, c.y, c.radius)->addToLightMap(&view, mode->viewContext(), false);
         for (float v : view.data) ASSERT_EQ(v, 0.0f);
     }
 }
@@ -314,7 +314,7 @@ TEST_F(LightTest, ClonesKeepTheSettingsAtTheOriginWithAPhaseOfTheirOwn) {
     auto d = lightAt<DiffuseLight>(10.5f, 14.5f, 6, {1, 2, 3});
     d->drawMode = LIGHT_MAX;
     d->setup({4, 5, 6}, 0.5f, "19", "09");
-    d->computeDiffusion(6);
+    d->computeDiffusion(*level, 6);
     ASSERT_FALSE(d->diffusion.empty());
     std::unique_ptr<Light> c(d->clone());
     auto* copy = dynamic_cast<DiffuseLight*>(c.get());
@@ -345,19 +345,19 @@ TEST_F(LightTest, LightsReuseTheirScratchMapsFromFrameToFrame) {
     std::vector<std::unique_ptr<Light>> lights;
     for (int i = 0; i < 30; ++i) lights.push_back(lightAt<Light>(10.5f + 5 * i, 20.5f + (i % 7) * 9, 12));
     LightMap view(160, 100);
-    for (auto& l : lights) l->addToLightMap(&view, false);
+    for (auto& l : lights) l->addToLightMap(&view, mode->viewContext(), false);
     const int afterFirstFrame = Light::scratchMapsMade();
     for (int frame = 0; frame < 5; ++frame) {
         view.clear(TCODColor::black);
-        for (auto& l : lights) l->addToLightMap(&view, false);
+        for (auto& l : lights) l->addToLightMap(&view, mode->viewContext(), false);
     }
     EXPECT_EQ(Light::scratchMapsMade(), afterFirstFrame);
 
     auto d = lightAt<DiffuseLight>(40.5f, 40.5f, 10);
-    d->computeDiffusion(10);
+    d->computeDiffusion(*level, 10);
     const int afterFirstDiffusion = Light::scratchMapsMade();
-    d->computeDiffusion(10);
-    lightAt<DiffuseLight>(60.5f, 30.5f, 10)->computeDiffusion(10);
+    d->computeDiffusion(*level, 10);
+    lightAt<DiffuseLight>(60.5f, 30.5f, 10)->computeDiffusion(*level, 10);
     EXPECT_EQ(Light::scratchMapsMade(), afterFirstDiffusion);
 }
 

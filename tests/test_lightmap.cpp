@@ -125,7 +125,7 @@ TEST_F(LightMapTest, DiffusionOnAnOpenMap) {
     LightMap map(40, 40);
     map.setColor(10, 10, HDRColor(100, 50, 0));
     map.setColor(1, 20, HDRColor(100, 0, 0));  // in the second column: never emits
-    map.diffuse(1.5f, 0.4f, 1);
+    map.diffuse(1.5f, 0.4f, 1, *level);
     float total = 0;
     for (const auto& c : cases) {
         EXPECT_NEAR(map.getColor(c.x, c.y).r, c.expected, 1e-4) << c.x << "," << c.y;
@@ -143,7 +143,7 @@ TEST_F(LightMapTest, DiffusionOnAnOpenMap) {
     // No rounds: only the kept part.
     LightMap still(40, 40);
     still.setColor(10, 10, HDRColor(100, 50, 0));
-    still.diffuse(1.5f, 0.4f, 0);
+    still.diffuse(1.5f, 0.4f, 0, *level);
     EXPECT_EQ(still.getColor(10, 10), HDRColor(100 * keep, 50 * keep, 0));
     EXPECT_EQ(still.getColor(11, 10), HDRColor());
 }
@@ -152,7 +152,7 @@ TEST_F(LightMapTest, DiffusionStopsBehindAWallButLightsItsFace) {
     level->map2x->setProperties(9, 10, false, false);
     LightMap map(40, 40);
     map.setColor(10, 10, HDRColor(100, 0, 0));
-    map.diffuse(1.5f, 0.4f, 1);
+    map.diffuse(1.5f, 0.4f, 1, *level);
     EXPECT_GT(map.getColor(9, 10).r, 0.0f);   // the neighbour itself, untested
     EXPECT_EQ(map.getColor(8, 10).r, 0.0f);   // two away, behind it
     EXPECT_EQ(map.getColor(8, 11).r, 0.0f);   // the knight move through it
@@ -164,7 +164,7 @@ TEST_F(LightMapTest, PlayerFogIsZeroAtThePlayerAndFullFromTheFogRangeOn) {
     mode->player->x = 10;
     mode->player->y = 10;  // sub-cell (20, 20)
     LightMap map(40, 40);
-    EXPECT_EQ(map.getPlayerFog(35, 20), 0.0f);  // no fog range, no fog
+    EXPECT_EQ(map.getPlayerFog(mode->viewContext(), 35, 20), 0.0f);  // no fog range, no fog
     map.fogRange = 15;
     const struct {
         int x, y;
@@ -175,8 +175,8 @@ TEST_F(LightMapTest, PlayerFogIsZeroAtThePlayerAndFullFromTheFogRangeOn) {
         const float fog = map.getFog(c.x, c.y);
         EXPECT_GT(fog, 0.0f);
         EXPECT_LE(fog, 0.8f);
-        EXPECT_FLOAT_EQ(map.getLevelFog(c.x, c.y), fog * 4 / 8);
-        EXPECT_FLOAT_EQ(map.getPlayerFog(c.x, c.y), fog * 4 / 8 * c.share);
+        EXPECT_FLOAT_EQ(map.getLevelFog(mode->viewContext(), c.x, c.y), fog * 4 / 8);
+        EXPECT_FLOAT_EQ(map.getPlayerFog(mode->viewContext(), c.x, c.y), fog * 4 / 8 * c.share);
     }
     // The fog drifts with time.
     const float before = map.getFog(30, 30);
@@ -189,8 +189,8 @@ TEST_F(LightMapTest, PlayerFogIsZeroAtThePlayerAndFullFromTheFogRangeOn) {
     map.clear(TCODColor(100, 100, 100));
     map.setColor(2, 39, HDRColor());
     TCODImage image(40, 40);
-    map.applyToImage(&image, 0, 0, 0, 0, true);
-    const float pf = map.getPlayerFog(2, 39);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, true);
+    const float pf = map.getPlayerFog(mode->viewContext(), 2, 39);
     expectColor(image.getPixel(2, 39), scaled(pf * FOG_COLOR.r, 255, 1), scaled(pf * FOG_COLOR.g, 255, 1),
                 scaled(pf * FOG_COLOR.b, 255, 1));
     expectColor(image.getPixel(20, 20), 100, 100, 100);
@@ -206,7 +206,7 @@ TEST_F(LightMapTest, RimOfTheFieldOfViewDarkensByAnEighthPerNeighbourOutOfSight)
     LightMap map(40, 40);
     map.clear(TCODColor(200, 200, 200));
     TCODImage image(40, 40);
-    map.applyToImage(&image, 0, 0, 0, 0, false);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, false);
     const struct {
         int x, y, outside;
     } cases[] = {{7, 7, 0}, {4, 7, 3}, {4, 4, 5}, {10, 10, 5}, {15, 15, 8}, {0, 0, 5}, {1, 1, 5}};
@@ -219,7 +219,7 @@ TEST_F(LightMapTest, RimOfTheFieldOfViewDarkensByAnEighthPerNeighbourOutOfSight)
     expectColor(image.getPixel(20, 20), scaled(200, 100, 1), scaled(200, 120, 1), scaled(200, 140, 1));
     // Too dim for the rim (below the remembered-wall colour's sum): no darkening.
     map.clear(TCODColor(40, 50, 59));
-    map.applyToImage(&image, 0, 0, 0, 0, false);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, false);
     expectColor(image.getPixel(15, 15), scaled(40, 100, 1), scaled(50, 120, 1), scaled(59, 140, 1));
 }
 
@@ -241,7 +241,7 @@ TEST_F(LightMapTest, CellsLitAbove30AreRemembered) {
         level->map2x->setInFov(sx, sy, cases[i].inView);
     }
     TCODImage image(40, 40);
-    map.applyToImage(&image, 0, 0, 0, 0, false);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, false);
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(remembered(4 * (int)i + 1, 7), cases[i].remembered) << i;
     EXPECT_FALSE(remembered(2, 2));
 }
@@ -256,7 +256,7 @@ TEST_F(LightMapTest, RememberedRockOutOfSightKeepsTheMemoryColourAndOffLevelIsBl
     map.setColor(10, 6, HDRColor(900, 20, 0));
     map.setColor(6, 6, HDRColor(51, 0, 0));
     TCODImage image(40, 40);
-    map.applyToImage(&image, 0, 0, 0, 0, false);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, false);
     expectColor(image.getPixel(6, 6), MEMORY_WALL.r, MEMORY_WALL.g, MEMORY_WALL.b);
     expectColor(image.getPixel(7, 7), MEMORY_WALL.r, MEMORY_WALL.g, MEMORY_WALL.b);
     expectColor(image.getPixel(10, 6), 255, scaled(20, 100, 1), 0);  // floor: its own light
@@ -266,7 +266,7 @@ TEST_F(LightMapTest, RememberedRockOutOfSightKeepsTheMemoryColourAndOffLevelIsBl
     mode->viewY = -1;
     map.clear(TCODColor(255, 255, 255));
     image.clear(TCODColor::green);
-    map.applyToImage(&image, 0, 0, 0, 0, false);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, false);
     expectColor(image.getPixel(3, 5), 0, 0, 0);
     expectColor(image.getPixel(10, 1), 0, 0, 0);
     expectColor(image.getPixel(4, 2), 100, 100, 100);
@@ -284,7 +284,7 @@ TEST_F(LightMapTest, OutdoorsTheGroundIsMultipliedAndOnlySeenCellsAreRemembered)
     image.clear(TCODColor::black);
     image.putPixel(2, 2, TCODColor(200, 100, 50));
     for (int x : {6, 10, 14}) image.putPixel(x, 2, TCODColor(128, 0, 0));
-    map.applyToImageOutdoor(&image);
+    map.applyToImageOutdoor(mode->viewContext(), &image);
     expectColor(image.getPixel(2, 2), 200, 50, 117);
     EXPECT_TRUE(remembered(6, 2));
     EXPECT_FALSE(remembered(10, 2));
@@ -293,7 +293,7 @@ TEST_F(LightMapTest, OutdoorsTheGroundIsMultipliedAndOnlySeenCellsAreRemembered)
 
     mode->viewX = 15;  // from column 10 on, the image lies beyond the level
     image.clear(TCODColor::white);
-    map.applyToImageOutdoor(&image);
+    map.applyToImageOutdoor(mode->viewContext(), &image);
     expectColor(image.getPixel(9, 5), 255, 255, 255);
     expectColor(image.getPixel(10, 5), 0, 0, 0);
 }
@@ -310,7 +310,7 @@ TEST_F(LightMapTest, FogAloneMakesNothingRemembered) {
     fill(map, HDRColor(0, 0, 0));
     map.setColor(3, 3, HDRColor(40, 0, 0));  // one lit sub-cell near the player
     TCODImage image(40, 40);
-    map.applyToImage(&image, 0, 0, 0, 0, true);
+    map.applyToImage(mode->viewContext(), &image, 0, 0, 0, 0, true);
     EXPECT_TRUE(remembered(3, 3));
     int thickFog = 0, rememberedInFog = 0;
     for (int x = 12; x < 40; ++x)
@@ -374,10 +374,10 @@ TEST_F(LightMapTest, FogDrawnAgainIsTheFogOfItsMomentAndView) {
         map->clear(TCODColor(100, 100, 100));
         return map;
     };
-    auto draw = [](LightMap& map, float z) {
+    auto draw = [this](LightMap& map, float z) {
         map.fogZ = z;
         auto image = std::make_unique<TCODImage>(40, 40);
-        map.applyToImage(image.get(), 0, 0, 0, 0, true);
+        map.applyToImage(mode->viewContext(), image.get(), 0, 0, 0, 0, true);
         std::vector<TCODColor> pixels;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x) pixels.push_back(image->getPixel(x, y));
@@ -398,14 +398,14 @@ namespace {
 
 // A pixel of the cave drawing worked out one rule at a time, from the map's public fog, the level's
 // maps and its memory as it stands when the pixel is reached (earlier pixels may have marked it).
-TCODColor rulePixel(LightMap& map, Dungeon& level, int x, int y, int vx, int vy, bool fog) {
+TCODColor rulePixel(LightMap& map, const ViewContext& view, Dungeon& level, int x, int y, int vx, int vy, bool fog) {
     const int lx = x + vx, ly = y + vy, levelW = 2 * level.width, levelH = 2 * level.height;
     if (lx < 0 || ly < 0 || lx >= levelW || ly >= levelH) return TCODColor::black;
     TCODColor g = level.getGroundColor(lx, ly);
     HDRColor light = map.getColor(x, y);
     const int litSum = (int)(light.r + light.g + light.b);
     if (fog && map.fogRange > 0.0f) {
-        const float pf = map.getPlayerFog(lx, ly);
+        const float pf = map.getPlayerFog(view, lx, ly);
         light = pf * FOG_COLOR + (1.0f - pf) * light;
     }
     const int sum = (int)(light.r + light.g + light.b);
@@ -480,7 +480,7 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
             auto drawn = build();
             TCODImage image(40, 40);
             image.clear(TCODColor(1, 2, 3));
-            drawn->applyToImage(&image, c.minx, c.miny, c.maxx, c.maxy, c.fog);
+            drawn->applyToImage(mode->viewContext(), &image, c.minx, c.miny, c.maxx, c.maxy, c.fog);
             std::vector<bool> drawnMemory;
             for (int i = 0; i < 20 * 20; ++i) drawnMemory.push_back(level->cells[i].remembered);
 
@@ -492,7 +492,8 @@ TEST_F(LightMapTest, CaveDrawingIsTheRulesPixelForPixel) {
                     const bool inBox = x >= c.minx && x <= maxx && y >= c.miny && y <= maxy;
                     // Taken in the drawing's own order, rows then columns, for the memory it marks.
                     if (!inBox) continue;
-                    const TCODColor want = rulePixel(*ruled, *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
+                    const TCODColor want =
+                        rulePixel(*ruled, mode->viewContext(), *level, x, y, 2 * c.viewX, 2 * c.viewY, c.fog);
                     const TCODColor got = image.getPixel(x, y);
                     ASSERT_EQ(got, want) << "pixel " << x << "," << y;
                     ++compared;

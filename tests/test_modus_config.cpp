@@ -35,8 +35,8 @@ TEST_F(ModusConfigTest, MissingFileGivesDefaultsWarningAndIsCreated) {
     EXPECT_EQ(ModusConfig::rootHeight, 60);
     EXPECT_TRUE(ModusConfig::debug);
     EXPECT_EQ(ModusConfig::fontDir, "data/img");
-    EXPECT_EQ(ModusError::errors().front(),
-              "WARNING: Configuration file " + dir.file("modus.txt") + " is bad or missing. Attempting to create a new one.");
+    EXPECT_EQ(ModusError::errors().front(), "WARNING: Configuration file " + dir.file("modus.txt") +
+                                                " is bad or missing. Attempting to create a new one.");
     EXPECT_EQ(readFile(dir.file("modus.txt")),
               "/*\n * MODUS CONFIGURATION FILE\n */\n\nconfig {\n  rootWidth = 80\n  rootHeight = 60\n  fontID = 0\n"
               "  fullScreen = false\n  debug = true\n  fontDir = \"data/img\"\n}\n");
@@ -70,9 +70,9 @@ TEST_F(ModusConfigTest, FileIsReadAndWrittenBackWithItsChain) {
 
 TEST_F(ModusConfigTest, BrokenFileKeepsDefaultsAndSaysWhy) {
     const char* broken[] = {
-        "config {\n rootWidth = 100\n}\n",                  // mandatory settings missing
-        "config {\n rootWidth = \"wide\"\n}\n",             // wrong type
-        "this is not a configuration file\n",               // not parsable
+        "config {\n rootWidth = 100\n}\n",       // mandatory settings missing
+        "config {\n rootWidth = \"wide\"\n}\n",  // wrong type
+        "this is not a configuration file\n",    // not parsable
     };
     for (const char* text : broken) {
         ModusConfig::reset();
@@ -125,8 +125,11 @@ TEST_F(ModusConfigTest, FontsAreOrderedByCellAreaWithLayoutFlags) {
     const struct {
         const char* name;
         int flags;
-    } expected[] = {{"font8x8.png", 12}, {"font9x9_incol.png", 5}, {"font10x10_INROW.png", 6},
-                    {"font11x11_odd.png", 4}, {"font12x12.png", 12}};
+    } expected[] = {{"font8x8.png", 12},
+                    {"font9x9_incol.png", 5},
+                    {"font10x10_INROW.png", 6},
+                    {"font11x11_odd.png", 4},
+                    {"font12x12.png", 12}};
     ASSERT_EQ(ModusConfig::fonts().size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(ModusConfig::fonts()[i]->file, dir.file("fonts") + "/" + expected[i].name);
@@ -173,7 +176,8 @@ TEST_F(ModusConfigTest, FontsThatCannotLoadAreSkippedAndSaySo) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("ERROR: ModusEngine::registerFont: Tried to register a font file that is not a loadable image "
-                       "(it is not a PNG picture): " + dir.file("fonts/font9x9.png") + "."),
+                       "(it is not a PNG picture): " +
+                       dir.file("fonts/font9x9.png") + "."),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("not a loadable image (its header claims 60000x60000 pixels, at most 4096 a side): " +
@@ -231,8 +235,10 @@ TEST_F(ModusConfigTest, FontKeysMoveThroughTheListAndStoredNumberBeyondItUsesThe
     makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
     makeFontImage(dir.file("fonts/font10x10.png"), 10, 10);
     makeFontImage(dir.file("fonts/font12x12.png"), 12, 12);
-    writeFile(dir.file("modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 7\n fullScreen = false\n"
-                                     " debug = false\n fontDir = \"" + dir.file("fonts") + "\"\n}\n");
+    writeFile(dir.file("modus.txt"),
+              "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 7\n fullScreen = false\n"
+              " debug = false\n fontDir = \"" +
+                  dir.file("fonts") + "\"\n}\n");
     ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
     platform::setHeadless(true);
     ASSERT_TRUE(engine.initialise(TCOD_RENDERER_SDL));
@@ -263,8 +269,10 @@ TEST_F(ModusConfigTest, FontTheWindowCannotTakeKeepsThePreviousFontItsNumberAndT
     std::filesystem::create_directory(dir.file("fonts"));
     makeFontImage(dir.file("fonts/font8x8.png"), 8, 8);
     makeFontImage(dir.file("fonts/font10x10.png"), 10, 10);
-    writeFile(dir.file("modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n"
-                                     " debug = false\n fontDir = \"" + dir.file("fonts") + "\"\n}\n");
+    writeFile(dir.file("modus.txt"),
+              "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 0\n fullScreen = false\n"
+              " debug = false\n fontDir = \"" +
+                  dir.file("fonts") + "\"\n}\n");
     platform::setHeadless(true);
     ModusEngine engine(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
     ASSERT_TRUE(engine.initialise(TCOD_RENDERER_SDL));
@@ -299,13 +307,14 @@ TEST_F(ModusConfigTest, FontTheWindowCannotTakeKeepsThePreviousFontItsNumberAndT
 
 TEST_F(ModusConfigTest, StringsAreEscapedSoTheyReadBackTheSame) {
     // Regression: a '"' or '\' in a saved string made the next start reject the whole file.
-    const std::string texts[] = {"ke\"sh", "back\\slash\\", "two\nlines\tand\rtab", std::string("bell\007") + "7",
-                                 "caf\xc3\xa9", ""};
+    const std::string texts[] = {
+        "ke\"sh", "back\\slash\\", "two\nlines\tand\rtab", std::string("bell\007") + "7", "caf\xc3\xa9", ""};
     for (const std::string& text : texts) {
         ModusConfig::reset();
         ModusError::errors().clear();
-        writeFile(dir.file("modus.txt"), "config {\n rootWidth = 81\n rootHeight = 50\n fontID = 1\n"
-                                         " fullScreen = false\n debug = false\n}\n");
+        writeFile(dir.file("modus.txt"),
+                  "config {\n rootWidth = 81\n rootHeight = 50\n fontID = 1\n"
+                  " fullScreen = false\n debug = false\n}\n");
         ModusConfig::load(dir.file("modus.txt").c_str());
         ModusConfig::moduleChain = text;
         ModusConfig::fontDir = "dir " + text;
@@ -346,8 +355,9 @@ private:
 TEST_F(ModusConfigTest, SaveThatCannotBeWrittenLeavesThePreviousFileAndSaysSo) {
     // Regression: the file was rewritten in place, so a kill or a failed write left it empty and the
     // next start lost every setting.
-    const std::string old = "config {\n rootWidth = 100\n rootHeight = 40\n fontID = 3\n fullScreen = false\n"
-                            " debug = false\n moduleChain = \"kesh\"\n}\n";
+    const std::string old =
+        "config {\n rootWidth = 100\n rootHeight = 40\n fontID = 3\n fullScreen = false\n"
+        " debug = false\n moduleChain = \"kesh\"\n}\n";
     const struct {
         const char* what;
         std::function<std::unique_ptr<FileSizeLimit>()> obstacle;

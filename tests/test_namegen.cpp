@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 namespace {
@@ -21,6 +21,7 @@ std::string join(const char* a, const char* b) {
 TEST(NameGenTest, ConcatSyllableMergesTheOverlap) {
     const struct {
         const char *a, *b, *expected;
+        // clang-format off
     } cases[] = {
         {"Cor", "or", "Cor"},      // last two match the first two
         {"Dan", "and", "Dand"},    // three differ, two match
@@ -33,6 +34,7 @@ TEST(NameGenTest, ConcatSyllableMergesTheOverlap) {
         {"", "ur", "ur"},
         {"Ur", "", "Ur"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + "+" + c.b);
         EXPECT_EQ(join(c.a, c.b), c.expected);
@@ -47,6 +49,7 @@ TEST(NameGenTest, TablesHoldTheirEntries) {
         Table table;
         int entries;
         const char *first, *last;
+        // clang-format off
     } cases[] = {
         {NameGenerator::region_pre, 43, "Act", "Xan"},
         {NameGenerator::region_mid, 26, "ad", "yr"},
@@ -68,6 +71,7 @@ TEST(NameGenTest, TablesHoldTheirEntries) {
         {NameGenerator::char_fantasy_post_m, 10, "ai", "or"},
         {NameGenerator::char_fantasy_post_f, 10, "a", "wyn"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         ASSERT_EQ(NameGenerator::count(c.table), c.entries);
@@ -139,8 +143,8 @@ TEST(NameGenTest, StylesDrawMiddleThenPrefixThenEnding) {
 
 TEST(NameGenTest, GenerateNameWithoutMiddleDrawsPrefixThenEnding) {
     TCODRandom rng(77, TCOD_RNG_CMWC), twin(77, TCOD_RNG_CMWC);
-    std::string name = NameGenerator::generateName(&rng, NameGenerator::region_pre, nullptr,
-                                                   NameGenerator::region_post);
+    std::string name =
+        NameGenerator::generateName(&rng, NameGenerator::region_pre, nullptr, NameGenerator::region_post);
     int pre = twin.getInt(0, NameGenerator::count(NameGenerator::region_pre) - 1);
     int post = twin.getInt(0, NameGenerator::count(NameGenerator::region_post) - 1);
     EXPECT_EQ(name, join(NameGenerator::region_pre[pre], NameGenerator::region_post[post]));

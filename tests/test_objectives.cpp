@@ -104,6 +104,7 @@ const std::string NEW_A = "New objective : A", NEW_B = "New objective : B";
 
 INSTANTIATE_TEST_SUITE_P(
     Objectives, ObjectiveCycleTest,
+    // clang-format off
     ::testing::Values(
         CycleCase{"WithoutScriptsActiveAtTheFirstCycle", {{"A", nullptr, nullptr}}, 1, {}, {"A"}, {}, {}, {NEW_A, HINT}},
         CycleCase{"WithoutScriptsSucceedsAtTheNextSilently", {{"A", nullptr, nullptr}}, 2, {}, {}, {"A"}, {},
@@ -171,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         CycleCase{"ClosedTwiceInOneRunFirstDecisionHolds",
                   {{"A", nullptr, "closeObjective(false) closeObjective(true)"}}, 2, {}, {}, {}, {"A"},
                   {NEW_A, HINT, "Objective completed : A (failure)"}}),
+    // clang-format on
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectivesTest, StepAfterASuccessCloseIsAddedSilently) {
@@ -281,7 +283,7 @@ TEST_F(ObjectivesWindowTest, AnotherTabShowsItsListAndNoDescriptionForARowItLack
     mode->openCloseObjectives();
     mouseFrame(X + 10, Y + 3, false);  // the second row of the active list
     ASSERT_EQ(objectives().selected, 1);
-    cycle();  // "Rest" succeeds
+    cycle();                                      // "Rest" succeeds
     const int successColumn = X + 2 + 6 + 1 + 1;  // "Active", the separator, into "Success"
     mouseFrame(successColumn, Y + 1, true);
     mouseFrame(successColumn, Y + 1, false, true);

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
 #include "bas_gameengine.hpp"
+#include "game_settings.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "map_particle.hpp"
@@ -77,8 +77,8 @@ TEST_F(ParticleTest, LifeOfHalfASecondEndsOnTheFourthEighthOfASecond) {
         SCOPED_TRACE(speed);
         type.speed = speed;
         Particle p = at(1.25f, 1.25f, 1.0f, 0.0f);
-        for (int step = 1; step <= 3; ++step) EXPECT_TRUE(p.update(0.125f)) << step;
-        EXPECT_FALSE(p.update(0.125f));
+        for (int step = 1; step <= 3; ++step) EXPECT_TRUE(p.update(0.125f, mode.dungeon.get())) << step;
+        EXPECT_FALSE(p.update(0.125f, mode.dungeon.get()));
         EXPECT_EQ(p.duration, 0.0f);
     }
 }
@@ -86,15 +86,17 @@ TEST_F(ParticleTest, LifeOfHalfASecondEndsOnTheFourthEighthOfASecond) {
 TEST_F(ParticleTest, LeavingTheLevelEndsItWhateverItsLife) {
     const struct {
         float x, y, dx, dy;
+        // clang-format off
     } cases[] = {
         {0.1f, 4.0f, -1.0f, 0.0f},   // to x = -0.2: truncation would still say sub-cell 0
         {11.9f, 4.0f, 1.0f, 0.0f},   // past the last column
         {6.0f, 0.1f, 0.0f, -1.0f},   // above the first row
         {6.0f, 7.95f, 0.0f, 1.0f},   // below the last row
     };
+    // clang-format on
     for (const auto& c : cases) {
         Particle p = at(c.x, c.y, c.dx, c.dy);
-        EXPECT_FALSE(p.update(0.3f)) << c.x << "," << c.y;
+        EXPECT_FALSE(p.update(0.3f, mode.dungeon.get())) << c.x << "," << c.y;
         EXPECT_EQ(p.duration, 10.0f) << "ends before its life is counted";
     }
 }
@@ -104,7 +106,7 @@ TEST_F(ParticleTest, MovingWithinOneSubCellNeitherHurtsNorBounces) {
     Creature* c = creatureAt(3, 3);
     wall({{6, 6}});
     Particle p = at(3.05f, 3.05f, 1.0f, 0.0f);  // sub-cell (6, 6): a wall, on the creature's cell
-    EXPECT_TRUE(p.update(0.1f));
+    EXPECT_TRUE(p.update(0.1f, mode.dungeon.get()));
     EXPECT_FLOAT_EQ(p.x, 3.15f);
     EXPECT_EQ(p.dx, 1.0f);
     EXPECT_EQ(c->life, 100.0f);
@@ -136,7 +138,7 @@ TEST_F(ParticleTest, BounceReversesTheAxisTheWallFaces) {
         // 0.3 cells along each moving axis: into sub-cell 5 from 4.5 or 4.8.
         const float speed = (c.dx != 0 && c.dy != 0) ? 0.3f / d : 0.3f;
         p.speed = speed;
-        ASSERT_TRUE(p.update(1.0f));
+        ASSERT_TRUE(p.update(1.0f, mode.dungeon.get()));
         EXPECT_FLOAT_EQ(p.dx, c.expectedDx);
         EXPECT_FLOAT_EQ(p.dy, c.expectedDy);
         EXPECT_FALSE(level->map2x->isWalkable((int)(2 * p.x), (int)(2 * p.y))) << "stays in the wall it entered";
@@ -147,7 +149,7 @@ TEST_F(ParticleTest, WallEndsAParticleThatDoesNotBounce) {
     wall({{5, 4}});
     Particle p = at(2.25f, 2.25f, 1.0f, 0.0f);
     p.speed = 0.3f;
-    EXPECT_FALSE(p.update(1.0f));
+    EXPECT_FALSE(p.update(1.0f, mode.dungeon.get()));
 }
 
 TEST_F(ParticleTest, CreatureCrossedIsHurtOnceForEverySubCellEntered) {
@@ -159,18 +161,18 @@ TEST_F(ParticleTest, CreatureCrossedIsHurtOnceForEverySubCellEntered) {
         // From sub-cell 9 to 10 (the creature's cell), then to 11 (still its cell), then 12.
         Particle p = at(4.75f, 2.25f, 1.0f, 0.0f);
         p.speed = 0.5f;
-        EXPECT_EQ(p.update(1.0f), through);
+        EXPECT_EQ(p.update(1.0f, mode.dungeon.get()), through);
         EXPECT_GE(c->life, 95.0f);
         EXPECT_LE(c->life, 97.0f);
         if (through) {
             const float afterFirst = c->life;
-            EXPECT_TRUE(p.update(0.2f));  // within sub-cell 10
+            EXPECT_TRUE(p.update(0.2f, mode.dungeon.get()));  // within sub-cell 10
             EXPECT_EQ(c->life, afterFirst);
-            EXPECT_TRUE(p.update(0.8f));  // into sub-cell 11
+            EXPECT_TRUE(p.update(0.8f, mode.dungeon.get()));  // into sub-cell 11
             EXPECT_GE(afterFirst - c->life, 3.0f);
             EXPECT_LE(afterFirst - c->life, 5.0f);
             const float afterSecond = c->life;
-            EXPECT_TRUE(p.update(1.0f));  // sub-cell 12: the next cell
+            EXPECT_TRUE(p.update(1.0f, mode.dungeon.get()));  // sub-cell 12: the next cell
             EXPECT_EQ(c->life, afterSecond);
         }
     }
@@ -183,7 +185,7 @@ TEST_F(ParticleTest, CellCountWithoutACreatureInTheListHurtsNobody) {
     ASSERT_EQ(level->getCreature(5, 2), nullptr);
     Particle p = at(4.75f, 2.25f, 1.0f, 0.0f);
     p.speed = 0.5f;
-    EXPECT_TRUE(p.update(1.0f)) << "nothing was hit, so it flies on";
+    EXPECT_TRUE(p.update(1.0f, mode.dungeon.get())) << "nothing was hit, so it flies on";
     level->getCell(5, 2)->creatureCount = 0;
 }
 
@@ -210,7 +212,7 @@ TEST_F(ParticleTest, RenderAddsItsLightToTheTopLeftSubCellOfItsCellInView) {
     p.duration = 1.0f;
     level->map2x->setInFov(23, 15, true);
     lm.setColor(12, 8, HDRColor(10.7f, 300.0f, 0.0f));
-    p.render(&lm);
+    p.render(ViewContext{level, nullptr, mode.viewX, mode.viewY, &lm});
     // The light there is taken as whole numbers within 0..255 before the particle's is added.
     EXPECT_EQ(lm.getColor(12, 8), HDRColor(169.5f, 319.0f, 0.0f));
     EXPECT_EQ(lm.getCellColor(6, 4), HDRColor(169.5f, 319.0f, 0.0f));
@@ -230,7 +232,7 @@ TEST_F(ParticleTest, RenderAddsItsLightToTheTopLeftSubCellOfItsCellInView) {
         LightMap dark(14, 10);
         Particle q = at(h.x, h.y, 1, 0);
         level->map2x->setInFov((int)(2 * h.x), (int)(2 * h.y), h.inFov);
-        q.render(&dark);
+        q.render(ViewContext{level, nullptr, mode.viewX, mode.viewY, &dark});
         for (int x = 0; x < 14; ++x)
             for (int y = 0; y < 10; ++y) ASSERT_EQ(dark.getColor(x, y), HDRColor()) << x << "," << y;
     }

@@ -1,9 +1,9 @@
 // The committed pictures of data/img: the sizes the screens rely on, the chapter pictures' colour
 // scramble, the menu's title and normal map, and the picture tool rebuilding them byte for byte.
 #include <gtest/gtest.h>
-#include <libtcod.hpp>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <libtcod.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +25,7 @@ struct PictureCase {
 };
 
 // Every picture the game loads, with the size the tool paints.
+// clang-format off
 const PictureCase PICTURES[] = {
     {"g32.png", 400, 200},          {"f22.png", 400, 200},           {"f22b.png", 400, 200},
     {"paper.png", 160, 180},        {"title.png", 128, 32},          {"rock.png", 160, 100},
@@ -33,6 +34,7 @@ const PictureCase PICTURES[] = {
     {"skill_incandescence.png", 30, 30}, {"skill_firefly.png", 30, 30}, {"skill_beacon.png", 30, 30},
     {"skill_mana.png", 30, 30},     {"skill_life.png", 30, 30},
 };
+// clang-format on
 
 const char* const CHAPTER_PICTURES[] = {"g32.png", "f22.png", "f22b.png"};
 

@@ -54,8 +54,8 @@ TEST(Platform, FadeOnTheCellsGivesTheSameConsoleAsTheBlendOfEachCell) {
                     differing += fast.getChar(x, y) != slow.getChar(x, y) ||
                                  fast.getCharForeground(x, y) != slow.getCharForeground(x, y) ||
                                  fast.getCharBackground(x, y) != slow.getCharBackground(x, y);
-            EXPECT_EQ(differing, 0) << "level " << level << ", colour " << (int)colour.r << "," << (int)colour.g
-                                    << "," << (int)colour.b;
+            EXPECT_EQ(differing, 0) << "level " << level << ", colour " << (int)colour.r << "," << (int)colour.g << ","
+                                    << (int)colour.b;
         }
     }
 }

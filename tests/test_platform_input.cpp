@@ -232,6 +232,24 @@ TEST_F(WindowInputTest, AClickShorterThanAFrameCountsAsAFrameOfTheButtonHeld) {
     EXPECT_TRUE(mouse.lbutton_pressed);
 }
 
+// Regression: a drag made within one slow frame (press, moves, release) was folded into a click
+// where it ended, so an item dragged out of the inventory under load was never dropped.
+TEST_F(WindowInputTest, ADragWithinAFrameIsHeldWhereItWasPressedThenReleasedWhereItEnded) {
+    take({buttonEvent(true, 10 * CELL + 3, 8 * CELL + 3, 100), motionEvent(20 * CELL + 3, 12 * CELL + 3),
+          motionEvent(40 * CELL + 3, 26 * CELL + 3), buttonEvent(false, 40 * CELL + 3, 26 * CELL + 3, 130)});
+    frame();
+    EXPECT_TRUE(mouse.lbutton);
+    EXPECT_FALSE(mouse.lbutton_pressed);
+    EXPECT_EQ(mouse.cx, 10);
+    EXPECT_EQ(mouse.cy, 8);
+    frame();
+    EXPECT_FALSE(mouse.lbutton);
+    EXPECT_TRUE(mouse.lbutton_pressed);
+    EXPECT_EQ(mouse.cx, 40);
+    EXPECT_EQ(mouse.cy, 26);
+    EXPECT_EQ(input.lastClickPressTime(), 100u);
+}
+
 TEST_F(WindowInputTest, AMouseAtRestHasNoMotionAndAPointerBeyondTheConsoleIsOnItsEdge) {
     take({motionEvent(100, 100)});
     frame();

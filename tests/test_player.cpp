@@ -28,6 +28,17 @@ public:
     int updates = 0;
 };
 
+// An item that counts its uses, and is used as its kind says.
+class CountingUse : public Item {
+public:
+    using Item::Item;
+    void use() override {
+        ++uses;
+        Item::use();
+    }
+    int uses = 0;
+};
+
 // A catchable creature with an item form.
 class CatchableFish : public Fish {
 public:
@@ -151,7 +162,8 @@ TEST_F(PlayerTest, SprintSpeedsStepsUpToTwiceAfterTheFirstEighthOfTheReserve) {
     const struct {
         float reserve;  // fraction of the sprint length left
         bool shift;
-        float delay;    // times the walking step delay
+        float delay;  // times the walking step delay
+        // clang-format off
     } cases[] = {
         {1.0f, true, 1.0f},       // full: no speed-up yet
         {15.0f / 16.0f, true, 0.75f},
@@ -159,6 +171,7 @@ TEST_F(PlayerTest, SprintSpeedsStepsUpToTwiceAfterTheFirstEighthOfTheReserve) {
         {0.5f, true, 0.5f},
         {0.5f, false, 1.0f},
     };
+    // clang-format on
     mode->open(40, 3);
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.reserve << " " << k.shift);
@@ -297,13 +310,62 @@ TEST_F(PlayerTest, BumpingIntoAnActivableItemActsInsteadOfMoving) {
     ASSERT_FALSE(level().map->isWalkable(2, 0));
     press('d');
     EXPECT_EQ(player().x, 1.0f);
-    EXPECT_FALSE(player().moveRight);  // the keys are let go
+    EXPECT_FALSE(player().moveRight);                      // the keys are let go
     EXPECT_NEAR(player().walkTimer, -stepDelay(), 1e-4f);  // and the step is spent
     bool acted = false;
     EXPECT_FALSE(player().activateCell(2, 0, false, false, &acted));
     EXPECT_TRUE(acted);
     EXPECT_TRUE(player().activateCell(3, 0, false, false, &acted));  // nothing there
     EXPECT_FALSE(acted);
+}
+
+// A walk through a forest stopped and kicked at every trunk once trees reacted to a bump: a plant
+// that gives something is walked round when there is room, stops the player when there is none,
+// and is used only by a click; a lone item without produce (a door, a chest) is used at once.
+TEST_F(PlayerTest, PlantsAreWalkedRoundOrStopThePlayerAndAreUsedOnlyByAClick) {
+    ItemType berry("berry");
+    ItemType bush("bush", ITEM_NOT_WALKABLE | ITEM_NOT_PICKABLE | ITEM_ACTIVATE_ON_BUMP);
+    bush.features.push_back(std::make_unique<ItemFeatureProduce>(0.0f, 1.0f, &berry));
+    ItemType chest("chest", ITEM_NOT_WALKABLE | ITEM_NOT_PICKABLE | ITEM_ACTIVATE_ON_BUMP);
+    auto berries = [&] {
+        return (int)std::count_if(player().inventory.begin(), player().inventory.end(),
+                                  [&](const Item* i) { return i->type == &berry; });
+    };
+    struct Case {
+        const char* what;
+        Rows rows;
+        ItemType* kind;
+        float endX, endY;  // where the player stands after one step right
+        int berries;
+    };
+    const Case cases[] = {
+        {"a bush with room to pass", {".....", ".@x..", "....."}, &bush, 2.0f, 2.0f, 0},
+        {"a bush walked into head-on", {"..#..", ".@x..", "..#.."}, &bush, 1.0f, 1.0f, 0},
+        {"a chest with room to pass", {".....", ".@x..", "....."}, &chest, 1.0f, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player::resetSlideAlternators();
+        for (Item* i : player().inventory) delete i;
+        player().inventory.clear();
+        mode->draw(c.rows);
+        auto* thing = new CountingUse(2.0f, 1.0f, *c.kind);
+        level().addItem(std::unique_ptr<Item>(thing));
+        press('d');
+        EXPECT_EQ(player().x, c.endX);
+        EXPECT_EQ(player().y, c.endY);
+        EXPECT_EQ(berries(), c.berries);
+        const bool used = c.kind == &chest;
+        EXPECT_EQ(thing->uses, used ? 1 : 0);
+        EXPECT_EQ(player().moveRight, !used) << "a use lets the keys go, and only a use";
+    }
+    // A click on the bush beside the player picks from it, whatever room there is around it.
+    frame(0.04f, keyEvent(TCODK_CHAR, 'd', false));
+    mode->draw({".....", ".@x..", "....."});
+    level().addItem(std::unique_ptr<Item>(new Item(2.0f, 1.0f, bush)));
+    frame(0.04f, NO_KEY, clickAt(2, 1));
+    EXPECT_EQ(player().x, 1.0f);
+    EXPECT_EQ(berries(), 1);
 }
 
 TEST_F(PlayerTest, ClickNextToThePlayerTakesWhatLiesThereAndSkipsTheWeaponThatFrame) {
@@ -346,8 +408,8 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
 TEST_F(PlayerTest, KeysAndClicksShortenTheIceButNeverEndIt) {
     mode->open(10, 10);
     standAt(5, 5);
-    Condition* ice = Condition::applyTo(
-        std::make_unique<Condition>(ConditionType::STUNNED, 1.0f, 0.0f, "frozen"), &player());
+    Condition* ice =
+        Condition::applyTo(std::make_unique<Condition>(ConditionType::STUNNED, 1.0f, 0.0f, "frozen"), &player());
     frame(0.0f, keyEvent(TCODK_CHAR, 'x', true));  // not a movement key
     EXPECT_FLOAT_EQ(ice->duration, 1.0f);
     frame(0.0f, keyEvent(TCODK_CHAR, 'w', true));

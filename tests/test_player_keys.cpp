@@ -1,8 +1,8 @@
 // The movement-key reader that the player and the windows share.
 #include <gtest/gtest.h>
 
-#include "globals.hpp"
 #include "creature_test_mode.hpp"
+#include "globals.hpp"
 #include "mob_player.hpp"
 
 namespace {

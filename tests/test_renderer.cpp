@@ -87,7 +87,7 @@ protected:
         mode->player->y = y;
         mode->viewX = viewX;
         mode->viewY = viewY;
-        level->computeFov((int)x, (int)y);
+        level->computeFov((int)x, (int)y, mode->viewContext());
     }
     // The ground image of the view after the sub-cell stage, at view sub-cell (i, j).
     TCODColor pixel(int i, int j) const { return mode->ground->getPixel(i, j); }
@@ -95,9 +95,9 @@ protected:
         TCODConsole& root = platform::rootConsole();
         root.setDefaultBackground(TCODColor::black);
         root.clear();
-        renderer.renderSubcells();
+        renderer.renderSubcells(*mode);
         mode->ground->blit2x(&root, 0, 0);
-        renderer.renderCells();
+        renderer.renderCells(*mode);
     }
 
     ItemType rock{"rock"};  // outlives the level's items
@@ -122,7 +122,7 @@ TEST_F(RendererTest, CaveShowsLitFloorInViewAndRememberedRockOutOfIt) {
     ASSERT_FALSE(level->map->isInFov(30, 10));
     ASSERT_FALSE(level->map->isInFov(32, 14));
 
-    indoor.renderSubcells();
+    indoor.renderSubcells(*mode);
 
     EXPECT_EQ(pixel(2 * 8, 2 * 12), litFloor());
     EXPECT_EQ(pixel(2 * 30, 2 * 10), MEMORY_WALL);
@@ -142,7 +142,7 @@ TEST_F(RendererTest, UnbakedSubCellsNeitherLightNorWidenTheBox) {
     bake(14, 16);
     standAt(30.5f, 10.5f);
 
-    indoor.renderSubcells();
+    indoor.renderSubcells(*mode);
 
     // Between the two baked stripes (in the box): fog over unlit floor. Beyond them: black.
     EXPECT_FALSE(isBlack(pixel(2 * 11, 2 * 10)));
@@ -167,7 +167,7 @@ TEST_F(RendererTest, ScrolledViewKeepsBakedLightRightOfMovingLightsLit) {
     torch.color = HDRColor(90, 90, 90);
     level->lights.push_back(&torch);
 
-    indoor.renderSubcells();
+    indoor.renderSubcells(*mode);
 
     const int vx = 2 * mode->viewX;
     for (int cx : {86, 90, 95}) {
@@ -190,7 +190,7 @@ TEST_F(RendererTest, EmberInAnUnlitCorridorShows) {
     ember->y = 10.5f;
     mode->addParticle(std::move(ember));
 
-    indoor.renderSubcells();
+    indoor.renderSubcells(*mode);
 
     const TCODColor c = pixel(2 * 20, 2 * 10);
     EXPECT_GT(c.r, c.g);
@@ -247,18 +247,18 @@ TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
 
     // Thrown between the two stages of a frame: the level knows of it.
     root.clear();
-    indoor.renderSubcells();
+    indoor.renderSubcells(*mode);
     Item* late = new Item(14.5f, 8.5f, rock);
     late->speed = 3.0f;
     level->addItem(std::unique_ptr<Item>(late));
-    indoor.renderCells();
+    indoor.renderCells(*mode);
     EXPECT_TRUE(shown(14, 8));
     EXPECT_TRUE(shown(18, 6));
 
     // A cell stage on its own walks every item.
     root.clear();
     thrown->speed = 0.0f;
-    indoor.renderCells();
+    indoor.renderCells(*mode);
     EXPECT_FALSE(shown(18, 6));
     EXPECT_TRUE(shown(14, 8));
 }
@@ -332,18 +332,18 @@ TEST_F(RendererTest, OutdoorViewEdgeFootprintsAndCanopy) {
     trampled->trampleDate = now - 60.0f;
     standAt(10.5f, 10.5f);
 
-    outdoor.renderSubcells();
+    outdoor.renderSubcells(*mode);
 
     // Beyond the map's east edge the view stays black, over the canopy too.
     EXPECT_TRUE(isBlack(pixel(2 * 30, 20)));
     EXPECT_TRUE(isBlack(pixel(159, 99)));
     // Canopy everywhere but round the player, who sees through it in a radius of twice the sight.
-    const int reach = (int)(2 * playerFovRange()) + 1;
+    const int reach = (int)(2 * playerFovRange(mode->player.get())) + 1;
     EXPECT_EQ(pixel(21, 21), FLOOR);
     EXPECT_EQ(pixel(21 + reach, 21), TCODColor(100, 150, 50));
     // The footprint pixel halfway back from 0.7 x the ground to the ground.
     level->canopy->clear(TCODColor::black);
-    outdoor.renderSubcells();
+    outdoor.renderSubcells(*mode);
     const TCODColor t = FLOOR * 0.7f;
     EXPECT_EQ(pixel(8, 8), TCODColor((int)(t.r + (FLOOR.r - t.r) * 0.5f), (int)(t.g + (FLOOR.g - t.g) * 0.5f),
                                      (int)(t.b + (FLOOR.b - t.b) * 0.5f)));

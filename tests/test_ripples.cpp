@@ -1,7 +1,7 @@
 // Water: zone detection, the damped wave step, falling asleep, fish stocking and flocking, scare
 // points, sliding along the shore, drawing the refracted ground, and the sky reflected in water.
-#include "game_settings.hpp"
 #include "bare_mode.hpp"
+#include "game_settings.hpp"
 #include "headless_fixture.hpp"
 
 #include <algorithm>
@@ -58,7 +58,8 @@ protected:
         for (int x = b.x; x < b.x + b.w; x++) {
             for (int y = b.y; y < b.y + b.h; y++) {
                 level->getCell(x, y)->terrain = SHALLOW_WATER;
-                for (int i = 0; i < 4; i++) level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->waterLevel = wet ? 1.0f : 0.0f;
+                for (int i = 0; i < 4; i++)
+                    level->getSubCell(2 * x + (i & 1), 2 * y + (i >> 1))->waterLevel = wet ? 1.0f : 0.0f;
             }
         }
     }
@@ -87,7 +88,7 @@ protected:
     }
 
     TestMode mode;
-    Dungeon* level = nullptr;  // the mode's
+    Dungeon* level = nullptr;             // the mode's
     std::unique_ptr<RippleManager> held;  // the test's manager, until given to the mode
     RippleManager* ripples = nullptr;
 };
@@ -149,7 +150,7 @@ TEST_F(RippleTest, LevelWithoutLargeWaterIsSearchedOnlyOnce) {
     EXPECT_TRUE(ripples->getZones().empty());
     lake({10, 10, 20, 20});  // would qualify, were the level searched again
     TCODImage ground(160, 100);
-    ripples->renderRipples(&ground);
+    ripples->renderRipples(&ground, mode.viewX, mode.viewY);
     ripples->startRipple(15, 15, 0.0f);
     ripples->init();
     EXPECT_TRUE(ripples->getZones().empty());
@@ -165,10 +166,10 @@ TEST_F(RippleTest, FirstWaveStepsGiveTheNeighboursOfTheRipple) {
     WaterZone& z = onlyZone();
     EXPECT_EQ(at(z, 20, 20), -3.0f);
     EXPECT_TRUE(z.active);
-    EXPECT_FALSE(ripples->updateRipples(0.05f));  // not yet 0.1 s
+    EXPECT_FALSE(ripples->updateRipples(0.05f, mode.viewX, mode.viewY));  // not yet 0.1 s
     EXPECT_EQ(at(z, 21, 20), 0.0f);
 
-    EXPECT_TRUE(ripples->updateRipples(0.06f));
+    EXPECT_TRUE(ripples->updateRipples(0.06f, mode.viewX, mode.viewY));
     for (int sy = 0; sy < 40; sy++) {
         for (int sx = 0; sx < 40; sx++) {
             const int d = std::abs(sx - 20) + std::abs(sy - 20);
@@ -176,7 +177,7 @@ TEST_F(RippleTest, FirstWaveStepsGiveTheNeighboursOfTheRipple) {
         }
     }
     // A long frame still makes a single step.
-    EXPECT_TRUE(ripples->updateRipples(0.5f));
+    EXPECT_TRUE(ripples->updateRipples(0.5f, mode.viewX, mode.viewY));
     EXPECT_NEAR(at(z, 20, 20), (2.0f * (4 * -1.305f) / 4 + 3.0f) * 0.87f, 1e-5);
     EXPECT_NEAR(at(z, 22, 20), (2.0f * -1.305f / 4) * 0.87f, 1e-5);
     EXPECT_NEAR(at(z, 21, 21), (2.0f * (2 * -1.305f) / 4) * 0.87f, 1e-5);
@@ -188,20 +189,20 @@ TEST_F(RippleTest, WavesStepOnlyWhileAwakeAndInView) {
     lake({5, 5, 20, 20});
     ripples->startRipple(15, 15, 0.01f);
     WaterZone& z = onlyZone();
-    EXPECT_FALSE(ripples->updateRipples(0.11f));  // every new height within 0.02: asleep
+    EXPECT_FALSE(ripples->updateRipples(0.11f, mode.viewX, mode.viewY));  // every new height within 0.02: asleep
     EXPECT_FALSE(z.active);
     const std::vector<float> asleep = z.heights;
     EXPECT_FLOAT_EQ(at(z, 21, 20), -0.00435f);
-    ripples->updateRipples(0.2f);
+    ripples->updateRipples(0.2f, mode.viewX, mode.viewY);
     EXPECT_EQ(z.heights, asleep);
 
     ripples->startRipple(15, 15, 0.0f);
     mode.viewX = 100;  // the zone is off the view: frozen
-    EXPECT_FALSE(ripples->updateRipples(0.2f));
+    EXPECT_FALSE(ripples->updateRipples(0.2f, mode.viewX, mode.viewY));
     EXPECT_EQ(at(z, 21, 20), asleep[21 + 20 * 40]);
     EXPECT_TRUE(z.active);
     mode.viewX = 0;
-    EXPECT_TRUE(ripples->updateRipples(0.01f));  // the timer ran on meanwhile
+    EXPECT_TRUE(ripples->updateRipples(0.01f, mode.viewX, mode.viewY));  // the timer ran on meanwhile
 }
 
 // A ripple on the zone's west edge once came back at every other step, for ever: the edge
@@ -211,15 +212,15 @@ TEST_F(RippleTest, RippleOnTheZoneEdgeDiesOut) {
     lake({5, 5, 20, 20});
     ripples->startRipple(5, 15, 0.0f);  // zone sub-cell (0, 20)
     WaterZone& z = onlyZone();
-    EXPECT_TRUE(ripples->updateRipples(0.11f));
+    EXPECT_TRUE(ripples->updateRipples(0.11f, mode.viewX, mode.viewY));
     EXPECT_FLOAT_EQ(at(z, 1, 20), 2.0f * -3.0f / 4 * 0.87f);
     int steps = 1;
     while (z.active && steps < 1000) {
-        ripples->updateRipples(0.11f);
+        ripples->updateRipples(0.11f, mode.viewX, mode.viewY);
         steps++;
     }
     EXPECT_LT(steps, 1000);
-    for (int i = 0; i < 2; i++, ripples->updateRipples(0.11f))
+    for (int i = 0; i < 2; i++, ripples->updateRipples(0.11f, mode.viewX, mode.viewY))
         for (float v : z.heights) ASSERT_LE(std::fabs(v), 0.02f);
 }
 
@@ -234,7 +235,7 @@ TEST_F(RippleTest, LoneWaterSubCellStaysFlat) {
     at(z, 20, 20) = -3.0f;
     at(z, 10, 10) = -3.0f;
     z.active = true;
-    ripples->updateRipples(0.11f);
+    ripples->updateRipples(0.11f, mode.viewX, mode.viewY);
     EXPECT_EQ(at(z, 20, 20), 0.0f);
     for (float v : z.heights) ASSERT_TRUE(std::isfinite(v));
 }
@@ -261,9 +262,7 @@ TEST_F(RippleTest, ZonesGetBetweenAreaOver80AndAreaOver20Fish) {
         lake({30, 30, 7, 7});
         ripples->init();
         ASSERT_EQ(ripples->getZones().size(), 2u);
-        const struct {
-            int min, max;
-        } counts[] = {{5, 20}, {0, 2}};
+        const struct { int min, max; } counts[] = {{5, 20}, {0, 2}};
         size_t total = 0;
         for (int i = 0; i < 2; i++) {
             WaterZone* z = ripples->getZones()[i].get();
@@ -312,7 +311,7 @@ TEST_F(RippleTest, FishKeepApartFlockTogetherAndIgnoreFarOnes) {
         Fish* idle = addFish(z, 20.0f, 20.0f);
         idle->moved = false;
         idle->dx = 1.5f;
-        ripples->updateRipples(0.1f);
+        ripples->updateRipples(0.1f, mode.viewX, mode.viewY);
         EXPECT_NEAR(west->dx, c.dx, 1e-5);
         EXPECT_NEAR(east->dx, -c.dx, 1e-5);
         EXPECT_FALSE(west->moved);
@@ -334,7 +333,7 @@ TEST_F(RippleTest, FishFleeARippleForOneSecond) {
         SCOPED_TRACE(frame);
         fish->dx = fish->dy = 0.0f;
         fish->moved = true;
-        ripples->updateRipples(0.25f);
+        ripples->updateRipples(0.25f, mode.viewX, mode.viewY);
         // 50 x 0.25 x (1 - 3/6) away from the point, while it lasts.
         EXPECT_FLOAT_EQ(fish->dx, frame <= 4 ? -6.25f : 0.0f);
         EXPECT_EQ(fish->dy, 0.0f);
@@ -434,7 +433,7 @@ TEST_F(RefractionTest, WaterShowsTheGroundDisplacedDownTheSlope) {
     level->getSubCell(30, 30)->waterLevel = 0.0f;
     z.heights[30 + 30 * 60] = WaterZone::LAND;
     level->canopy->putPixel(40, 40, TCODColor(1, 50, 0));  // under a tree
-    ripples->renderRipples(&ground);
+    ripples->renderRipples(&ground, mode.viewX, mode.viewY);
     const float noise = 0.3f;  // the ripple added across the slope, at most
     const int maxHighlight = 255 / 10;
 
@@ -469,7 +468,7 @@ TEST_F(RefractionTest, SamplesNearTheImageEdgeStayInsideIt) {
     at(z, 11, 40) = -50.0f;
     at(z, 10, 39) = 50.0f;
     at(z, 10, 41) = -50.0f;
-    ripples->renderRipples(&ground);
+    ripples->renderRipples(&ground, mode.viewX, mode.viewY);
     EXPECT_EQ(ground.getPixel(2, 2), TCODColor(0, 0, 100));
     EXPECT_EQ(ground.getPixel(10, 40), TCODColor(159 + 25, 99 + 25, 100 + 25));
 }

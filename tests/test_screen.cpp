@@ -164,8 +164,9 @@ TEST_F(ScreenTest, ChapterPictureLoadsOrIsRefusedWithTheReason) {
     EXPECT_EQ(h, 200);
     saveGame.chapter = 1;
     EXPECT_EQ(screen.loadChapterPicture(false), nullptr);
-    EXPECT_EQ(ModusError::errors().back(), "WARNING: Screen::loadChapterPicture: data/img/f22.png: not a loadable image "
-                                           "(its header claims 60000x60000 pixels, at most 4096 a side)");
+    EXPECT_EQ(ModusError::errors().back(),
+              "WARNING: Screen::loadChapterPicture: data/img/f22.png: not a loadable image "
+              "(its header claims 60000x60000 pixels, at most 4096 a side)");
     EXPECT_EQ(screen.loadChapterPicture(true), nullptr);
     EXPECT_EQ(ModusError::errors().back(),
               "WARNING: Screen::loadChapterPicture: data/img/f22b.png: the file does not exist");

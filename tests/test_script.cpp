@@ -102,9 +102,7 @@ TEST_F(ScriptTest, ReturnedValuesAreDroppedAfterEveryRun) {
     EXPECT_EQ(lua_gettop(fails->L), 0);
 }
 
-TEST_F(ScriptTest, APercentReachesTheInterpreterAsWritten) {
-    EXPECT_EQ(result("result = 10 % 3 .. '%d%s'"), "1%d%s");
-}
+TEST_F(ScriptTest, APercentReachesTheInterpreterAsWritten) { EXPECT_EQ(result("result = 10 % 3 .. '%d%s'"), "1%d%s"); }
 
 TEST_F(ScriptTest, ATextAboveTheLimitIsRefusedRatherThanCut) {
     // Cut anywhere after the assignment, it would still compile and run.
@@ -162,7 +160,9 @@ TEST_P(ScriptLogTest, TheTextIsLoggedAsItIsAtItsSeverity) {
 INSTANTIATE_TEST_SUITE_P(Script, ScriptLogTest,
                          ::testing::Values(LogCase{"debug", MSG_DEBUG}, LogCase{"info", MSG_INFO},
                                            LogCase{"warn", MSG_WARN}, LogCase{"error", MSG_CRITICAL}),
-                         [](const ::testing::TestParamInfo<LogCase>& info) { return std::string(info.param.function); });
+                         [](const ::testing::TestParamInfo<LogCase>& info) {
+                             return std::string(info.param.function);
+                         });
 
 // ---- textGen ----
 
@@ -268,7 +268,7 @@ protected:
         return c;
     }
 
-    TestItemKinds kinds;  // outlives every item
+    TestItemKinds kinds;       // outlives every item
     Dungeon* level = nullptr;  // the mode's
     Creature* zeepoh = nullptr;
     Creature* minion = nullptr;
@@ -290,12 +290,12 @@ TEST_P(HasItemTypeTest, AnswersWhetherAnItemIsOfTheKindOrDerivesFromIt) {
               c.has ? "true" : "false");
 }
 
-INSTANTIATE_TEST_SUITE_P(Script, HasItemTypeTest,
-                         ::testing::Values(ItemTypeCase{"player", "apple", true}, ItemTypeCase{"player", "fruit", true},
-                                           ItemTypeCase{"player", "food", true}, ItemTypeCase{"player", "amulet", false},
-                                           ItemTypeCase{"Zeepoh", "amulet", true}, ItemTypeCase{"minion", "fruit", false},
-                                           ItemTypeCase{"player", "no such kind", false},
-                                           ItemTypeCase{"deer", "apple", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Script, HasItemTypeTest,
+    ::testing::Values(ItemTypeCase{"player", "apple", true}, ItemTypeCase{"player", "fruit", true},
+                      ItemTypeCase{"player", "food", true}, ItemTypeCase{"player", "amulet", false},
+                      ItemTypeCase{"Zeepoh", "amulet", true}, ItemTypeCase{"minion", "fruit", false},
+                      ItemTypeCase{"player", "no such kind", false}, ItemTypeCase{"deer", "apple", false}));
 
 TEST_F(CreatureScriptTest, BestFoodIsTheFirstOfTheHealthiest) {
     EXPECT_EQ(result("result = getBestCreatureFoodHP('player')"), "10");

@@ -29,10 +29,8 @@ public:
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (hadOld)
-            setenv(name.c_str(), oldValue.c_str(), 1);
-        else
-            unsetenv(name.c_str());
+        if (hadOld) setenv(name.c_str(), oldValue.c_str(), 1);
+        else unsetenv(name.c_str());
     }
 
 private:
@@ -174,10 +172,8 @@ TEST_F(SoundTest, ThemeIsBetweenHalfAMinuteAndAMinuteAndLoopsPastItsEnd) {
         double length = Mix_MusicDuration(s.stream);
         EXPECT_GE(length, 30.0);
         EXPECT_LE(length, 60.0);
-        if (loop)
-            s.playLoop();
-        else
-            s.play();
+        if (loop) s.playLoop();
+        else s.play();
         ASSERT_EQ(Mix_SetMusicPosition(length - 0.15), 0);
         // Past the end the music has either stopped or started again.
         ASSERT_TRUE(waitUntil([&] { return Mix_PlayingMusic() == 0 || Mix_GetMusicPosition(s.stream) < 1.0; }))

@@ -11,7 +11,9 @@
 #include "platform.hpp"
 #include "util_subcell.hpp"
 
-void PrintTo(const TCODColor& c, std::ostream* os) { *os << "(" << (int)c.r << "," << (int)c.g << "," << (int)c.b << ")"; }
+void PrintTo(const TCODColor& c, std::ostream* os) {
+    *os << "(" << (int)c.r << "," << (int)c.g << "," << (int)c.b << ")";
+}
 
 namespace {
 
@@ -21,6 +23,7 @@ struct GlyphPair {
     int unicode;
     int mask;
 };
+// clang-format off
 const GlyphPair pairs[] = {
     {226, 0x2598, 1},  // top left
     {227, 0x259D, 2},  // top right
@@ -30,6 +33,7 @@ const GlyphPair pairs[] = {
     {231, 0x2590, 10}, // right half
     {232, 0x2597, 4},  // bottom left
 };
+// clang-format on
 
 // Independent statements of the arithmetic: a + t (b - a) and a b / 255, truncated, within 0..255.
 int mixComponent(int a, int b, float t) {
@@ -41,7 +45,9 @@ int mixComponent(int a, int b, float t) {
 TCODColor mix(const TCODColor& a, const TCODColor& b, float t) {
     return TCODColor(mixComponent(a.r, b.r, t), mixComponent(a.g, b.g, t), mixComponent(a.b, b.b, t));
 }
-TCODColor mul(const TCODColor& a, const TCODColor& b) { return TCODColor(a.r * b.r / 255, a.g * b.g / 255, a.b * b.b / 255); }
+TCODColor mul(const TCODColor& a, const TCODColor& b) {
+    return TCODColor(a.r * b.r / 255, a.g * b.g / 255, a.b * b.b / 255);
+}
 
 // Quadrant q (0 top left, 1 top right, 2 bottom left, 3 bottom right) as seen on a cell.
 TCODColor quadrantColour(int mask, int q, const TCODColor& fore, const TCODColor& back) {
@@ -84,7 +90,8 @@ TEST(SubcellGlyphs, ReadBackMatchesWhatBlit2xDraws) {
         image.blit2x(&con, 0, 0);
         const int glyph = con.getChar(0, 0);
         for (int q = 0; q < 4; ++q) {
-            const TCODColor seen = isSubcellGlyph(glyph) ? getSubcellColor(&con, q & 1, q >> 1) : con.getCharBackground(0, 0);
+            const TCODColor seen =
+                isSubcellGlyph(glyph) ? getSubcellColor(&con, q & 1, q >> 1) : con.getCharBackground(0, 0);
             EXPECT_EQ(seen, quadrantColour(m, q, a, b)) << "pattern " << m << ", quadrant " << q << ", glyph " << glyph;
         }
     }
@@ -155,7 +162,8 @@ TEST_F(BlitTest, TransparentWindowOfSpacesTintsTheMapAndKeepsItsGlyphs) {
 TEST_F(BlitTest, TransparentGlyphsReplaceTheMapsAndTheRectangleIsOffsetAndClipped) {
     TCODConsole window(3, 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) setCell(window, x, y, 'a' + x + 3 * y, TCODColor(1, 2 + x, 3 + y), TCODColor(128, 255, 64));
+        for (int x = 0; x < 3; ++x)
+            setCell(window, x, y, 'a' + x + 3 * y, TCODColor(1, 2 + x, 3 + y), TCODColor(128, 255, 64));
     // Source (1, 0) 2 x 2 onto the map at (3, 2): only source (1, 0) lands inside.
     blitTransparent(&window, 1, 0, 2, 2, &map, 3, 2);
     EXPECT_EQ(map.getChar(3, 2), 'b');
@@ -195,9 +203,11 @@ TEST_F(BlitTest, SemiTransparentFollowsTheWeights) {
                     EXPECT_EQ(map.getCharForeground(x, y), mix(base, window.getCharForeground(i, y), w.fore));
                 } else {
                     EXPECT_EQ(map.getChar(x, y), copy.getChar(x, y));
-                    const TCODColor fore = dstBlank ? copy.getCharForeground(x, y)
-                                                    : mix(copy.getCharForeground(x, y), window.getCharBackground(i, y), w.back);
-                    EXPECT_EQ(map.getCharForeground(x, y), fore) << "weights " << w.back << "/" << w.fore << " at " << x << "," << y;
+                    const TCODColor fore =
+                        dstBlank ? copy.getCharForeground(x, y)
+                                 : mix(copy.getCharForeground(x, y), window.getCharBackground(i, y), w.back);
+                    EXPECT_EQ(map.getCharForeground(x, y), fore)
+                        << "weights " << w.back << "/" << w.fore << " at " << x << "," << y;
                 }
             }
         }
@@ -222,7 +232,8 @@ TEST_F(BlitTest, RectIsClippedToTheConsoleAndSkipsBlankGlyphs) {
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool in = y >= 1;
-            EXPECT_EQ(map.getCharBackground(x, y), in ? mix(copy.getCharBackground(x, y), colour, 0.5f) : copy.getCharBackground(x, y));
+            EXPECT_EQ(map.getCharBackground(x, y),
+                      in ? mix(copy.getCharBackground(x, y), colour, 0.5f) : copy.getCharBackground(x, y));
             // Rows 1 and 2 hold only blank glyphs: their foreground stays.
             EXPECT_EQ(map.getCharForeground(x, y), copy.getCharForeground(x, y));
         }
@@ -276,7 +287,8 @@ TEST(TranspBlit2x, BlendsEachPixelWithTheQuadrantBeneath) {
             const TCODColor expected = mix(quadrantColour(c.mask, q, fore, back), pixel, 0.5f);
             EXPECT_EQ(image.getPixel(1 + (q & 1), 1 + (q >> 1)), expected) << "glyph " << c.glyph << ", quadrant " << q;
             const int glyph = con.getChar(1, 1);
-            const TCODColor seen = isSubcellGlyph(glyph) ? getSubcellColor(&con, 2 + (q & 1), 2 + (q >> 1)) : con.getCharBackground(1, 1);
+            const TCODColor seen =
+                isSubcellGlyph(glyph) ? getSubcellColor(&con, 2 + (q & 1), 2 + (q >> 1)) : con.getCharBackground(1, 1);
             EXPECT_EQ(seen, expected) << "glyph " << c.glyph << ", quadrant " << q;
         }
         for (int j = 0; j < 4; ++j) {
@@ -294,7 +306,8 @@ TEST(TranspBlit2x, AlphaZeroChangesNothingVisibleAndKeepsTheBlendedImage) {
     TCODConsole con(4, 2);
     TCODImage under(4, 4);
     for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) under.putPixel(i, j, (i + j) % 3 ? TCODColor(30 * i, 50, 60 * j) : TCODColor(250, 250, 0));
+        for (int i = 0; i < 4; ++i)
+            under.putPixel(i, j, (i + j) % 3 ? TCODColor(30 * i, 50, 60 * j) : TCODColor(250, 250, 0));
     under.blit2x(&con, 0, 0);
     const TCODColor fore(9, 99, 199), back(77, 0, 33);
     setCell(con, 2, 0, 230, fore, back);
@@ -329,7 +342,8 @@ TEST(TranspBlit2x, PixelsPastTheConsoleAreLeftAlone) {
     transpBlit2x(&image, 0, 0, 4, 2, &con, 1, 0, 0.5f);
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 4; ++i) {
-            const TCODColor expected = i < 2 ? mix(TCODColor(0, 0, 200), TCODColor(200, 0, 0), 0.5f) : TCODColor(200, 0, 0);
+            const TCODColor expected =
+                i < 2 ? mix(TCODColor(0, 0, 200), TCODColor(200, 0, 0), 0.5f) : TCODColor(200, 0, 0);
             EXPECT_EQ(image.getPixel(i, j), expected) << i << "," << j;
         }
     }

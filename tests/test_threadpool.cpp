@@ -25,8 +25,8 @@ struct SizeCase {
 
 TEST(ThreadPoolSize, FollowsTheSettingsAndTheCores) {
     const SizeCase cases[] = {
-        {false, 4, 8, 0},  {false, 0, 1, 0}, {true, 3, 8, 3},  {true, 1, 8, 1},  {true, 16, 2, 16},
-        {true, 0, 8, 7},   {true, 0, 2, 1},  {true, 0, 1, 1},  {true, -3, 4, 3}, {true, 0, 0, 1},
+        {false, 4, 8, 0}, {false, 0, 1, 0}, {true, 3, 8, 3}, {true, 1, 8, 1},  {true, 16, 2, 16},
+        {true, 0, 8, 7},  {true, 0, 2, 1},  {true, 0, 1, 1}, {true, -3, 4, 3}, {true, 0, 0, 1},
     };
     for (const SizeCase& c : cases) {
         EXPECT_EQ(ThreadPool::poolSize(c.multithread, c.configured, c.cores), c.expected)
@@ -86,8 +86,7 @@ TEST_F(ThreadPoolTest, SettingsAreReadOncePerRun) {
     build(pool);
     EXPECT_FALSE(ThreadPool::isMultiThreadEnabled());
     // A changed file is not seen until the settings are forgotten.
-    writeFile(dir.file("config.txt"),
-              gameSettings({{"config.multithread", "true"}, {"config.threadPoolSize", "2"}}));
+    writeFile(dir.file("config.txt"), gameSettings({{"config.multithread", "true"}, {"config.threadPoolSize", "2"}}));
     config.clear();
     std::string err;
     ASSERT_TRUE(config.parse(dir.file("config.txt").c_str(), err)) << err;

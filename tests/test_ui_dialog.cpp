@@ -72,6 +72,7 @@ protected:
 
     void run(Step s) {
         const int glyphX = log().rect.x + Logger::WIDTH - 2, glyphY = log().rect.y;
+        // clang-format off
         switch (s) {
             case Step::OpenA: open(modalA); frames(1); aOpen = true; break;
             case Step::CloseA: if (modalA.isActive()) engine->deactivateModule(&modalA); frames(1); aOpen = false; break;
@@ -105,6 +106,7 @@ protected:
                 break;
             case Step::ForeignResume: mode->resumeGame(); frames(1); break;
         }
+        // clang-format on
     }
 };
 
@@ -181,13 +183,14 @@ TEST_F(DialogTest, NearestAllowedPositionWinsAndTheFirstOfEquallyNearOnes) {
     struct Case {
         int x, y, index;
     };
-    const Case cases[] = {{0, 39, 0}, {0, 0, 1}, {12, 39, 2}, {5, 5, 1}, {7, 20, 2}, {6, 20, 0}, {12, 1, 5}, {40, 2, 5}};
+    const Case cases[] = {{0, 39, 0}, {0, 0, 1},  {12, 39, 2}, {5, 5, 1},
+                          {7, 20, 2}, {6, 20, 0}, {12, 1, 5},  {40, 2, 5}};
     for (const Case& c : cases) EXPECT_EQ(log().nearestPosition(c.x, c.y), c.index) << c.x << "," << c.y;
 }
 
 struct SnapCase {
     const char* name;
-    bool dragLog;  // else the panel is dragged
+    bool dragLog;                    // else the panel is dragged
     int logX, logY, panelX, panelY;  // before
     int dropX, dropY;                // where the dragged window is let go
     int targetX, targetY;            // where it snaps
@@ -240,6 +243,7 @@ TEST_P(SnapTest, DroppedWindowSnapsAndItsPartnerTakesTheLayoutThatMovesItLeast) 
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SnapTest,
+    // clang-format off
     ::testing::Values(
         SnapCase{"LogToTheTopKeepsThePanel", true, 0, 39, 68, 0, 3, 4, 0, 0, 0, 0, 68, 0},
         SnapCase{"LogToTheTopBesideALowPanel", true, 0, 39, 68, 15, 2, 2, 0, 0, 0, 0, 68, 15},
@@ -248,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"LogDroppedNearItsPlace", true, 0, 39, 68, 0, 2, 37, 0, 39, 0, 39, 68, 0},
         SnapCase{"PanelToTheLeftKeepsTheLog", false, 12, 39, 68, 0, 2, 13, 0, 15, 12, 39, 0, 15},
         SnapCase{"PanelToTheTopLeftKeepsTheLog", false, 0, 39, 68, 0, 1, 1, 0, 0, 0, 39, 0, 0}),
+    // clang-format on
     [](const ::testing::TestParamInfo<SnapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DialogTest, MaximisingRemembersWhereTheLogWasDragged) {

@@ -31,7 +31,7 @@ std::vector<std::string> lines(const Logger& log) {
     return out;
 }
 
-const TCODColor INFO(230, 230, 220);      // "config.display.infoColor" of the tests
+const TCODColor INFO(230, 230, 220);  // "config.display.infoColor" of the tests
 const TCODColor CRITICAL(255, 80, 60);
 
 }  // namespace
@@ -41,7 +41,8 @@ protected:
     // The band's rows on screen, top to bottom, within the log's columns.
     std::vector<std::string> band() {
         std::vector<std::string> rows;
-        for (int r = 0; r < log().rect.h; ++r) rows.push_back(rootRow(log().rect.y + r, log().rect.x, log().rect.x + Logger::WIDTH));
+        for (int r = 0; r < log().rect.h; ++r)
+            rows.push_back(rootRow(log().rect.y + r, log().rect.x, log().rect.x + Logger::WIDTH));
         return rows;
     }
     // Where a line's text starts on a row of the screen, centred in the log.

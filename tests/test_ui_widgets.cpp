@@ -274,7 +274,7 @@ TEST_F(WidgetTest, TabsAreHitOnTheirLabelsOnlyAndSelectedWhileTheButtonIsHeld) {
     struct Hit {
         int column, row, tab;
     };
-    const Hit hits[] = {{1, 1, -1}, {2, 1, 0},  {4, 1, 0},  {5, 1, -1}, {6, 1, 1}, {8, 1, 1},
+    const Hit hits[] = {{1, 1, -1}, {2, 1, 0},  {4, 1, 0},  {5, 1, -1},  {6, 1, 1},  {8, 1, 1},
                         {9, 1, -1}, {10, 1, 2}, {12, 1, 2}, {13, 1, -1}, {3, 0, -1}, {7, 2, -1}};
     for (const Hit& h : hits) {
         mouseFrame(HOST_X + h.column, HOST_Y + h.row, false);

@@ -20,8 +20,8 @@
 #include "sdl_events.hpp"
 #include "ui_messages.hpp"
 #include "ui_objectives.hpp"
-#include "ui_test_mode.hpp"
 #include "ui_status.hpp"
+#include "ui_test_mode.hpp"
 #include "ui_tuto.hpp"
 #include "ui_window_fixture.hpp"
 
@@ -106,8 +106,8 @@ TEST_F(LogWindowTest, StatusPanelDraggedToTheLeftSnapsAndTheLogMovesBesideIt) {
     // Hovered, the panel shows its frame and figures; then its title bar is carried to the left.
     pushMouse(SDL_MOUSEMOTION, 70, 0, false);
     const std::string hp = "HP " + std::to_string((int)player.life) + "/";
-    ASSERT_TRUE(frameUntil(
-        [&] { return panel.fadeLevel > 0.0f && rootConsoleRow(1, 68, 80).find(hp) != std::string::npos; }));
+    ASSERT_TRUE(
+        frameUntil([&] { return panel.fadeLevel > 0.0f && rootConsoleRow(1, 68, 80).find(hp) != std::string::npos; }));
     EXPECT_NE(rootConsoleRow(0, 68, 80).find("Status"), std::string::npos);
     pushMouse(SDL_MOUSEBUTTONDOWN, 70, 0, true);
     ASSERT_TRUE(frameUntil([&] { return panel.isDragging; }));

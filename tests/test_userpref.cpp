@@ -21,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 UserPref sample() {
     UserPref p;
     p.launches = 7;
@@ -111,6 +110,7 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
     struct Case {
         const char* name;
         std::function<void()> write;
+        // clang-format off
     } cases[] = {
         {"version 4",
          [&] {
@@ -156,6 +156,7 @@ TEST_F(UserPrefTest, FileThatIsNotAWholeRecordGivesDefaults) {
         {"a folder", [&] { fs::create_directory(USERPREF_FILE); }},
         {"foreign file", [&] { writeFile(USERPREF_FILE, "[window]\nwidth=80\nheight=50\nfont=terminal\n"); }},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("data");

@@ -154,14 +154,15 @@ TEST_F(VillageKindsTest, ArcherShootsOnceASecondAtThePlayerWhileThePlayerSeesIt)
     mode->open(30, 10);
     player().x = 15.0f;
     player().y = 5.0f;
+    player().fovRange = player().baseFovRange = 12.0f;  // the archer, ten cells off, is within the player's sight
     Creature* archer = mode->put(Creature::getCreature(CREATURE_ARCHER), 5.0f, 5.0f);
     archer->stun(1000.0f);  // it stays on its tower
-    // Items fly before creatures act: an arrow still on the archer's cell at the end of a frame was
-    // shot in it.
+    // Items fly before creatures act: an arrow still on the cell next to the archer, where it
+    // leaves from, at the end of a frame was shot in it.
     auto justShot = [&]() {
         std::vector<Item*> out;
         for (Item* a : arrows(level()))
-            if (a->x == archer->x + 0.5f) out.push_back(a);
+            if (std::fabs(a->x - (archer->x + 1.5f)) < 0.01f) out.push_back(a);
         return out;
     };
     std::vector<float> shots;
@@ -172,8 +173,8 @@ TEST_F(VillageKindsTest, ArcherShootsOnceASecondAtThePlayerWhileThePlayerSeesIt)
             EXPECT_FLOAT_EQ(a->speed, arrowSpeed);
             EXPECT_NEAR(a->dx, 1.0f, 0.01f);
             EXPECT_NEAR(a->dy, 0.0f, 0.01f);
-            // It flies as long as it takes to where the player stands.
-            EXPECT_NEAR(a->duration, 10.0f / arrowSpeed, 0.001f);
+            // It flies as long as it takes from there to where the player stands.
+            EXPECT_NEAR(a->duration, 9.0f / arrowSpeed, 0.001f);
             EXPECT_EQ(a->ch, Archer::arrowGlyph(1, 0));
             EXPECT_EQ(a->owner, nullptr);
         }
@@ -186,11 +187,14 @@ TEST_F(VillageKindsTest, ArcherShootsOnceASecondAtThePlayerWhileThePlayerSeesIt)
     }
     EXPECT_LT(player().life, player().maxLife);  // the arrows hit the player standing there
 
-    // Out of the player's view it does not shoot.
-    see(archer, false);
-    for (int i = 0; i < 30; ++i) {
-        mode->frame(FRAME);
-        EXPECT_TRUE(justShot().empty());
+    // Out of the player's view, or in it but farther than the player sees, it does not shoot.
+    for (const bool inView : {false, true}) {
+        see(archer, inView);
+        if (inView) player().fovRange = player().baseFovRange = 9.0f;
+        for (int i = 0; i < 30; ++i) {
+            mode->frame(FRAME);
+            EXPECT_TRUE(justShot().empty()) << (inView ? "beyond the player's sight" : "out of view");
+        }
     }
 }
 
@@ -207,11 +211,11 @@ TEST_F(VillageKindsTest, ArrowFlightEndsWhereThePlayerStoodWhenItWasShot) {
     TCOD_mouse_t mouse{};
     while (!arrows(level()).empty() && flight < 3.0f) {
         lastX = arrow->x;
-        mode->dungeon->updateItems(0.04f, TCOD_key_t{}, &mouse);
+        mode->dungeon->updateItems(0.04f, TCOD_key_t{}, &mouse, nullptr);
         flight += 0.04f;
     }
     EXPECT_TRUE(arrows(level()).empty());
-    EXPECT_NEAR(flight, 10.0f / 15.0f, 0.05f);
+    EXPECT_NEAR(flight, 9.0f / 15.0f, 0.05f);
     EXPECT_NEAR(lastX, 15.5f, 0.7f);
     EXPECT_EQ(player().life, player().maxLife);
     // No arrow at a player on the archer's own cell: there is no way to aim.

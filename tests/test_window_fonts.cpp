@@ -34,8 +34,9 @@ protected:
         ModusError::errors().clear();
         ModusError::logFile() = dir.file("errorlog.txt");
         ModusConfig::reset();
-        writeFile(dir.file("modus.txt"), "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 1\n fullScreen = false\n"
-                                         " debug = false\n fontDir = \"" KESH_SOURCE_DIR "/data/img\"\n}\n");
+        writeFile(dir.file("modus.txt"),
+                  "config {\n rootWidth = 80\n rootHeight = 50\n fontID = 1\n fullScreen = false\n"
+                  " debug = false\n fontDir = \"" KESH_SOURCE_DIR "/data/img\"\n}\n");
         platform::setHeadless(false);
         engine = std::make_unique<ModusEngine>(dir.file("modus.txt").c_str(), MODUS_ALL_CALLBACKS);
         ASSERT_TRUE(engine->initialise(TCOD_RENDERER_SDL2)) << ModusError::getLastMessage();

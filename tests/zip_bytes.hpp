@@ -75,10 +75,8 @@ inline std::map<std::string, Bytes> snapshot() {
 // Puts a file or a folder where a save must write, so that the write fails even for root.
 inline void placeObstacle(const std::string& path, bool asFile) {
     std::filesystem::remove_all(path);
-    if (asFile)
-        std::ofstream(path) << "not a folder";
-    else
-        std::filesystem::create_directories(path);
+    if (asFile) std::ofstream(path) << "not a folder";
+    else std::filesystem::create_directories(path);
 }
 
 // Writes one listener's chunk alone into the file at path, through the save game's stream as the

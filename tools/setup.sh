@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the build, the tests (a window manager among them, for full
-# screen as a desktop has it), the fuzz harnesses, the asset tools and profiling the benchmarks (perf)
+# screen as a desktop has it, and the formatter the style check runs), the fuzz harnesses, the asset tools and profiling the benchmarks (perf)
 # need.
 # Only missing packages are installed; runs apt as root or through sudo.
 set -euo pipefail
@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev openbox
   libvorbis-dev libogg-dev xfonts-base xfonts-terminus pcf2bdf
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format-14
   linux-perf
 )
 

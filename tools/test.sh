@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the include rules, builds everything and runs every test: once in
-# a normal build, then again with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang
-# is there, every file reader's fuzz harness for a short while. The last lines say how many inputs
-# each harness ran.
+# Installs what is missing, checks the include rules and that every C++ file is formatted as
+# .clang-format says, builds everything and runs every test: once in a normal build, then again
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then, when clang is there, every file
+# reader's fuzz harness for a short while. The last lines say how many inputs each harness ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -10,6 +10,8 @@ jobs=$(nproc)
 
 # Which subsystem may include which.
 bash tools/check_includes.sh
+# Every C++ file formatted (tables kept with clang-format off).
+bash tools/check_format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

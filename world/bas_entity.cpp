@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bas_gameengine.hpp"
 #include "item.hpp"
 #include "map_dungeon.hpp"
 #include "mob_player.hpp"
 #include "util_bounce.hpp"
 #include "util_view.hpp"
+#include "view_context.hpp"
 
 float Entity::fastInvSqrt(float x) {
     int32_t i;
@@ -37,11 +37,12 @@ bool truncatesInto(float v, int n) { return v > -1.0f && v < (float)n; }
 
 }  // namespace
 
-bool Entity::isOnScreen() const {
-    return truncatesInto(x - gameEngine->viewX, VIEW_WIDTH) && truncatesInto(y - gameEngine->viewY, VIEW_HEIGHT);
+bool Entity::isOnScreen(int viewX, int viewY) const {
+    return truncatesInto(x - viewX, VIEW_WIDTH) && truncatesInto(y - viewY, VIEW_HEIGHT);
 }
 
-int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool stopAtCreature, bool stopAtItem) {
+int DynamicEntity::updateMove(const ViewContext& view, float dt, float bounce, bool stopNearPlayer, bool stopAtCreature,
+                              bool stopAtItem) {
     if (duration > 0.0f) {
         duration -= dt;
         if (duration <= 0.0f) {
@@ -49,19 +50,20 @@ int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool 
             return MOVE_TIMED_OUT;
         }
     }
-    Dungeon* dungeon = gameEngine->dungeon.get();
+    Dungeon* dungeon = view.level;
+    if (!dungeon) return MOVE_BLOCKED;
     float lx = x, ly = y;  // last free position: the exact start, then whole cells
     float nx = x + dt * speed * dx, ny = y + dt * speed * dy;
     if (!truncatesInto(nx, dungeon->width) || !truncatesInto(ny, dungeon->height)) return MOVE_BLOCKED;
     x = nx;
     y = ny;
-    const Creature* player = gameEngine->player.get();
+    const Creature* player = view.player;
     TCOD_bresenham_data_t line;
     TCOD_line_init_mt((int)lx, (int)ly, (int)nx, (int)ny, &line);
     int cx = (int)lx, cy = (int)ly;
     while (!TCOD_line_step_mt(&cx, &cy, &line)) {
         if (!dungeon->map->isWalkable(cx, cy)) {
-            bounceAt(cx, cy, lx, ly, bounce);
+            bounceAt(*dungeon->map, cx, cy, lx, ly, bounce);
             return MOVE_BLOCKED;
         }
         if (stopNearPlayer && player && std::abs(cx - (int)player->x) <= 1 && std::abs(cy - (int)player->y) <= 1) {
@@ -93,13 +95,12 @@ int DynamicEntity::updateMove(float dt, float bounce, bool stopNearPlayer, bool 
     return MOVE_DONE;
 }
 
-void DynamicEntity::bounceAt(int bx, int by, float lx, float ly, float bounce) {
+void DynamicEntity::bounceAt(const TCODMap& map, int bx, int by, float lx, float ly, float bounce) {
     x = lx;
     y = ly;
     speed *= bounce;
     if (bounce == 0.0f) return;
     // Cells, not the difference of positions: from a fractional start (2.7 into a wall at 3) the
     // step is still one cell.
-    const TCODMap* map = gameEngine->dungeon->map.get();
-    reflectAtWall(*map, (int)lx, (int)ly, bx, by, dx, dy, turnAtCornerByDirection);
+    reflectAtWall(map, (int)lx, (int)ly, bx, by, dx, dy, turnAtCornerByDirection);
 }

@@ -2,6 +2,9 @@
 // Plain bases without virtual operations, embedded at the start of items, creatures and particles.
 #pragma once
 
+class TCODMap;
+struct ViewContext;
+
 class Entity {
 public:
     // Compass directions; a parameter type of house placement.
@@ -16,8 +19,9 @@ public:
     // Approximate 1/sqrt(x) (bit trick plus one Newton step), for normalising directions.
     static float fastInvSqrt(float x);
     float distance(const Entity& other) const;
-    // Inside the 80x50 view of the game engine; conversions truncate toward zero.
-    bool isOnScreen() const;
+    // Inside the 80x50 view whose top-left map cell is (viewX, viewY); conversions truncate toward
+    // zero.
+    bool isOnScreen(int viewX, int viewY) const;
 };
 
 // Results of DynamicEntity::updateMove.
@@ -40,12 +44,14 @@ public:
     DynamicEntity() = default;
     DynamicEntity(float x, float y) : Entity(x, y) {}
 
-    // Moves for dt seconds on gameEngine's level, one cell at a time, and tells why it stopped
-    // (MoveResult). bounce: speed factor kept at a wall (0 stops the mover with its direction).
-    int updateMove(float dt, float bounce, bool stopNearPlayer, bool stopAtCreature, bool stopAtItem);
+    // Moves for dt seconds on the view's level, one cell at a time, and tells why it stopped
+    // (MoveResult); without a level it is blocked. stopNearPlayer stops beside the view's player,
+    // if any. bounce: speed factor kept at a wall (0 stops the mover with its direction).
+    int updateMove(const ViewContext& view, float dt, float bounce, bool stopNearPlayer, bool stopAtCreature,
+                   bool stopAtItem);
 
 private:
-    void bounceAt(int bx, int by, float lx, float ly, float bounce);
+    void bounceAt(const TCODMap& map, int bx, int by, float lx, float ly, float bounce);
 };
 
 class Rect : public Entity {

@@ -74,7 +74,11 @@ GameEngine::~GameEngine() {
     if (gameEngine == this) gameEngine = nullptr;
 }
 
-float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(x, y); }
+float GameEngine::getFog(int x, int y) const { return lightMap->getLevelFog(viewContext(), x, y); }
+
+ViewContext GameEngine::viewContext() const {
+    return ViewContext{dungeon.get(), player.get(), viewX, viewY, lightMap.get()};
+}
 
 void GameEngine::init() {
     gameEngine = this;
@@ -225,7 +229,7 @@ void GameEngine::updateParticles(float dt) {
     // Deleted once the walk is over.
     std::vector<std::unique_ptr<Particle>> dead;
     for (size_t i = 0; i < particles.size();) {
-        if (particles[i]->update(dt)) {
+        if (particles[i]->update(dt, dungeon.get())) {
             ++i;
             continue;
         }
@@ -246,15 +250,15 @@ void GameEngine::centreView() {
 }
 
 void GameEngine::updateItems(float dt, TCOD_key_t& key, TCOD_mouse_t& mouse) {
-    if (dungeon) dungeon->updateItems(dt, key, &mouse);
+    if (dungeon) dungeon->updateItems(dt, key, &mouse, [this](Item* tree) { recomputeCanopy(tree); });
 }
 
 void GameEngine::computeFov() {
-    if (dungeon && player) dungeon->computeFov((int)player->x, (int)player->y);
+    if (dungeon && player) dungeon->computeFov((int)player->x, (int)player->y, viewContext());
 }
 
 void GameEngine::updateCreatures(float dt) {
-    if (dungeon) dungeon->updateCreatures(dt);
+    if (dungeon) dungeon->updateCreatures(dt, viewContext());
 }
 
 void GameEngine::updateCaveLight(float dt) {
@@ -264,8 +268,8 @@ void GameEngine::updateCaveLight(float dt) {
 }
 
 void GameEngine::updateWaterAndFire(float dt) {
-    if (rippleManager) rippleManager->updateRipples(dt);
-    if (fireManager) fireManager->update(dt);
+    if (rippleManager) rippleManager->updateRipples(dt, viewX, viewY);
+    if (fireManager) fireManager->update(dt, viewX, viewY);
 }
 
 void GameEngine::updateClouds(float dt) {
@@ -275,7 +279,7 @@ void GameEngine::updateClouds(float dt) {
 void GameEngine::focusDescriptor() { gui.descriptor.setFocus(mouseX, mouseY, viewX + mouseX, viewY + mouseY, altHeld); }
 
 void GameEngine::renderSubcells() {
-    if (renderer) renderer->renderSubcells();
+    if (renderer) renderer->renderSubcells(*this);
 }
 
 void GameEngine::blitGround() {
@@ -283,7 +287,7 @@ void GameEngine::blitGround() {
 }
 
 void GameEngine::renderCells() {
-    if (renderer) renderer->renderCells();
+    if (renderer) renderer->renderCells(*this);
 }
 
 void GameEngine::renderLevel() {

@@ -34,6 +34,7 @@
 #include "bas_aidirector.hpp"
 #include "screen.hpp"
 #include "ui_gui.hpp"
+#include "view_context.hpp"
 
 class Dungeon;
 class FireManager;
@@ -97,6 +98,8 @@ public:
     float getCurrentDate() const { return dateOffset + elapsed; }
     // Fog of the view at a sub-cell, thicker with depth.
     float getFog(int x, int y) const;
+    // The level, player, view origin and light map that world/ code is given to work with.
+    ViewContext viewContext() const;
 
     // Cells. Without a ripple or fire manager (indoors) they do nothing.
     void startRipple(int x, int y, float height);

@@ -255,6 +255,7 @@ void Building::setHuntingHide(Dungeon* level) {
     if (Item* blade = Item::getItem("short bronze blade", chest->x, chest->y, false)) {
         blade->name = "knife blade";
         blade->adjective = "hunting";
+        blade->article = Item::ARTICLE_A;
         stock(chest, blade);
     }
     if (Item* bottle = Item::getItem("bottle", chest->x, chest->y, false)) {

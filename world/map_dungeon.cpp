@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_building.hpp"
@@ -34,11 +33,13 @@
 #include "mob_creature.hpp"
 #include "mob_player.hpp"
 #include "platform.hpp"
+#include "platform_image.hpp"
 #include "ren_renderer.hpp"
 #include "util_cavegen.hpp"
 #include "util_clouds.hpp"
 #include "util_random.hpp"
 #include "util_view.hpp"
+#include "view_context.hpp"
 
 namespace {
 
@@ -85,21 +86,16 @@ void prefetchMotion(const std::vector<Item*>& items, size_t i) {
     if (i + PREFETCH_AHEAD < items.size()) __builtin_prefetch(&items[i + PREFETCH_AHEAD]->speed);
 }
 
-void showProgress(float p) {
-    // The bar needs a console to draw on; without one (tools, tests) it is skipped.
-    if (gameEngine && platform::rootExists()) gameEngine->displayProgress(p);
-}
-
 }  // namespace
 
-Dungeon::Dungeon(int width, int height) : width(width), height(height) {
-    initData(nullptr);
-    cloudBox = std::make_unique<CloudBox>(2 * width, 2 * height);
+Dungeon::Dungeon(int width, int height, const std::function<void(float)>& progress) : width(width), height(height) {
+    initData(nullptr, progress);
+    cloudBox = std::make_unique<CloudBox>(2 * width, 2 * height, progress);
     canopy = std::make_unique<TCODImage>(2 * width, 2 * height);
     canopy->clear(TCODColor::black);
 }
 
-void Dungeon::initData(CaveGenerator* gen) {
+void Dungeon::initData(CaveGenerator* gen, const std::function<void(float)>& progress) {
     if (gen) {
         width = gen->width;
         height = gen->height;
@@ -117,14 +113,14 @@ void Dungeon::initData(CaveGenerator* gen) {
                     subCells[sx + sy * 2 * width].ground = gen->ground->getPixel(sx, sy);
         }
     } else {
-        showProgress(0.05f);
+        if (progress) progress(0.05f);
         map = std::make_unique<TCODMap>(width, height);
         map2x = std::make_unique<TCODMap>(2 * width, 2 * height);
     }
     heightMap = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
     shadowHeight = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
     savedShadowHeight = std::make_unique<TCODHeightMap>(2 * width, 2 * height);
-    if (!gen) showProgress(0.1f);
+    if (!gen && progress) progress(0.1f);
     updatingItems = false;
     updatingCreatures = false;
 }
@@ -188,15 +184,14 @@ TCOD_fov_algorithm_t Dungeon::fovAlgorithm(int mapCells) {
     return mapCells >= MIN_RESTRICTIVE_FOV_CELLS ? FOV_RESTRICTIVE : FOV_SHADOW;
 }
 
-void Dungeon::computeFov(int x, int y) {
+void Dungeon::computeFov(int x, int y, const ViewContext& view) {
     // From outside the map libtcod marks nothing: the previous view stays.
     if (!getCell(x, y)) return;
     const int w2 = 2 * width, h2 = 2 * height, ox = 2 * x, oy = 2 * y;
     // The window: the view widened by the player's sight range, inside the field's reach and the
     // level, and always holding the player's own sub-cell.
-    const int vx = gameEngine ? 2 * gameEngine->viewX : ox - VIEW_SUB_WIDTH / 2;
-    const int vy = gameEngine ? 2 * gameEngine->viewY : oy - VIEW_SUB_HEIGHT / 2;
-    const Creature* player = gameEngine ? gameEngine->player.get() : nullptr;
+    const int vx = 2 * view.viewX, vy = 2 * view.viewY;
+    const Creature* player = view.player;
     const int margin = player ? std::max(0, (int)(SUBCELLS_PER_CELL * player->fovRange) + 1) : 0;
     FovWindow w;
     w.x0 = std::max({0, ox - FOV_RADIUS, std::min(vx - margin, ox)});
@@ -206,7 +201,7 @@ void Dungeon::computeFov(int x, int y) {
 
     // What the last window saw is forgotten first, as a field of view over the whole map would (the
     // first time, all of the map).
-    TCOD_MapCell* sub = map2x->data->cells;
+    TCOD_MapCell* sub = platform::mapCells(*map2x);
     const FovWindow last = fovWindow.x0 > fovWindow.x1 ? FovWindow{0, 0, w2 - 1, h2 - 1} : fovWindow;
     for (int sy = std::max(last.y0, 0); sy <= std::min(last.y1, h2 - 1); ++sy)
         for (int sx = std::max(last.x0, 0); sx <= std::min(last.x1, w2 - 1); ++sx) sub[sx + sy * w2].fov = false;
@@ -215,7 +210,7 @@ void Dungeon::computeFov(int x, int y) {
     const int ww = w.x1 - w.x0 + 1, wh = w.y1 - w.y0 + 1;
     if (!fovScratch || fovScratch->getWidth() != ww || fovScratch->getHeight() != wh)
         fovScratch = std::make_unique<TCODMap>(ww, wh);
-    TCOD_MapCell* scratch = fovScratch->data->cells;
+    TCOD_MapCell* scratch = platform::mapCells(*fovScratch);
     for (int j = 0; j < wh; ++j) {
         const TCOD_MapCell* from = sub + w.x0 + (w.y0 + j) * w2;
         TCOD_MapCell* to = scratch + j * ww;
@@ -229,8 +224,7 @@ void Dungeon::computeFov(int x, int y) {
     }
 
     // The cells of the view window are in view when one of their sub-cells is.
-    const int viewX = gameEngine ? gameEngine->viewX : x - VIEW_WIDTH / 2;
-    const int viewY = gameEngine ? gameEngine->viewY : y - VIEW_HEIGHT / 2;
+    const int viewX = view.viewX, viewY = view.viewY;
     const int x0 = std::max(0, viewX), x1 = std::min(width - 1, viewX + VIEW_WIDTH - 1);
     const int y0 = std::max(0, viewY), y1 = std::min(height - 1, viewY + VIEW_HEIGHT - 1);
     for (int cy = y0; cy <= y1; ++cy) {
@@ -340,31 +334,30 @@ Creature* Dungeon::getCreature(int typeId) const {
     return nullptr;
 }
 
-Creature* Dungeon::getCreature(const char* name) const {
+Creature* Dungeon::getCreature(const char* name, Creature* player) const {
     if (!name) return nullptr;
-    if (strcmp(name, "player") == 0) return gameEngine ? gameEngine->player.get() : nullptr;
+    if (strcmp(name, "player") == 0) return player;
     for (const std::unique_ptr<Creature>& c : creatures)
         if (c->getTypeName() == name) return c.get();
     return nullptr;
 }
 
-void Dungeon::killCreaturesAtRange(int range) {
-    const Creature* player = gameEngine->player.get();
+void Dungeon::killCreaturesAtRange(float x, float y, int range) {
     float r2 = (float)range * (float)range;
     for (const std::unique_ptr<Creature>& c : creatures) {
-        float dx = c->x - player->x, dy = c->y - player->y;
+        float dx = c->x - x, dy = c->y - y;
         if (dx * dx + dy * dy <= r2) c->life = 0.0f;
     }
 }
 
-void Dungeon::updateCreatures(float dt) {
+void Dungeon::updateCreatures(float dt, const ViewContext& view) {
     updatingCreatures = true;
     std::vector<Creature*> gone;
     for (size_t i = 0; i < creatures.size(); ++i) {
         Creature* c = creatures[i].get();
         if (c->noCorpse) {
             gone.push_back(c);
-        } else if (!(c->getTypeFlags() & UPDATE_OFFSCREEN) && !c->isOnScreen()) {
+        } else if (!(c->getTypeFlags() & UPDATE_OFFSCREEN) && !c->isOnScreen(view.viewX, view.viewY)) {
             continue;
         } else if (!c->update(dt)) {
             c->die();
@@ -525,7 +518,7 @@ void Dungeon::unlistActive(Item* item) {
     else swapRemove(activeItems, item);
 }
 
-void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
+void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse, const std::function<void(Item*)>& treeGone) {
     flyingKnown = false;
     updatingItems = true;
     std::vector<Item*> gone;
@@ -556,18 +549,19 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse) {
         if (!owned) owned.reset(item);  // every walked item is listed
         swapRemove(activeItems, item);
         // Off its cell by now: only the neighbours' tops are redrawn.
-        if (gameEngine && item->type->isA("tree")) gameEngine->recomputeCanopy(item);
+        if (treeGone && item->type->isA("tree")) treeGone(item);
     }
     std::vector<std::unique_ptr<Item>> added;
     added.swap(itemsToAdd);
     for (std::unique_ptr<Item>& item : added) addItem(std::move(item));
 }
 
-void Dungeon::renderItems(LightMap* lightMap, bool trail) {
-    if (!lightMap || !gameEngine || !gameEngine->player || !platform::rootExists()) return;
-    const Creature* player = gameEngine->player.get();
-    const float range = playerFovRange();
-    const float aspect = gameEngine->aspectRatio;
+void Dungeon::renderItems(const ViewContext& view, float aspectRatio, bool trail) {
+    LightMap* lightMap = view.lightMap;
+    const Creature* player = view.player;
+    if (!lightMap || !player || !platform::rootExists()) return;
+    const float range = playerFovRange(player);
+    const float aspect = aspectRatio;
     // One resting item a cell, inside an ellipse that looks round with the current font.
     for (int i = (int)(-range); i <= (int)range; ++i) {
         const int x = (int)(player->x + i);
@@ -741,13 +735,12 @@ void Dungeon::updateLights(float dt) {
     for (Light* light : lights) light->update(dt);
 }
 
-void Dungeon::renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear,
-                                     bool inPlayerFov) {
+void Dungeon::renderLightsToLightMap(LightMap* lm, int viewX, int viewY, int* minX, int* minY, int* maxX, int* maxY,
+                                     bool clear, bool inPlayerFov) {
     if (clear) lm->clear(ambient);
     int ux0 = 2 * width - 1, uy0 = 2 * height - 1, ux1 = 0, uy1 = 0;
-    const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
     for (Light* light : lights) {
-        light->addOnLevel(lm, *this, vx, vy, inPlayerFov);
+        light->addOnLevel(lm, *this, viewX, viewY, inPlayerFov);
         int x0, y0, x1, y1;
         light->getDungeonPart(&x0, &y0, &x1, &y1);
         ux0 = std::min(ux0, x0);

@@ -7,6 +7,7 @@
 #include <libtcod.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@ class Item;
 class ItemType;
 class Light;
 class LightMap;
+class Player;
+struct ViewContext;
 
 class Dungeon : public SaveListener {
 public:
@@ -32,12 +35,12 @@ public:
     std::unique_ptr<TCODHeightMap> shadowHeight;       // sub-cells: obstacle heights for shadows
     std::unique_ptr<TCODHeightMap> savedShadowHeight;  // shadowHeight before the tree tops
     std::unique_ptr<TCODImage> canopy;                 // sub-cells: tree tops and roofs; null in caves
-    int width = 0, height = 0;                   // in cells
-    int stairsX = -1, stairsY = -1;              // the exit cell; -1, -1 when there is none
-    std::vector<std::unique_ptr<Item>> items;    // every item lying on the level
+    int width = 0, height = 0;                         // in cells
+    int stairsX = -1, stairsY = -1;                    // the exit cell; -1, -1 when there is none
+    std::vector<std::unique_ptr<Item>> items;          // every item lying on the level
     std::vector<std::unique_ptr<Creature>> creatures;  // every creature but the player
     std::vector<std::unique_ptr<Creature>> corpses;
-    std::vector<Light*> lights;                  // lights of its items and creatures, not owned
+    std::vector<Light*> lights;                       // lights of its items and creatures, not owned
     std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
@@ -51,18 +54,19 @@ public:
     std::vector<std::unique_ptr<Building>> buildings;
 
     // An outdoor map of that size: empty, every cell a wall, with a black canopy and a cloud field.
-    Dungeon(int width, int height);
+    // progress, when given, is told how far the making got (0..1), for a progress bar.
+    Dungeon(int width, int height, const std::function<void(float)>& progress = nullptr);
     // A cave level of that depth, carved by gen (which may be null: a generator of that depth is
-    // made). Needs gameEngine with a player, whom it places, and sets gameEngine's view to the
-    // level's origin; the caller gives the level to gameEngine (its dungeon owns it).
-    Dungeon(int level, CaveGenerator* gen);
+    // made). Places the player on it.
+    Dungeon(int level, CaveGenerator* gen, Player& player);
     Dungeon(const Dungeon&) = delete;
     Dungeon& operator=(const Dungeon&) = delete;
     ~Dungeon() override;
 
     // Allocates the grids and height maps of width x height cells. With a generator the level takes
-    // its two maps over and copies its ground image into the sub-cells.
-    void initData(CaveGenerator* gen);
+    // its two maps over and copies its ground image into the sub-cells. progress as for the outdoor
+    // map's constructor.
+    void initData(CaveGenerator* gen, const std::function<void(float)>& progress = nullptr);
 
     // ---- cells ----
     Cell* getCell(int x, int y) const;          // null outside the map
@@ -74,8 +78,9 @@ public:
     void computeWalkTransp(int x, int y);
     // The player's field of view from cell (x, y), at sub-cell resolution, over the view widened by
     // the player's sight range (nothing beyond it is in view); the cells of the view window are in
-    // view when one of their sub-cells is.
-    void computeFov(int x, int y);
+    // view when one of their sub-cells is. The view and the player (its sight range) are the
+    // context's; without a player there is no sight margin.
+    void computeFov(int x, int y, const ViewContext& view);
     // Marks a lit cell remembered, filling gaps between remembered diagonal walls.
     void setMemory(int x, int y);
 
@@ -104,11 +109,13 @@ public:
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;
-    Creature* getCreature(int typeId) const;        // first of that CreatureTypeId
-    Creature* getCreature(const char* name) const;  // by kind name; "player" is the player
-    // Life 0 for every creature within range cells of the player.
-    void killCreaturesAtRange(int range);
-    void updateCreatures(float dt);
+    Creature* getCreature(int typeId) const;  // first of that CreatureTypeId
+    // By kind name; "player" is the given player.
+    Creature* getCreature(const char* name, Creature* player) const;
+    // Life 0 for every creature within range cells of (x, y).
+    void killCreaturesAtRange(float x, float y, int range);
+    // Creatures out of the view wait, unless their kind updates off screen.
+    void updateCreatures(float dt, const ViewContext& view);
     // Creatures with a glyph whose cell is in view (Creature::render), and the speech bubble of every
     // creature that talks, in view or not.
     void renderCreatures(LightMap* lightMap);
@@ -134,8 +141,9 @@ public:
     bool hasItemFlag(int x, int y, int flags) const;
     bool hasActivableItem(int x, int y) const;
     // Updates the items that need it (Item::needsUpdate); the others keep still until something
-    // wakes them.
-    void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse);
+    // wakes them. treeGone, when set, hears of every tree that went, off its cell and before it is
+    // deleted: the tree tops round it are redrawn.
+    void updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse, const std::function<void(Item*)>& treeGone);
     // A listed item that needed no update needs one now: it is updated from the next walk on.
     void wakeItem(Item* item);
     // The listed items that updateItems walks, every flying one among them; not owned.
@@ -145,7 +153,9 @@ public:
     // sub-cell stage, where flying items with a trail add it to the light map instead of their
     // glyph; the cell stage right after it takes the flying items it found instead of walking every
     // item again.
-    void renderItems(LightMap* lightMap, bool trail);
+    // The view context gives the light map and the player; nothing without both. aspectRatio:
+    // character width / height of the font, which makes the sight ellipse look round.
+    void renderItems(const ViewContext& view, float aspectRatio, bool trail);
 
     // ---- spawn sources, walkable cells, ground ----
     // Reads "config.aidirector.spawnSourceRange".
@@ -175,14 +185,16 @@ public:
 
     // ---- lights ----
     void updateLights(float dt);
-    // Adds every light of the level into lm (cleared to ambient first when clear is set) and widens
-    // each non-null bound to the union of the lights' squares, in level sub-cells.
-    void renderLightsToLightMap(LightMap* lm, int* minX, int* minY, int* maxX, int* maxY, bool clear, bool inPlayerFov);
+    // Adds every light of the level into lm, whose top-left sub-cell is that of level cell (viewX,
+    // viewY) (cleared to ambient first when clear is set), and widens each non-null bound to the
+    // union of the lights' squares, in level sub-cells.
+    void renderLightsToLightMap(LightMap* lm, int viewX, int viewY, int* minX, int* minY, int* maxX, int* maxY,
+                                bool clear, bool inPlayerFov);
 
     // ---- cave levels (map_dungeon_cave.cpp) ----
     // Places the player and the stairs in opposite corners, far enough apart along a path. False
     // when no path joins them, or none of the tries put them a third of the width apart.
-    bool setPlayerStartingPosition();
+    bool setPlayerStartingPosition(Player& player);
     // A walkable cell near a corner: a far side (1) is the last column or row, a near one (0) a
     // random one in the first half.
     void getRandomPositionInCorner(int xFar, int yFar, int* x, int* y);
@@ -195,7 +207,7 @@ public:
     // Baked lights of a cave level: placeBakedLights appends them to `lights` (one per chosen spawn
     // source, one at the player, one at the stairs); bakeLights renders and diffuses them into the
     // sub-cells' r, g, b (at most 255) and deletes them.
-    void placeBakedLights();
+    void placeBakedLights(const Creature& player);
     void bakeLights();
     // How many spawn sources get a light, out of nbSources, on that level.
     static int bakedLightCount(int nbSources, int level);
@@ -222,7 +234,7 @@ private:
     void unlistActive(Item* item);
     std::unique_ptr<TCODMap> fovScratch;  // the field of view is computed on this copy of the window
 
-    void placeStairsFarthest();
+    void placeStairsFarthest(Player& player);
     void findWalkRegions() const;
     mutable std::vector<int> walkRegions;  // per cell; empty until asked
     mutable bool walkRegionsKnown = false;

@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "item.hpp"
 #include "map_building.hpp"
@@ -63,7 +62,7 @@ void plus(TCODImage& img, int cx, int cy, const TCODColor& c) {
 
 }  // namespace
 
-Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
+Dungeon::Dungeon(int level, CaveGenerator* gen, Player& player) : level(level) {
     std::unique_ptr<CaveGenerator> own;
     if (!gen) {
         own = std::make_unique<CaveGenerator>(level);
@@ -81,14 +80,14 @@ Dungeon::Dungeon(int level, CaveGenerator* gen) : level(level) {
         }
         gen->generate();
         initData(gen);
-        placed = setPlayerStartingPosition();
+        placed = setPlayerStartingPosition(player);
     }
-    if (!placed) placeStairsFarthest();
+    if (!placed) placeStairsFarthest(player);
     computeSpawnSources();
     finalizeMap(level > 0, true);
-    placeBakedLights();
+    placeBakedLights(player);
     bakeLights();
-    if (debugEnabled()) saveMap((int)gameEngine->player->x, (int)gameEngine->player->y);
+    if (debugEnabled()) saveMap((int)player.x, (int)player.y);
 }
 
 void Dungeon::getRandomPositionInCorner(int xFar, int yFar, int* x, int* y) {
@@ -101,15 +100,14 @@ void Dungeon::getRandomPositionInCorner(int xFar, int yFar, int* x, int* y) {
     getClosestWalkable(x, y, true, true, true);
 }
 
-bool Dungeon::setPlayerStartingPosition() {
+bool Dungeon::setPlayerStartingPosition(Player& player) {
     TCODRandom* random = seededRandom();
     int sideX = random->getInt(0, 1);
     int sideY = random->getInt(0, 1);
     int px, py;
     getRandomPositionInCorner(sideX, sideY, &px, &py);
-    Player* player = gameEngine->player.get();
-    player->x = (float)px;
-    player->y = (float)py;
+    player.x = (float)px;
+    player.y = (float)py;
     int length = 0;
     for (int tries = 0; tries < MAX_STAIRS_TRIES; ++tries) {
         const int r = random->getInt(1, 3);
@@ -117,7 +115,7 @@ bool Dungeon::setPlayerStartingPosition() {
         if (width > height || (r & 1)) sideX = 1 - sideX;
         if (height > width || (r & 2)) sideY = 1 - sideY;
         getRandomPositionInCorner(sideX, sideY, &stairsX, &stairsY);
-        length = pathLength(map.get(), (int)player->x, (int)player->y, stairsX, stairsY);
+        length = pathLength(map.get(), (int)player.x, (int)player.y, stairsX, stairsY);
         if (length == NO_PATH) return false;
         if (length >= width / 3) return true;
     }
@@ -125,14 +123,13 @@ bool Dungeon::setPlayerStartingPosition() {
     return false;
 }
 
-void Dungeon::placeStairsFarthest() {
-    Player* player = gameEngine->player.get();
-    int px = (int)player->x, py = (int)player->y;
+void Dungeon::placeStairsFarthest(Player& player) {
+    int px = (int)player.x, py = (int)player.y;
     if (!map->isWalkable(px, py)) {
         // Not even the start is floor: any floor cell will do.
         getClosestWalkable(&px, &py, true, true, true);
-        player->x = (float)px;
-        player->y = (float)py;
+        player.x = (float)px;
+        player.y = (float)py;
     }
     if (!map->isWalkable(px, py)) {
         // Nothing was carved (a level too narrow for a room): a straight corridor along its length.
@@ -145,8 +142,8 @@ void Dungeon::placeStairsFarthest() {
         }
         px = across ? from : width / 2;
         py = across ? height / 2 : from;
-        player->x = (float)px;
-        player->y = (float)py;
+        player.x = (float)px;
+        player.y = (float)py;
         ModusError::add(MODUS_WARNING, "Cave level %d had no floor: a corridor was carved", level);
     }
     stairsX = px;
@@ -224,7 +221,7 @@ int Dungeon::bakedLightCount(int nbSources, int level) {
     return (int)(s / 3 + depthCoef(level) * (s / 10 - s / 3));
 }
 
-void Dungeon::placeBakedLights() {
+void Dungeon::placeBakedLights(const Creature& player) {
     const float f = depthCoef(level);
     const TCODColor start = config.getColorProperty("config.display.playerLightColor");
     const TCODColor end = config.getColorProperty("config.display.playerLightColorEnd");
@@ -250,8 +247,7 @@ void Dungeon::placeBakedLights() {
         const int source = spawnSources[i * s / n];
         addLight(2.0f * (source & 0xFFFF), 2.0f * (source >> 16));
     }
-    const Player* player = gameEngine->player.get();
-    addLight(2 * player->x, 2 * player->y);
+    addLight(2 * player.x, 2 * player.y);
     addLight(2.0f * stairsX, 2.0f * stairsY);
 }
 
@@ -259,10 +255,9 @@ void Dungeon::bakeLights() {
     const int w2 = 2 * width, h2 = 2 * height;
     {
         LightMap lm(w2, h2);
-        // The light map covers the whole level: the view starts at its origin.
-        gameEngine->viewX = gameEngine->viewY = 0;
-        renderLightsToLightMap(&lm, nullptr, nullptr, nullptr, nullptr, false, false);
-        lm.diffuse(1.5f, 0.4f, 5, this);
+        // The light map covers the whole level: its view starts at the level's origin.
+        renderLightsToLightMap(&lm, 0, 0, nullptr, nullptr, nullptr, nullptr, false, false);
+        lm.diffuse(1.5f, 0.4f, 5, *this);
         for (int sx = 0; sx < w2; ++sx) {
             for (int sy = 0; sy < h2; ++sy) {
                 const HDRColor c = lm.getColor(sx, sy);

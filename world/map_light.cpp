@@ -25,11 +25,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
+#include "platform_image.hpp"
 #include "util_random.hpp"
+#include "view_context.hpp"
 
 namespace {
 
@@ -74,8 +75,6 @@ LightMap& levelLightMap(int w, int h) {
     }
     return *map;
 }
-
-Dungeon* currentLevel() { return gameEngine ? gameEngine->dungeon.get() : nullptr; }
 
 float noise1(float f) { return noise1d.get(&f); }
 
@@ -163,10 +162,8 @@ void Light::getDungeonPart(int* x0, int* y0, int* x1, int* y1) const {
     *y1 = (int)(y + radius);
 }
 
-void Light::add(LightMap* map, TCODImage* image, bool inPlayerFov) {
-    (void)image;
-    const Dungeon* level = currentLevel();
-    if (level) addOnLevel(map, *level, gameEngine->viewX, gameEngine->viewY, inPlayerFov);
+void Light::addToLightMap(LightMap* map, const ViewContext& view, bool inPlayerFov) {
+    if (view.level) addOnLevel(map, *view.level, view.viewX, view.viewY, inPlayerFov);
 }
 
 void Light::addOnLevel(LightMap* map, const Dungeon& onLevel, int viewX, int viewY, bool inPlayerFov) {
@@ -191,8 +188,8 @@ void Light::addOnLevel(LightMap* map, const Dungeon& onLevel, int viewX, int vie
     // field of view itself, and every index here is inside both maps.
     const int fw = fx1 - fx0 + 1;
     TCODMap& fov = fovMaps().get(fw, fy1 - fy0 + 1);
-    TCOD_MapCell* cells = fov.data->cells;
-    const TCOD_MapCell* levelCells = level->map2x->data->cells;
+    TCOD_MapCell* cells = platform::mapCells(fov);
+    const TCOD_MapCell* levelCells = platform::mapCells(*level->map2x);
     for (int j = fy0; j <= fy1; ++j) {
         TCOD_MapCell* row = cells + (j - fy0) * fw;
         const TCOD_MapCell* levelRow = levelCells + j * levelW + fx0;
@@ -281,9 +278,8 @@ float DiffuseLight::getDiffusion(int sx, int sy) const {
     return diffusion[i + j * 2 * diffuseWidth];
 }
 
-void DiffuseLight::computeDiffusion(float radius) {
-    Dungeon* level = currentLevel();
-    if (!level) return;
+void DiffuseLight::computeDiffusion(const Dungeon& onLevel, float radius) {
+    const Dungeon* level = &onLevel;
     diffusion.clear();
     const float cx = x / 2, cy = y / 2, rr = radius / 2;
     const int x0 = std::max(0, (int)(cx - rr - 3)), x1 = std::min(level->width - 1, (int)(cx + rr + 3));
@@ -322,7 +318,7 @@ void DiffuseLight::computeDiffusion(float radius) {
     color = savedColor;
     this->radius = savedRadius;
 
-    flood.diffuse(1.5f, 0.4f, 3);
+    flood.diffuse(1.5f, 0.4f, 3, *level);
     const int w = 2 * diffuseWidth, h = 2 * diffuseHeight;
     diffusion.resize((size_t)w * h);
     for (int j = 0; j < h; ++j)

@@ -72,9 +72,6 @@ public:
     virtual void update(float elapsed) { (void)elapsed; }
     // Same settings, placed at (0, 0), with a phase of its own.
     virtual Light* clone() const;
-    // Adds the light into a map that covers gameEngine's view of its level (the whole level when
-    // the view offset is 0). inPlayerFov: only the sub-cells the player sees. The image is not used.
-    virtual void add(LightMap* map, TCODImage* image, bool inPlayerFov);
     // The same on the given level, the map's top-left sub-cell being that of level cell (viewX, viewY).
     virtual void addOnLevel(LightMap* map, const Dungeon& level, int viewX, int viewY, bool inPlayerFov);
     virtual float getIntensity() { return 1.0f; }
@@ -83,7 +80,9 @@ public:
         return color;
     }
 
-    void addToLightMap(LightMap* map, bool inPlayerFov) { add(map, nullptr, inPlayerFov); }
+    // Adds the light into a map that covers the view of its level (the whole level when the view
+    // offset is 0); nothing without a level. inPlayerFov: only the sub-cells the player sees.
+    void addToLightMap(LightMap* map, const ViewContext& view, bool inPlayerFov);
     // Falloff at the integer offset (dx, dy) from the light: intensity 1 at the centre, and how far
     // along the radius the offset lies (0..1), which picks the gradient colour.
     void getIntensityAndRadiusCoefs(float* intensityCoef, float* radiusCoef, int dx, int dy);
@@ -151,8 +150,8 @@ public:
     Light* clone() const override;
     void addOnLevel(LightMap* map, const Dungeon& level, int viewX, int viewY, bool inPlayerFov) override;
     // Floods the light (white, of that radius) into the level, spreads it round corners and keeps
-    // the result around the light. Uses gameEngine's level.
-    void computeDiffusion(float radius);
+    // the result around the light, on that level.
+    void computeDiffusion(const Dungeon& level, float radius);
     // Coefficient of level sub-cell (sx, sy); 0 outside the box.
     float getDiffusion(int sx, int sy) const;
 

@@ -24,12 +24,12 @@
 
 #include <algorithm>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
-#include "mob_player.hpp"
+#include "mob_creature.hpp"
 #include "platform_image.hpp"
 #include "util_random.hpp"
+#include "view_context.hpp"
 
 namespace {
 
@@ -138,34 +138,34 @@ float LightMap::getFog(int x, int y) {
     return blendFog(fogSample(nx, ny), fogSample(nx + 1, ny), fogSample(nx, ny + 1), fogSample(nx + 1, ny + 1), fx, fy);
 }
 
-float LightMap::levelFog(float fog) const {
+float LightMap::levelFog(const Dungeon* level, float fog) const {
     const int nbLevels = fogSettings().nbLevels;
-    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
     if (!level || nbLevels <= 0) return fog;
     return fog * (level->level + 1) / nbLevels;
 }
 
-float LightMap::playerFog(float fog, int x, int y) const {
+float LightMap::playerFog(const ViewContext& view, float fog, int x, int y) const {
     if (fogRange <= 0.0f) return 0.0f;
-    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
-    if (!player) return levelFog(fog);
+    const Creature* player = view.player;
+    if (!player) return levelFog(view.level, fog);
     const float dx = x - 2 * player->x, dy = y - 2 * player->y;
-    return levelFog(fog) * std::min(1.0f, (dx * dx + dy * dy) / (fogRange * fogRange));
+    return levelFog(view.level, fog) * std::min(1.0f, (dx * dx + dy * dy) / (fogRange * fogRange));
 }
 
-float LightMap::getLevelFog(int x, int y) { return levelFog(getFog(x, y)); }
+float LightMap::getLevelFog(const ViewContext& view, int x, int y) { return levelFog(view.level, getFog(x, y)); }
 
-float LightMap::getPlayerFog(int x, int y) {
+float LightMap::getPlayerFog(const ViewContext& view, int x, int y) {
     if (fogRange <= 0.0f) return 0.0f;
-    return playerFog(getFog(x, y), x, y);
+    return playerFog(view, getFog(x, y), x, y);
 }
 
 // ---- drawing ----
 
-void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog) {
+void LightMap::applyToImage(const ViewContext& view, TCODImage* image, int minx, int miny, int maxx, int maxy,
+                            bool fog) {
     static const TCODColor memoryWall = config.getColorProperty("config.display.memoryWallColor");
     const int memorySum = memoryWall.r + memoryWall.g + memoryWall.b;
-    Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+    Dungeon* level = view.level;
     if (!image || !level) return;
     if (maxx == 0) maxx = width - 1;
     if (maxy == 0) maxy = height - 1;
@@ -175,9 +175,9 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
     maxx = std::min({maxx, width - 1, pixels.width - 1});
     maxy = std::min({maxy, height - 1, pixels.height - 1});
     if (minx > maxx || miny > maxy) return;
-    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const int vx = 2 * view.viewX, vy = 2 * view.viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    const TCOD_MapCell* fov = level->map2x->data->cells;
+    const TCOD_MapCell* fov = platform::mapCells(*level->map2x);
     const bool fogged = fog && fogRange > 0.0f;
     HDRColor fogColor;
     if (fogged) {
@@ -190,7 +190,7 @@ void LightMap::applyToImage(TCODImage* image, int minx, int miny, int maxx, int 
     const int nbLevels = fogSettings().nbLevels;
     const bool deepens = nbLevels > 0;
     const int depthFactor = level->level + 1;
-    const Player* player = gameEngine->player.get();
+    const Creature* player = view.player;
     const float px = player ? 2 * player->x : 0.0f, py = player ? 2 * player->y : 0.0f;
     const float range2 = fogRange * fogRange;
     auto fogAt = [&](int lx, int ly) {
@@ -305,13 +305,13 @@ float LightMap::interpolatedFog(int x, int y) const {
     return fy == 0.0f ? top : top + (along(j + 1) - top) * fy;
 }
 
-void LightMap::applyToImageOutdoor(TCODImage* image) {
-    Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+void LightMap::applyToImageOutdoor(const ViewContext& view, TCODImage* image) {
+    Dungeon* level = view.level;
     if (!image || !level) return;
     platform::ImagePixels pixels(*image);
-    const int vx = 2 * gameEngine->viewX, vy = 2 * gameEngine->viewY;
+    const int vx = 2 * view.viewX, vy = 2 * view.viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    const TCOD_MapCell* fov = level->map2x->data->cells;
+    const TCOD_MapCell* fov = platform::mapCells(*level->map2x);
     const int w = std::min(width, pixels.width), h = std::min(height, pixels.height);
     for (int y = 0; y < h; ++y) {
         const int ly = y + vy;
@@ -348,10 +348,10 @@ void LightMap::propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColo
     }
 }
 
-void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon* level) {
+void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon& level) {
     (void)coef;
-    if (!level && gameEngine) level = gameEngine->dungeon.get();
-    auto open = [level](int px, int py) { return level && level->map2x->isTransparent(px, py); };
+    const TCODMap* map2x = level.map2x.get();
+    auto open = [map2x](int px, int py) { return map2x->isTransparent(px, py); };
     // Rounded to single precision at each step.
     const float f1 = 0.8f;
     const float f2 = f1 * 0.8f;
@@ -375,8 +375,7 @@ void LightMap::computeFastLightContribution(int x, int y, const HDRColor& e, flo
     }
 }
 
-void LightMap::diffuse(float a, float b, int rounds, const Dungeon* level) {
-    if (!level && gameEngine) level = gameEngine->dungeon.get();
+void LightMap::diffuse(float a, float b, int rounds, const Dungeon& level) {
     const size_t n = (size_t)width * height;
     kept.assign(n, HDRColor());
     emitted.assign(n, HDRColor());

@@ -11,6 +11,7 @@
 #include "map_light.hpp"
 
 class Dungeon;
+struct ViewContext;
 
 class LightMap {
 public:
@@ -53,30 +54,30 @@ public:
     // ---- fog, at level sub-cell (x, y) ----
     // 0 .. "config.fog.maxLevel", from the map's noise sampled once a cell and blended between.
     float getFog(int x, int y);
-    // getFog thickened with depth: x (level number + 1) / "config.gameplay.nbLevels" of
-    // gameEngine's level.
-    float getLevelFog(int x, int y);
-    // The level's fog, thinned to 0 at the player's sub-cell and full from fogRange on; 0 when the
-    // map has no fog range.
-    float getPlayerFog(int x, int y);
+    // getFog thickened with depth: x (level number + 1) / "config.gameplay.nbLevels" of the
+    // view's level.
+    float getLevelFog(const ViewContext& view, int x, int y);
+    // The level's fog, thinned to 0 at the view's player's sub-cell and full from fogRange on; 0
+    // when the map has no fog range.
+    float getPlayerFog(const ViewContext& view, int x, int y);
 
-    // ---- turning the light into the ground image (view sub-cells, gameEngine's view) ----
+    // ---- turning the light into the ground image (view sub-cells of the view given) ----
     // Caves: ground x light, fog, a darker rim round what is seen, remembered walls out of sight,
     // and memory of what is lit. maxx 0 means width - 1, maxy 0 means height - 1.
-    void applyToImage(TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog);
+    void applyToImage(const ViewContext& view, TCODImage* image, int minx, int miny, int maxx, int maxy, bool fog);
     // Outdoors: the image already holds the ground; it is multiplied by the light.
-    void applyToImageOutdoor(TCODImage* image);
+    void applyToImageOutdoor(const ViewContext& view, TCODImage* image);
 
     // ---- diffusion round corners ----
     // keep b / 4 of the light and send a / 10 of it to the neighbours, rounds times. The map must
     // cover the level from its origin: transparency is read from the level's sub-cell map at the
-    // light map's own coordinates. The level is gameEngine's unless one is given.
-    void diffuse(float a, float b, int rounds, const Dungeon* level = nullptr);
+    // light map's own coordinates.
+    void diffuse(float a, float b, int rounds, const Dungeon& level);
     // One step: every sub-cell keeps keepCoef and emits emitCoef of its light, and goes dark;
     // emitters receives the index of every sub-cell that emits.
     void propagate(float emitCoef, float keepCoef, HDRColor* kept, HDRColor* emitted, std::vector<int>& emitters);
     // The light e emitted at (x, y) added round it (coef is not used); the level as for diffuse.
-    void computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon* level = nullptr);
+    void computeFastLightContribution(int x, int y, const HDRColor& e, float coef, const Dungeon& level);
 
 private:
     void addAt(int x, int y, const HDRColor& c);
@@ -90,8 +91,8 @@ private:
     // The fog at sample (nx, ny) of the cell grid.
     float fogSample(int nx, int ny) const;
     // The fog thickened with depth, and thinned round the player, at level sub-cell (x, y).
-    float levelFog(float fog) const;
-    float playerFog(float fog, int x, int y) const;
+    float levelFog(const Dungeon* level, float fog) const;
+    float playerFog(const ViewContext& view, float fog, int x, int y) const;
     // Samples the fog once for the level sub-cells (x0, y0) .. (x1, y1); interpolatedFog then reads
     // the fog of any of them.
     void sampleFog(int x0, int y0, int x1, int y1);

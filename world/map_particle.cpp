@@ -12,12 +12,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bas_gameengine.hpp"
 #include "map_dungeon.hpp"
 #include "map_lightmap.hpp"
 #include "mob_creature.hpp"
 #include "util_bounce.hpp"
 #include "util_random.hpp"
+#include "view_context.hpp"
 
 Particle::Particle(const ParticleType* type) : type(type) {
     if (type) {
@@ -26,8 +26,7 @@ Particle::Particle(const ParticleType* type) : type(type) {
     }
 }
 
-bool Particle::update(float dt) {
-    const Dungeon* level = gameEngine ? gameEngine->dungeon.get() : nullptr;
+bool Particle::update(float dt, const Dungeon* level) {
     // Off any level there is nothing to fly in.
     if (!level) return false;
     const float ox = x, oy = y;
@@ -50,16 +49,15 @@ bool Particle::update(float dt) {
     }
     if (level->map2x->isWalkable(nsx, nsy)) return duration > 0.0f;
     if (!type || !type->bounce) return false;
-    bounceOff(osx, osy, nsx, nsy, ox, oy);
+    bounceOff(*level->map2x, osx, osy, nsx, nsy, ox, oy);
     return duration > 0.0f;
 }
 
-void Particle::bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy) {
-    const TCODMap* map2x = gameEngine->dungeon->map2x.get();
+void Particle::bounceOff(const TCODMap& map2x, int osx, int osy, int nsx, int nsy, float ox, float oy) {
     // In sub-cells: from the old position to the centre of the blocked sub-cell.
     const float acrossX = std::fabs(nsx + 0.5f - 2 * ox);
     const float acrossY = std::fabs(nsy + 0.5f - 2 * oy);
-    reflectAtWall(*map2x, osx, osy, nsx, nsy, dx, dy,
+    reflectAtWall(map2x, osx, osy, nsx, nsy, dx, dy,
                   [&](float& x, float& y) { turnAtCornerByOffset(acrossX, acrossY, x, y); });
 }
 
@@ -70,11 +68,12 @@ HDRColor Particle::getColor() const {
     return type->startColor * a + type->endColor * (1.0f - a);
 }
 
-void Particle::render(LightMap* lightMap) const {
-    if (!lightMap || !type || !gameEngine || !gameEngine->dungeon) return;
-    const int vx = 2 * (int)(x - gameEngine->viewX), vy = 2 * (int)(y - gameEngine->viewY);
+void Particle::render(const ViewContext& view) const {
+    LightMap* lightMap = view.lightMap;
+    if (!lightMap || !type || !view.level) return;
+    const int vx = 2 * (int)(x - view.viewX), vy = 2 * (int)(y - view.viewY);
     if (vx < 0 || vy < 0 || vx >= lightMap->width || vy >= lightMap->height) return;
-    if (!gameEngine->dungeon->map2x->isInFov((int)(2 * x), (int)(2 * y))) return;
+    if (!view.level->map2x->isInFov((int)(2 * x), (int)(2 * y))) return;
     const HDRColor cur = lightMap->getColor(vx, vy);
     const HDRColor c = getColor();
     auto base = [](float v) { return (float)std::clamp((int)v, 0, 255); };

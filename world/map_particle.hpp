@@ -6,6 +6,7 @@
 #include "bas_entity.hpp"
 #include "map_light.hpp"
 
+class Dungeon;
 class LightMap;
 
 // What the particles of one exploding item kind are like. Not owned by the particles.
@@ -28,17 +29,17 @@ public:
     explicit Particle(const ParticleType* type = nullptr);
     virtual ~Particle() = default;
 
-    // One frame on gameEngine's level: moves, hurts the creature of a newly entered sub-cell and dies
-    // or bounces at walls. False once the particle must be deleted (life over, off the level).
-    virtual bool update(float dt);
+    // One frame on the level: moves, hurts the creature of a newly entered sub-cell and dies or
+    // bounces at walls. False once the particle must be deleted (life over, off the level, no level).
+    virtual bool update(float dt, const Dungeon* level);
     // Adds its light to the top-left sub-cell of its cell in the view's light map, when the player
-    // sees the sub-cell it is in.
-    void render(LightMap* lightMap) const;
+    // sees the sub-cell it is in; nothing without a level or a light map.
+    void render(const ViewContext& view) const;
     // The light it gives now: from startColor at birth to endColor at its end.
     HDRColor getColor() const;
 
 private:
     // The new direction after entering wall sub-cell (nsx, nsy) from (osx, osy); (ox, oy) is the
     // position before the step, in cells.
-    void bounceOff(int osx, int osy, int nsx, int nsy, float ox, float oy);
+    void bounceOff(const TCODMap& map2x, int osx, int osy, int nsx, int nsy, float ox, float oy);
 };

@@ -43,21 +43,17 @@ struct Box {
 
 }  // namespace
 
-float playerFovRange() {
-    const Player* player = gameEngine ? gameEngine->player.get() : nullptr;
-    return player ? player->fovRange : 0.0f;
-}
+float playerFovRange(const Creature* player) { return player ? player->fovRange : 0.0f; }
 
-void renderLevelCells() {
-    GameEngine* game = gameEngine;
-    if (!game || !game->dungeon || !platform::rootExists()) return;
-    LightMap* lightMap = game->lightMap.get();
-    game->dungeon->renderCorpses(lightMap);
-    game->dungeon->renderItems(lightMap, false);
-    game->dungeon->renderCreatures(lightMap);
-    if (game->player) game->player->render(lightMap);
-    game->gui.descriptor.render();
-    if (game->pauseCount > 0) {
+void renderLevelCells(GameEngine& game) {
+    if (!game.dungeon || !platform::rootExists()) return;
+    LightMap* lightMap = game.lightMap.get();
+    game.dungeon->renderCorpses(lightMap);
+    game.dungeon->renderItems(game.viewContext(), game.aspectRatio, false);
+    game.dungeon->renderCreatures(lightMap);
+    if (game.player) game.player->render(lightMap);
+    game.gui.descriptor.render();
+    if (game.pauseCount > 0) {
         TCODConsole& root = platform::rootConsole();
         const TCODColor previous = root.getDefaultForeground();
         root.setDefaultForeground(TCODColor::lightestGrey);
@@ -66,17 +62,16 @@ void renderLevelCells() {
     }
 }
 
-void IndoorRenderer::renderSubcells() {
+void IndoorRenderer::renderSubcells(GameEngine& game) {
     static const TCODColor memoryWall = config.getColorProperty("config.display.memoryWallColor");
-    GameEngine* game = gameEngine;
-    Dungeon* level = game ? game->dungeon.get() : nullptr;
+    Dungeon* level = game.dungeon.get();
     if (!level) return;
-    TCODImage* ground = game->ground.get();
-    LightMap* lightMap = game->lightMap.get();
+    TCODImage* ground = game.ground.get();
+    LightMap* lightMap = game.lightMap.get();
     lightMap->clear(TCODColor::black);
-    const int vx = 2 * game->viewX, vy = 2 * game->viewY;
+    const int vx = 2 * game.viewX, vy = 2 * game.viewY;
     const int levelW = 2 * level->width, levelH = 2 * level->height;
-    const TCOD_MapCell* subMap = level->map2x->data->cells;
+    const TCOD_MapCell* subMap = platform::mapCells(*level->map2x);
 
     // Baked light where the player sees.
     Box box;
@@ -100,10 +95,10 @@ void IndoorRenderer::renderSubcells() {
         pixels.fill(TCOD_ColorRGB{0, 0, 0});
         const TCOD_ColorRGB wall{memoryWall.r, memoryWall.g, memoryWall.b};
         for (int j = 0; j < VIEW_HEIGHT; ++j) {
-            const int cy = j + game->viewY;
+            const int cy = j + game.viewY;
             if (cy < 0 || cy >= level->height) continue;
             for (int i = 0; i < VIEW_WIDTH; ++i) {
-                const int cx = i + game->viewX;
+                const int cx = i + game.viewX;
                 if (cx < 0 || cx >= level->width || !level->cells[cx + cy * level->width].remembered) continue;
                 for (int k = 0; k < 4; ++k) {
                     const int dx = k & 1, dy = k >> 1;
@@ -115,16 +110,18 @@ void IndoorRenderer::renderSubcells() {
         }
     }
 
-    level->renderLightsToLightMap(lightMap, &box.minX, &box.minY, &box.maxX, &box.maxY, false, true);
-    for (const auto& p : game->particles) {
-        p->render(lightMap);
+    level->renderLightsToLightMap(lightMap, game.viewX, game.viewY, &box.minX, &box.minY, &box.maxX, &box.maxY, false,
+                                  true);
+    const ViewContext view = game.viewContext();
+    for (const auto& p : game.particles) {
+        p->render(view);
         box.add(2 * (int)p->x, 2 * (int)p->y);  // the sub-cell it lights
     }
-    level->renderItems(lightMap, true);
+    level->renderItems(view, game.aspectRatio, true);
 
     if (box.minX > box.maxX || box.minY > box.maxY) return;
     const int x0 = std::max(box.minX - vx, 0), x1 = std::min(box.maxX - vx, lightMap->width - 1);
     const int y0 = std::max(box.minY - vy, 0), y1 = std::min(box.maxY - vy, lightMap->height - 1);
     if (x0 > x1 || y0 > y1) return;
-    lightMap->applyToImage(ground, x0, y0, x1, y1, true);
+    lightMap->applyToImage(view, ground, x0, y0, x1, y1, true);
 }

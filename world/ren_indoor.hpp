@@ -7,6 +7,6 @@
 class IndoorRenderer : public Renderer {
 public:
     // Reads "config.display.memoryWallColor".
-    void renderSubcells() override;
-    void renderCells() override { renderLevelCells(); }
+    void renderSubcells(GameEngine& game) override;
+    void renderCells(GameEngine& game) override { renderLevelCells(game); }
 };

@@ -35,26 +35,25 @@ TCOD_ColorRGB rgb(const TCODColor& c) { return TCOD_ColorRGB{c.r, c.g, c.b}; }
 
 }  // namespace
 
-void OutdoorRenderer::renderSubcells() {
-    GameEngine* game = gameEngine;
-    Dungeon* level = game ? game->dungeon.get() : nullptr;
-    const Player* player = game ? game->player.get() : nullptr;
+void OutdoorRenderer::renderSubcells(GameEngine& game) {
+    Dungeon* level = game.dungeon.get();
+    const Player* player = game.player.get();
     if (!level || !player) return;
-    TCODImage* ground = game->ground.get();
-    LightMap* lightMap = game->lightMap.get();
+    TCODImage* ground = game.ground.get();
+    LightMap* lightMap = game.lightMap.get();
     const CloudBox* clouds = level->cloudBox.get();
-    const TCOD_MapCell* subMap = level->map2x->data->cells;
+    const TCOD_MapCell* subMap = platform::mapCells(*level->map2x);
 
-    const float range = playerFovRange();
+    const float range = playerFovRange(player);
     const float limit = 4.0f * range * range;
 
     // The view clipped to the level, in level sub-cells.
     const int levelW = 2 * level->width;
-    const int vx = 2 * game->viewX, vy = 2 * game->viewY;
+    const int vx = 2 * game.viewX, vy = 2 * game.viewY;
     const int x0 = std::max(vx, 0), x1 = std::min(vx + VIEW_SUB_WIDTH, levelW);
     const int y0 = std::max(vy, 0), y1 = std::min(vy + VIEW_SUB_HEIGHT, 2 * level->height);
-    const float k = 1.0f / (game->aspectRatio * game->aspectRatio);
-    const float now = game->getCurrentDate();
+    const float k = 1.0f / (game.aspectRatio * game.aspectRatio);
+    const float now = game.getCurrentDate();
     // The cloud cover of each drawn sub-cell, read once for the light and the canopy.
     cover.assign((size_t)VIEW_SUB_WIDTH * VIEW_SUB_HEIGHT, 1.0f);
 
@@ -99,11 +98,12 @@ void OutdoorRenderer::renderSubcells() {
     }
 
     level->renderSubcellCreatures(lightMap);
-    if (game->rippleManager) game->rippleManager->renderRipples(ground);
-    level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
-    for (const auto& p : game->particles) p->render(lightMap);
-    level->renderItems(lightMap, true);
-    lightMap->applyToImageOutdoor(ground);
+    if (game.rippleManager) game.rippleManager->renderRipples(ground, game.viewX, game.viewY);
+    level->renderLightsToLightMap(lightMap, game.viewX, game.viewY, nullptr, nullptr, nullptr, nullptr, false, true);
+    const ViewContext view = game.viewContext();
+    for (const auto& p : game.particles) p->render(view);
+    level->renderItems(view, game.aspectRatio, true);
+    lightMap->applyToImageOutdoor(view, ground);
 
     // Tree tops and roofs, open round the player and over the building the player is in.
     if (TCODImage* canopyImage = level->canopy.get()) {
@@ -130,5 +130,5 @@ void OutdoorRenderer::renderSubcells() {
         }
     }
 
-    if (game->fireManager) game->fireManager->renderFire(ground);
+    if (game.fireManager) game.fireManager->renderFire(ground, game.viewX, game.viewY);
 }

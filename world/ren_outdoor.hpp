@@ -8,8 +8,8 @@
 
 class OutdoorRenderer : public Renderer {
 public:
-    void renderSubcells() override;
-    void renderCells() override { renderLevelCells(); }
+    void renderSubcells(GameEngine& game) override;
+    void renderCells(GameEngine& game) override { renderLevelCells(game); }
 
 private:
     std::vector<float> cover;  // cloud cover of the view's sub-cells, this frame

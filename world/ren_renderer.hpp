@@ -1,4 +1,4 @@
-// Drawing the current level (gameEngine's dungeon) for the 80x50 view, in two stages: the sub-cell
+// Drawing a game mode's level (its dungeon) for the 80x50 view, in two stages: the sub-cell
 // layers into the 160x100 ground image (ground, memory or canopy, light, fog, water, fire), which
 // the game mode blits at double resolution, then what lives on whole cells on top of it.
 //
@@ -7,18 +7,22 @@
 // View sub-cell (i, j) shows level sub-cell (i + 2 viewX, j + 2 viewY).
 #pragma once
 
+class Creature;
+class GameEngine;
+
 class Renderer {
 public:
-    // The game engine owns its renderer and deletes it through this base.
+    // The game engine owns its renderer, deletes it through this base and hands itself to each
+    // stage: the stages draw what it holds (level, player, view, light map, ground, particles).
     virtual ~Renderer() = default;
-    virtual void renderSubcells() = 0;
-    virtual void renderCells() = 0;
+    virtual void renderSubcells(GameEngine& game) = 0;
+    virtual void renderCells(GameEngine& game) = 0;
 };
 
 // The cell stage, the same for every renderer: corpses, resting and flying items, creatures and
 // their speech bubbles, the player, the descriptor, "= pause =" while paused.
-void renderLevelCells();
+void renderLevelCells(GameEngine& game);
 
 // How far the player sees, in cells: the radius of the ellipse round the player inside which
-// resting items are drawn and outdoor tree tops open.
-float playerFovRange();
+// resting items are drawn and outdoor tree tops open. 0 without a player.
+float playerFovRange(const Creature* player);

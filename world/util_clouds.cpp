@@ -15,7 +15,6 @@
 #include <cmath>
 #include <limits>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 
 namespace {
@@ -33,13 +32,13 @@ const float NOT_YET = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
-CloudBox::CloudBox(int width, int height)
+CloudBox::CloudBox(int width, int height, const std::function<void(float)>& progress)
     : width(std::max(width, 1)),
       height(std::max(height, 1)),
       thickness((size_t)this->width * this->height),
       detail((size_t)this->width * this->height) {
     for (int j = 0; j < this->height; j++) {
-        if (j % PROGRESS_ROWS == 0 && gameEngine) gameEngine->displayProgress(0.1f + 0.3f * j / this->height);
+        if (j % PROGRESS_ROWS == 0 && progress) progress(0.1f + 0.3f * j / this->height);
         for (int i = 0; i < this->width; i++) thickness[i + j * this->width] = noiseThickness(i, j);
     }
     std::fill(detail.begin(), detail.end(), NOT_YET);

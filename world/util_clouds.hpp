@@ -3,12 +3,14 @@
 
 #include <libtcod.hpp>
 
+#include <functional>
 #include <vector>
 
 class CloudBox {
 public:
-    // Fills the field from the shared noise (shows the game engine's progress bar while it works).
-    CloudBox(int width, int height);
+    // Fills the field from the shared noise, telling progress (0..1 of the level's making) how far
+    // it got, when given.
+    CloudBox(int width, int height, const std::function<void(float)>& progress = nullptr);
 
     // Scrolls the field one sub-cell column per second of game time.
     void update(float elapsed);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "platform_image.hpp"
@@ -154,22 +153,12 @@ void FireManager::setHeat(int sx, int sy, int value) {
     heat[sx + sy * width] = (uint8_t)std::clamp(value, 0, 255);
 }
 
-namespace {
-
-// Top-left of the view in level sub-cells; with no game mode the view sits at the level's origin.
-void viewOrigin(int& vx, int& vy) {
-    vx = gameEngine ? 2 * gameEngine->viewX : 0;
-    vy = gameEngine ? 2 * gameEngine->viewY : 0;
-}
-
-}  // namespace
-
-void FireManager::update(float elapsed) {
+void FireManager::update(float elapsed, int viewX, int viewY) {
     timer += elapsed;
     if (timer < STEP_TIME) return;
     timer = 0.0f;
-    int vx, vy;
-    viewOrigin(vx, vy);
+    // The view's top-left in level sub-cells.
+    const int vx = 2 * viewX, vy = 2 * viewY;
     minX = (float)(vx + VIEW_SUB_WIDTH);
     minY = (float)(vy + VIEW_SUB_HEIGHT);
     maxX = vx - 1;
@@ -244,9 +233,8 @@ void FireManager::scorch(int sx, int sy) {
     }
 }
 
-void FireManager::renderFire(TCODImage* ground) {
-    int vx, vy;
-    viewOrigin(vx, vy);
+void FireManager::renderFire(TCODImage* ground, int viewX, int viewY) {
+    const int vx = 2 * viewX, vy = 2 * viewY;
     minX = std::max(minX, (float)vx);
     minY = std::max(minY, (float)vy);
     if (!ground) return;

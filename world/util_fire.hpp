@@ -69,9 +69,10 @@ public:
     void addZone(int x, int y, int w, int h);
     // Starts the decay of the first still-burning zone with this rectangle; nothing if none.
     void removeZone(int x, int y, int w, int h);
-    void update(float elapsed);
+    // The view's top-left map cell is (viewX, viewY): only zones near it burn on.
+    void update(float elapsed, int viewX, int viewY);
     // Adds the flames onto the view's 160 x 100 ground image.
-    void renderFire(TCODImage* ground);
+    void renderFire(TCODImage* ground, int viewX, int viewY);
     // Cell (x, y) burns: inside the box stepped last and hot.
     bool isBurning(int x, int y) const;
 

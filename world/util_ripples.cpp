@@ -23,7 +23,6 @@
 #include <cmath>
 #include <memory>
 
-#include "bas_gameengine.hpp"
 #include "globals.hpp"
 #include "map_dungeon.hpp"
 #include "mob_fish.hpp"
@@ -235,8 +234,8 @@ void RippleManager::flock(FishShoal* shoal, float elapsed) {
     }
 }
 
-bool RippleManager::updateRipples(float elapsed) {
-    const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
+bool RippleManager::updateRipples(float elapsed, int viewX, int viewY) {
+    const int vx = viewX, vy = viewY;
     bool moving = false;
     for (const auto& zone : zones) {
         zone->timer += elapsed;
@@ -255,13 +254,13 @@ bool RippleManager::updateRipples(float elapsed) {
     return moving;
 }
 
-void RippleManager::renderRipples(TCODImage* ground) {
+void RippleManager::renderRipples(TCODImage* ground, int viewX, int viewY) {
     init();
     if (!ground || !level) return;
     platform::ImagePixels pixels(*ground);
     const int iw = pixels.width, ih = pixels.height;
     if (iw <= 0 || ih <= 0) return;
-    const int vx = gameEngine ? gameEngine->viewX : 0, vy = gameEngine ? gameEngine->viewY : 0;
+    const int vx = viewX, vy = viewY;
     const float t = 2.0f * platform::getElapsedMilli() / 1000.0f;
     std::unique_ptr<platform::ImagePixels> canopy;
     if (level->canopy) canopy = std::make_unique<platform::ImagePixels>(*level->canopy);

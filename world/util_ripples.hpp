@@ -30,7 +30,7 @@ struct WaterZone {
     float timer = 0.0f;        // seconds since the last wave step
     // One value per sub-cell (2w x 2h, row-major): the current heights and those one step earlier.
     std::vector<float> heights, previousHeights;
-    bool active = false;         // waves still moving
+    bool active = false;               // waves still moving
     std::unique_ptr<FishShoal> shoal;  // null without fish
 
     WaterZone() = default;
@@ -67,9 +67,10 @@ public:
     void startRipple(int x, int y, float height);
     // Wave steps every 0.1 s (at most one a frame) for the active zones in view, flocking, scare
     // points ageing. True when a step left some height beyond +-0.02.
-    bool updateRipples(float elapsed);
+    // The view's top-left map cell is (viewX, viewY).
+    bool updateRipples(float elapsed, int viewX, int viewY);
     // Refracts the view's 160 x 100 ground image through the wave slopes, in place.
-    void renderRipples(TCODImage* ground);
+    void renderRipples(TCODImage* ground, int viewX, int viewY);
 
     const std::vector<std::unique_ptr<WaterZone>>& getZones() const { return zones; }
     bool hasSearched() const { return searched; }

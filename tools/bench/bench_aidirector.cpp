@@ -42,7 +42,7 @@ struct Scene {
         mode.init();
         // Spawn sources are those the player has not seen.
         for (int i = 0; i < level->width * level->height; ++i) level->cells[i].remembered = false;
-        level->computeFov((int)mode.player->x, (int)mode.player->y);
+        level->computeFov((int)mode.player->x, (int)mode.player->y, mode.viewContext());
         mode.aiDirector.setLevelCoef(1.0f);
     }
     ~Scene() {

@@ -131,9 +131,9 @@ void BM_TenHousesBurningFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
-        mode.dungeon->updateItems(DT, key, &mouse);
-        mode.fireManager->update(DT);
-        mode.fireManager->renderFire(&ground);
+        mode.dungeon->updateItems(DT, key, &mouse, [&mode](Item* tree) { mode.recomputeCanopy(tree); });
+        mode.fireManager->update(DT, mode.viewX, mode.viewY);
+        mode.fireManager->renderFire(&ground, mode.viewX, mode.viewY);
         us.push_back(microsecondsSince(start));
     }
     reportMedianAndP95(state, us);

@@ -29,7 +29,7 @@ void BM_CaveLevel(benchmark::State& state) {
     long long cells = 0;
     for (auto _ : state) {
         CaveGenerator gen(level);
-        mode->dungeon = std::make_unique<Dungeon>(level, &gen);
+        mode->dungeon = std::make_unique<Dungeon>(level, &gen, *mode->player);
         cells += (long long)mode->dungeon->width * mode->dungeon->height;
         benchmark::DoNotOptimize(mode->dungeon->subCells[0].r);
         mode->dungeon.reset();

@@ -106,7 +106,7 @@ struct Scene {
     void look() {
         mode.viewX = (int)mode.player->x - 40;
         mode.viewY = (int)mode.player->y - 25;
-        level->computeFov((int)mode.player->x, (int)mode.player->y);
+        level->computeFov((int)mode.player->x, (int)mode.player->y, mode.viewContext());
     }
 };
 
@@ -143,7 +143,7 @@ void BM_CreaturesFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         player.life = player.maxLife;  // the minions do hit it
         player.update(dt, key, &mouse);
-        level.updateCreatures(dt);
+        level.updateCreatures(dt, scene->mode.viewContext());
         level.renderCreatures(scene->mode.lightMap.get());
         player.render(scene->mode.lightMap.get());
         samples.push_back(microsecondsSince(start));

@@ -45,11 +45,11 @@ void BM_FireManagerFrame(benchmark::State& state) {
             for (int x = 0; x < 160; x += 20) fire.addZone(x, y, 20, 20);
     }
     TCODImage ground(160, 100);
-    for (int i = 0; i < 50; i++) fire.update(0.05f);
+    for (int i = 0; i < 50; i++) fire.update(0.05f, 0, 0);
     for (auto _ : state) {
         ground.clear(TCODColor(40, 60, 20));
-        fire.update(0.05f);
-        fire.renderFire(&ground);
+        fire.update(0.05f, 0, 0);
+        fire.renderFire(&ground, 0, 0);
         benchmark::DoNotOptimize(ground.getPixel(40, 40));
     }
     state.counters["zones"] = (double)fire.getZones().size();

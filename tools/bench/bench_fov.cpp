@@ -66,7 +66,7 @@ void runFov(benchmark::State& state, std::unique_ptr<Dungeon> owned, bool shadow
     mode.viewY = cy - 25;
     for (auto _ : state) {
         if (shadowOnly) level.map2x->computeFov(2 * cx, 2 * cy, 80, true, FOV_SHADOW);
-        else level.computeFov(cx, cy);
+        else level.computeFov(cx, cy, mode.viewContext());
         benchmark::DoNotOptimize(level.map->isInFov(cx, cy));
     }
 }

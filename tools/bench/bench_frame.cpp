@@ -80,7 +80,7 @@ struct CaveScene {
         mode.fade = FADE_NONE;
         const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
         CaveGenerator gen(depth);
-        mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+        mode.dungeon = std::make_unique<Dungeon>(depth, &gen, *mode.player);
         level = mode.dungeon.get();
         standInTheOpen(mode);
         lights.add(*level, NB_MOVING_LIGHTS);
@@ -142,7 +142,7 @@ void BM_LightApplyWithFog_Deepest_30MovingLights(benchmark::State& state) {
         scene.mode.renderSubcells();
         scene.mode.lightMap->update(FRAME_SECONDS);
         const auto t0 = std::chrono::steady_clock::now();
-        scene.mode.lightMap->applyToImage(scene.mode.ground.get(), 0, 0, 0, 0, true);
+        scene.mode.lightMap->applyToImage(scene.mode.viewContext(), scene.mode.ground.get(), 0, 0, 0, 0, true);
         us.push_back(microsecondsSince(t0));
         benchmark::DoNotOptimize(scene.mode.ground->getPixel(80, 50));
     }

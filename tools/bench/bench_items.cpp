@@ -59,7 +59,7 @@ struct Scene {
         const int px = (int)mode.player->x, py = (int)mode.player->y;
         mode.viewX = px - 40;
         mode.viewY = py - 25;
-        level->computeFov(px, py);
+        level->computeFov(px, py, mode.viewContext());
     }
     ~Scene() {
         mode.player->termLevel();
@@ -124,10 +124,13 @@ void itemsFrame(benchmark::State& state, bool withLights) {
         Dungeon& level = *scene->level;
         LightMap* lightMap = scene->mode.lightMap.get();
         const auto start = std::chrono::steady_clock::now();
-        level.updateItems(DT, key, &mouse);
-        if (withLights) level.renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
-        level.renderItems(lightMap, true);
-        level.renderItems(lightMap, false);
+        level.updateItems(DT, key, &mouse, nullptr);
+        const ViewContext view = scene->mode.viewContext();
+        if (withLights)
+            level.renderLightsToLightMap(lightMap, view.viewX, view.viewY, nullptr, nullptr, nullptr, nullptr, false,
+                                         true);
+        level.renderItems(view, scene->mode.aspectRatio, true);
+        level.renderItems(view, scene->mode.aspectRatio, false);
         samples.push_back(microsecondsSince(start));
     }
     reportMedianAndP95(state, samples);
@@ -166,10 +169,12 @@ void explosionFrame(benchmark::State& state, const char* kind) {
         }
         LightMap* lightMap = scene.mode.lightMap.get();
         const auto start = std::chrono::steady_clock::now();
-        scene.level->updateItems(DT, key, &mouse);
+        scene.level->updateItems(DT, key, &mouse, nullptr);
         scene.mode.updateParticles(DT);
-        for (const auto& p : scene.mode.particles) p->render(lightMap);
-        scene.level->renderLightsToLightMap(lightMap, nullptr, nullptr, nullptr, nullptr, false, true);
+        const ViewContext view = scene.mode.viewContext();
+        for (const auto& p : scene.mode.particles) p->render(view);
+        scene.level->renderLightsToLightMap(lightMap, view.viewX, view.viewY, nullptr, nullptr, nullptr, nullptr, false,
+                                            true);
         samples.push_back(microsecondsSince(start));
         if (scene.level->items.empty()) burst = nullptr;  // over: the next one bursts
     }

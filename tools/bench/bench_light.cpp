@@ -50,7 +50,7 @@ struct Scene {
         level->setProperties(50, 30, true, true);
         mode.viewX = 10;
         mode.viewY = 5;
-        level->computeFov(50, 30);
+        level->computeFov(50, 30, mode.viewContext());
         map.fogRange = 15;
         for (int i = 0; i < nbLights; ++i) {
             auto l = std::make_unique<ExtendedLight>();
@@ -73,7 +73,7 @@ struct Scene {
     }
     void drawLights() {
         map.clear(TCODColor::black);
-        for (auto& l : lights) l->addToLightMap(&map, true);
+        for (auto& l : lights) l->addToLightMap(&map, mode.viewContext(), true);
     }
 };
 
@@ -83,7 +83,7 @@ void BM_Frame(benchmark::State& state) {
     for (auto _ : state) {
         scene.place(t += 0.04f);
         scene.drawLights();
-        scene.map.applyToImage(&scene.ground, 0, 0, 0, 0, true);
+        scene.map.applyToImage(scene.mode.viewContext(), &scene.ground, 0, 0, 0, 0, true);
         scene.map.update(0.04f);
         benchmark::DoNotOptimize(scene.ground.getPixel(80, 50));
     }
@@ -106,7 +106,7 @@ void BM_ApplyToImage(benchmark::State& state) {
     scene.drawLights();
     const bool fog = state.range(0) != 0;
     for (auto _ : state) {
-        scene.map.applyToImage(&scene.ground, 0, 0, 0, 0, fog);
+        scene.map.applyToImage(scene.mode.viewContext(), &scene.ground, 0, 0, 0, 0, fog);
         scene.map.update(0.04f);
         benchmark::DoNotOptimize(scene.ground.getPixel(80, 50));
     }
@@ -121,7 +121,7 @@ void BM_ComputeDiffusion(benchmark::State& state) {
     light.y = 60.5f;
     light.radius = 12;
     for (auto _ : state) {
-        light.computeDiffusion(12);
+        light.computeDiffusion(*scene.level, 12);
         benchmark::DoNotOptimize(light.diffusion.data());
     }
 }

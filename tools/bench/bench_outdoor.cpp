@@ -195,9 +195,10 @@ void BM_ForestItems_UpdateAndFlyingItems(benchmark::State& state) {
         mode.update(FRAME_SECONDS, key, mouse);
         mode.render();
         const auto t0 = std::chrono::steady_clock::now();
-        mode.dungeon->updateItems(FRAME_SECONDS, key, &mouse);
-        mode.dungeon->renderItems(mode.lightMap.get(), true);
-        mode.dungeon->renderItems(mode.lightMap.get(), false);
+        mode.dungeon->updateItems(FRAME_SECONDS, key, &mouse, nullptr);
+        const ViewContext view = mode.viewContext();
+        mode.dungeon->renderItems(view, mode.aspectRatio, true);
+        mode.dungeon->renderItems(view, mode.aspectRatio, false);
         us.push_back(microsecondsSince(t0));
     }
     reportMedianAndP95(state, us);

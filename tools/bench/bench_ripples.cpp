@@ -59,8 +59,8 @@ void BM_RippleFrame(benchmark::State& state) {
         // Swimming fish are flocked every frame.
         if (zone->shoal)
             for (Fish* f : zone->shoal->fish) f->moved = true;
-        scene.ripples->updateRipples(stirred ? 0.11f : 0.04f);
-        scene.ripples->renderRipples(&scene.ground);
+        scene.ripples->updateRipples(stirred ? 0.11f : 0.04f, scene.mode.viewX, scene.mode.viewY);
+        scene.ripples->renderRipples(&scene.ground, scene.mode.viewX, scene.mode.viewY);
         benchmark::DoNotOptimize(scene.ground.getPixel(80, 50));
     }
     state.counters["fish"] = zone->shoal ? (double)zone->shoal->fish.size() : 0.0;

@@ -85,7 +85,7 @@ inline Dungeon* deepestLevelWithPlayer(BenchMode& mode) {
     mode.player->isKeyDown = [](TCOD_keycode_t) { return false; };
     const int depth = config.getIntProperty("config.gameplay.nbLevels") - 1;
     CaveGenerator gen(depth);
-    mode.dungeon = std::make_unique<Dungeon>(depth, &gen);
+    mode.dungeon = std::make_unique<Dungeon>(depth, &gen, *mode.player);
     Dungeon* level = mode.dungeon.get();
     int px = level->width / 2, py = level->height / 2;
     level->getClosestWalkable(&px, &py, true, true, true);

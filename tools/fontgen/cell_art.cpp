@@ -21,6 +21,7 @@ struct BoxGlyph {
     bool isDouble;
 };
 
+// clang-format off
 const BoxGlyph kBoxGlyphs[] = {
     {0x2502, Up | Down, false},        {0x2500, Left | Right, false},
     {0x253C, Up | Down | Left | Right, false},
@@ -35,6 +36,7 @@ const BoxGlyph kBoxGlyphs[] = {
     {0x255A, Up | Right, true},        {0x2554, Down | Right, true},
     {0x2557, Down | Left, true},       {0x255D, Up | Left, true},
 };
+// clang-format on
 
 // The centre square of side `size` and the arms of the same width running from it to the edges.
 Bitmap arms(int w, int h, int mask, int size) {
@@ -185,6 +187,7 @@ Bitmap fromRows(const char* const* rows, int w, int h) {
     return b;
 }
 
+// clang-format off
 const char* const kPlayer8[] = {
     "...#....",
     "..##..#.",
@@ -195,7 +198,9 @@ const char* const kPlayer8[] = {
     ".####.#.",
     "##.##.#.",
 };
+// clang-format on
 
+// clang-format off
 const char* const kPlayer10[] = {
     "...##...#.",
     "....##.###",
@@ -208,7 +213,9 @@ const char* const kPlayer10[] = {
     ".######.#.",
     "..##.##.#.",
 };
+// clang-format on
 
+// clang-format off
 const char* const kPlayer12[] = {
     "....##......",
     ".....##...#.",
@@ -223,7 +230,9 @@ const char* const kPlayer12[] = {
     "..#######.#.",
     "...##..##.#.",
 };
+// clang-format on
 
+// clang-format off
 const char* const kPlayer16[] = {
     "....##..........",
     ".....###......#.",
@@ -242,6 +251,7 @@ const char* const kPlayer16[] = {
     "...##########.#.",
     "....##....##..#.",
 };
+// clang-format on
 
 }  // namespace
 

@@ -94,8 +94,8 @@ bool placeFont(const BdfFont& font, const std::vector<int>& codepoints, int w, i
     }
     const int inkW = x1 - x0 + 1, inkH = y1 - y0 + 1;
     if (inkW > w || inkH > h) {
-        error = font.name + ": glyphs of " + std::to_string(inkW) + "x" + std::to_string(inkH) +
-                " do not fit a " + std::to_string(w) + "x" + std::to_string(h) + " cell";
+        error = font.name + ": glyphs of " + std::to_string(inkW) + "x" + std::to_string(inkH) + " do not fit a " +
+                std::to_string(w) + "x" + std::to_string(h) + " cell";
         return false;
     }
     // Bitmap fonts keep their letter spacing on the right: an odd pixel of slack goes left.

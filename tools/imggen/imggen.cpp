@@ -22,8 +22,8 @@
 namespace {
 
 const char* const ICON_FILES[ICON_COUNT] = {
-    "skill_fireball.png", "skill_burst.png", "skill_speed.png",   "skill_bounce.png", "skill_blast.png",
-    "skill_incandescence.png", "skill_firefly.png", "skill_beacon.png", "skill_mana.png", "skill_life.png",
+    "skill_fireball.png",      "skill_burst.png",   "skill_speed.png",  "skill_bounce.png", "skill_blast.png",
+    "skill_incandescence.png", "skill_firefly.png", "skill_beacon.png", "skill_mana.png",   "skill_life.png",
 };
 
 bool save(const Canvas& canvas, const std::string& dir, const char* name, bool scrambled) {

@@ -23,16 +23,16 @@ struct Scene {
     uint32_t seed;
     Rgb skyTop, skyHorizon, sun, dark;
     float sunX, sunY, sunSize;
-    float horizon;         // row where the farthest trees stand
-    int layers;            // rows of trees between the horizon and the hide
-    float reach;           // how far towards the hide's row the nearest trees come, 0..1
-    float treeDensity;     // trees per 100 pixels in a row
+    float horizon;      // row where the farthest trees stand
+    int layers;         // rows of trees between the horizon and the hide
+    float reach;        // how far towards the hide's row the nearest trees come, 0..1
+    float treeDensity;  // trees per 100 pixels in a row
     float hideX, hideScale;
-    bool raisedHide;       // a hide on stilts, or a cabin on the ground
-    float rays;            // strength of the shafts of light, 0 for none
-    float waterTop;        // first row of the pond, or 0 for no pond
+    bool raisedHide;  // a hide on stilts, or a cabin on the ground
+    float rays;       // strength of the shafts of light, 0 for none
+    float waterTop;   // first row of the pond, or 0 for no pond
     bool stars;
-    int frameTrees;        // how many big trunks frame the picture
+    int frameTrees;  // how many big trunks frame the picture
 };
 
 // ---- small drawing helpers ----
@@ -216,10 +216,8 @@ private:
             float height = random.getFloat(38.0f, 62.0f) * scale * (s.raisedHide ? 1.4f : 1.0f);
             float width = height * random.getFloat(0.32f, 0.42f);
             float b = base + random.getFloat(-2.0f, 3.0f);
-            if (random.getInt(0, 5) == 0)
-                broadleaf(x, b, height * 0.8f, colour);
-            else
-                spruce(x, b, height, width, colour, rim);
+            if (random.getInt(0, 5) == 0) broadleaf(x, b, height * 0.8f, colour);
+            else spruce(x, b, height, width, colour, rim);
         }
     }
 
@@ -311,7 +309,9 @@ private:
             // The ladder up to the door.
             for (float lx : {s.hideX - 5.0f * k, s.hideX + 5.0f * k})
                 fillPolygon(canvas,
-                            {{lx - 0.9f * k, bottom}, {lx + 0.9f * k, bottom}, {lx + 6.9f * k, ground0},
+                            {{lx - 0.9f * k, bottom},
+                             {lx + 0.9f * k, bottom},
+                             {lx + 6.9f * k, ground0},
                              {lx + 5.1f * k, ground0}},
                             [&](float, float) { return post * 1.2f; });
             for (int i = 1; i < 6; ++i) {
@@ -364,8 +364,11 @@ private:
         fillRect(canvas, s.hideX + 3.6f * k, bottom - 16.0f * k, s.hideX + 5.0f * k, bottom,
                  [&](float, float) { return warm * 0.8f; });
         const float wx = x1 + depth * 0.5f, wy = top + (bottom - top) * 0.45f;
-        fillPolygon(canvas, {{wx - 5.0f * k, wy - 4.0f * k}, {wx + 5.0f * k, wy - 4.0f * k + 10.0f * k * sink},
-                             {wx + 5.0f * k, wy + 4.0f * k - 10.0f * k * rise * 0.5f}, {wx - 5.0f * k, wy + 4.0f * k}},
+        fillPolygon(canvas,
+                    {{wx - 5.0f * k, wy - 4.0f * k},
+                     {wx + 5.0f * k, wy - 4.0f * k + 10.0f * k * sink},
+                     {wx + 5.0f * k, wy + 4.0f * k - 10.0f * k * rise * 0.5f},
+                     {wx - 5.0f * k, wy + 4.0f * k}},
                     [&](float px, float py) {
                         bool bar = std::fabs(px - wx) < 0.6f * k || std::fabs(py - wy) < 0.6f * k;
                         return bar ? rgb(60, 36, 20) : warm * (0.9f + 0.1f * light.get(px / 3.0f, py / 3.0f));

@@ -181,8 +181,8 @@ void blast(Canvas& c, Noise& n) {
 
 void incandescence(Canvas& c, Noise& n) {
     // A billowing fire cloud, hottest in its heart.
-    const float puffs[5][3] = {{10.5f, 17.0f, 5.2f}, {16.0f, 12.5f, 6.2f}, {21.0f, 17.0f, 5.0f},
-                               {15.5f, 19.5f, 5.5f}, {9.5f, 12.5f, 3.6f}};
+    const float puffs[5][3] = {
+        {10.5f, 17.0f, 5.2f}, {16.0f, 12.5f, 6.2f}, {21.0f, 17.0f, 5.0f}, {15.5f, 19.5f, 5.5f}, {9.5f, 12.5f, 3.6f}};
     forEachPixel(c, [&](int x, int y, float px, float py) {
         float inside = -1e9f;
         for (const auto& p : puffs) {
@@ -293,8 +293,8 @@ void life(Canvas& c, Noise& n) {
 
 Canvas paintIcon(int power) {
     using Painter = void (*)(Canvas&, Noise&);
-    static const Painter painters[ICON_COUNT] = {fireball, burst,   speed,  bounce, blast,
-                                                 incandescence, firefly, beacon, mana,  life};
+    static const Painter painters[ICON_COUNT] = {fireball,      burst,   speed,  bounce, blast,
+                                                 incandescence, firefly, beacon, mana,   life};
     Canvas c = tile();
     Noise n(2, ICON_SEED + (uint32_t)power);
     if (power >= 0 && power < ICON_COUNT) painters[power](c, n);

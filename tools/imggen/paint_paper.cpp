@@ -28,8 +28,8 @@ Canvas paintPaper() {
         for (int x = 0; x < w; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
             // Distance inside the sheet's edge, the edge torn by noise.
-            float inX = std::min(px - marginX, w - marginX - px) + 2.5f * edge.fbm(py / 9.0f, 0.5f, 4.0f) *
-                                                                      (px < w * 0.5f ? 1.0f : -1.0f);
+            float inX = std::min(px - marginX, w - marginX - px) +
+                        2.5f * edge.fbm(py / 9.0f, 0.5f, 4.0f) * (px < w * 0.5f ? 1.0f : -1.0f);
             float inY = std::min(py - marginY, h - marginY - py) + 2.0f * edge.fbm(px / 9.0f, 7.5f, 4.0f);
             float inside = std::min(inX, inY) + 1.2f * edge.fbm(px / 3.0f, py / 3.0f, 2.0f);
 

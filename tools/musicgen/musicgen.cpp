@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
         remove(argv[1]);
         return 1;
     }
-    printf("musicgen: wrote %s (%.1f s, stereo, %d Hz)\n", argv[1], (double)music.frames / synth::kRate,
-           synth::kRate);
+    printf("musicgen: wrote %s (%.1f s, stereo, %d Hz)\n", argv[1], (double)music.frames / synth::kRate, synth::kRate);
     return 0;
 }

@@ -26,7 +26,8 @@ Wavetable::Wavetable(const std::vector<double>& harmonics) : table(kSize + 1, 0.
     double peak = 0.0;
     for (int i = 0; i < kSize; ++i) {
         double x = 0.0;
-        for (size_t k = 0; k < harmonics.size(); ++k) x += harmonics[k] * std::sin(kTwoPi * (double)(k + 1) * i / kSize);
+        for (size_t k = 0; k < harmonics.size(); ++k)
+            x += harmonics[k] * std::sin(kTwoPi * (double)(k + 1) * i / kSize);
         table[i] = x;
         peak = std::fmax(peak, std::fabs(x));
     }

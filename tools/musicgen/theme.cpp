@@ -54,6 +54,7 @@ struct Note {
     double velocity;
 };
 
+// clang-format off
 const Note kMelody[] = {
     {0, 1, 62, 0.7},   {1, 1, 65, 0.75},  {2, 1, 69, 0.8},    {3, 2.5, 74, 1.0},  {5.5, 0.5, 72, 0.7},
     {6, 2, 70, 0.9},   {8, 1, 69, 0.75},  {9, 3, 65, 0.8},    {12, 1, 67, 0.7},   {13, 1, 70, 0.75},
@@ -63,6 +64,7 @@ const Note kMelody[] = {
     {35, 1, 69, 0.8},  {36, 2, 70, 0.95}, {38, 1, 69, 0.8},   {39, 2, 67, 0.85},  {41, 1, 70, 0.75},
     {42, 2, 69, 0.9},  {44, 0.5, 67, 0.7}, {44.5, 0.5, 65, 0.7}, {45, 2, 64, 0.8}, {47, 1, 61, 0.65},
 };
+// clang-format on
 
 // Low strings: three detuned saws spread across the field, a slow swell, a filter that opens with it.
 void padNote(Loop& bus, double start, double length, int pitch, double amp, Rng& rng, const Wavetable& saw) {
@@ -215,8 +217,7 @@ void fire(Loop& roar, Loop& sparks, Rng& rng) {
 
 Loop render() {
     Rng rng(0x4B45534Dull);
-    Loop droneBus(kFrames), padBus(kFrames), pluckBus(kFrames), leadBus(kFrames), roar(kFrames),
-        sparks(kFrames);
+    Loop droneBus(kFrames), padBus(kFrames), pluckBus(kFrames), leadBus(kFrames), roar(kFrames), sparks(kFrames);
 
     drone(droneBus);
 

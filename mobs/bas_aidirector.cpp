@@ -172,19 +172,15 @@ void AiDirector::spawnMinion(bool aware, int x, int y) {
     minion->x = (float)x;
     minion->y = (float)y;
     if (aware) minion->flags |= CREATURE_AWARE;
-    d->addCreature(minion);
+    d->addCreature(std::unique_ptr<Creature>(minion));
 }
 
-bool AiDirector::spawnCreature(Creature* creature) {
+bool AiDirector::spawnCreature(std::unique_ptr<Creature> creature) {
     int x = 0, y = 0;
-    if (!creature) return false;
-    if (!spawnPosition(&x, &y)) {
-        delete creature;
-        return false;
-    }
+    if (!creature || !spawnPosition(&x, &y)) return false;
     creature->x = (float)x;
     creature->y = (float)y;
-    currentLevel()->addCreature(creature);
+    currentLevel()->addCreature(std::move(creature));
     return true;
 }
 
@@ -195,7 +191,7 @@ void AiDirector::spawnMiniBoss(Creature* creature, bool withDrop) {
         // It falls when the creature dies.
         if (Item* drop = getDropItem()) creature->addToInventory(drop);
     }
-    if (spawnCreature(creature)) ++miniBossCount;
+    if (spawnCreature(std::unique_ptr<Creature>(creature))) ++miniBossCount;
 }
 
 void AiDirector::spawnMiniBosses() {
@@ -225,7 +221,7 @@ Item* AiDirector::getDropItem() {
     Powerup::getAvailable(&available);
     int scrolls = 0;
     if (const Dungeon* d = currentLevel())
-        for (const Item* item : d->items) scrolls += item->type->isA("scroll");
+        for (const std::unique_ptr<Item>& item : d->items) scrolls += item->type->isA("scroll");
     const int n = (int)available.size() - scrolls;
 
     const Player* p = currentPlayer();
@@ -268,7 +264,7 @@ void AiDirector::dropItem(int x, int y) {
     if (!item) return;
     item->x = (float)x;
     item->y = (float)y;
-    d->addItem(item);
+    d->addItem(std::unique_ptr<Item>(item));
     timeSinceDrop = 0.0f;
 }
 

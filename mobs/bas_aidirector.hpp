@@ -12,6 +12,8 @@
 // (Creature::takeDamage), in every mode.
 #pragma once
 
+#include <memory>
+
 class Creature;
 class Item;
 
@@ -57,7 +59,7 @@ public:
     void spawnMinion(bool aware, int x, int y);
     // Places a ready creature near the spawn source closest to the player and gives it to the level.
     // False when the level offers no spawn source: the creature is deleted.
-    bool spawnCreature(Creature* creature);
+    bool spawnCreature(std::unique_ptr<Creature> creature);
     // An aware mini-boss, carrying a drop when asked.
     void spawnMiniBoss(Creature* creature, bool withDrop);
     // Ice shriekers or a dark wanderer, more of them on deeper levels.

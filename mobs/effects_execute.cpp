@@ -45,7 +45,7 @@ void summon(int kind, int n, int x, int y) {
         level->getClosestWalkable(&x, &y, true, false, true);
         c->x = (float)x;
         c->y = (float)y;
-        level->addCreature(c);
+        level->addCreature(std::unique_ptr<Creature>(c));
     }
 }
 
@@ -166,6 +166,6 @@ bool CastEffect::execute(int, int, Creature* target, Creature*, Skill*) {
             return false;
         }
     }
-    level->addItem(item);
+    level->addItem(std::unique_ptr<Item>(item));
     return false;
 }

@@ -322,10 +322,13 @@ Item* Item::takeUnits(int n) {
     Dungeon* level = currentLevel();
     if (!level) return this;
     const std::vector<Item*>* cell = level->getItems((int)x, (int)y);
-    const bool lying = (type->flags & ITEM_VOLATILE)
-                           ? std::find(level->items.begin(), level->items.end(), this) != level->items.end()
-                           : cell && std::find(cell->begin(), cell->end(), this) != cell->end();
-    return lying ? level->removeItem(this, n, false) : this;
+    const auto& listed = level->items;
+    const bool lying =
+        (type->flags & ITEM_VOLATILE)
+            ? std::any_of(listed.begin(), listed.end(), [this](const auto& i) { return i.get() == this; })
+            : cell && std::find(cell->begin(), cell->end(), this) != cell->end();
+    // The level hands it over; the inventories and containers it goes to hold plain pointers.
+    return lying ? level->removeItem(this, n, false).release() : this;
 }
 
 Item* Item::putInInventory(Creature* creature, int n, const char* verb) {
@@ -368,7 +371,7 @@ Item* Item::drop(int n) {
         c->y = from->y;
         c->asItem = nullptr;
         taken->asCreature = nullptr;
-        if (level) level->addCreature(c);
+        if (level) level->addCreature(std::unique_ptr<Creature>(c));
         delete taken;
         return nullptr;
     }
@@ -377,7 +380,7 @@ Item* Item::drop(int n) {
     if (from->isPlayer())
         gameEngine->gui.log.info("You drop %s %s.", taken->theName().c_str(), water ? "in the water" : "on the ground");
     if (!level) return taken;
-    return level->addItem(taken);
+    return level->addItem(std::unique_ptr<Item>(taken));
 }
 
 ItemFeature* Item::useFeature(ItemFeature::Type kind) {

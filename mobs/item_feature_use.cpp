@@ -83,9 +83,8 @@ bool ItemFeatureFire::update(float, TCOD_mouse_t*, Item* item) {
         if (item->owner) {
             item->asCreature->noCorpse = true;
         } else if (Dungeon* level = currentLevel()) {
-            auto& all = level->creatures;
-            if (std::find(all.begin(), all.end(), item->asCreature) != all.end())
-                level->removeCreature(item->asCreature, false);
+            // Listed on the level, it goes with what stood for it.
+            if (level->removeCreature(item->asCreature)) item->asCreature = nullptr;
         }
     }
     if (const auto* heat = item->type->getFeature<ItemFeatureHeat>(); heat && gameEngine) {
@@ -191,8 +190,8 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
                 Item* shot = Item::getItem(casts, owner->x, owner->y, true);
                 shot->owner = owner;
                 shot->launch(tx, ty, launched->speed, 0.0f, true);
-                if (Dungeon* level = currentLevel()) level->addItem(shot);
-                else delete shot;
+                std::unique_ptr<Item> flying(shot);
+                if (Dungeon* level = currentLevel()) level->addItem(std::move(flying));
             } else if (flags & PROJECTILE) {
                 if (mouse) mouseCell(mouse, &item->targetX, &item->targetY);
                 if (mouse && mouse->lbutton) break;
@@ -212,8 +211,8 @@ bool ItemFeatureAttack::update(float elapsed, TCOD_mouse_t* mouse, Item* item) {
                 thrown->y = owner->y;
                 thrown->launch(item->targetX - owner->x, item->targetY - owner->y, THROW_FULL_SPEED * charge,
                                THROW_TIME, false);
-                if (Dungeon* level = currentLevel()) level->addItem(thrown);
-                else delete thrown;
+                std::unique_ptr<Item> flying(thrown);
+                if (Dungeon* level = currentLevel()) level->addItem(std::move(flying));
             }
             break;
         case Item::RELOADING:

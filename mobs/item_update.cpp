@@ -192,8 +192,8 @@ bool Item::age(float elapsed, ItemFeatureAge* feature) {
         if (owner) {
             asCreature->noCorpse = true;
         } else if (Dungeon* level = currentLevel()) {
-            auto& all = level->creatures;
-            if (std::find(all.begin(), all.end(), asCreature) != all.end()) level->removeCreature(asCreature, false);
+            // Listed on the level, it goes with what stood for it.
+            if (level->removeCreature(asCreature)) asCreature = nullptr;
         }
     }
     return false;
@@ -209,8 +209,8 @@ void Item::convertTo(const ItemType* kind) {
     if ((type->flags & ITEM_STACKABLE) && (kind->flags & ITEM_STACKABLE)) next->count = count;
     if (type->isA("wall")) next->ch = ch;
     if (!isCarried()) {
-        if (Dungeon* level = currentLevel()) level->addItem(next);
-        else delete next;
+        std::unique_ptr<Item> lying(next);
+        if (Dungeon* level = currentLevel()) level->addItem(std::move(lying));
         return;
     }
     if (owner->isPlayer()) {

@@ -82,6 +82,6 @@ bool Archer::update(float elapsed) {
         reloadTimer <= RELOAD_TIME)
         return true;
     reloadTimer = 0.0f;
-    if (Item* arrow = makeArrow(*player, arrowSpeed)) level->addItem(arrow);
+    if (Item* arrow = makeArrow(*player, arrowSpeed)) level->addItem(std::unique_ptr<Item>(arrow));
     return true;
 }

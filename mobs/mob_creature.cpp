@@ -123,8 +123,8 @@ Creature::~Creature() {
     for (Item* item : inventory) delete item;
     // Its shots still in flight fly on without a shooter.
     if (Dungeon* level = currentLevel()) {
-        for (std::vector<Item*>* list : {&level->items, &level->itemsToAdd})
-            for (Item* item : *list)
+        for (std::vector<std::unique_ptr<Item>>* list : {&level->items, &level->itemsToAdd})
+            for (const std::unique_ptr<Item>& item : *list)
                 if (item->owner == this) item->owner = nullptr;
     }
 }
@@ -564,7 +564,7 @@ void Creature::die() {
     loot->y = y;
     // Named first: dropped onto a pile of its kind, it merges into it and is gone.
     const std::string name = loot->aName();
-    level->addItem(loot);
+    level->addItem(std::unique_ptr<Item>(loot));
     if (Logger* log = playerLog()) log->info("The %s dropped %s", getTypeName().c_str(), name.c_str());
 }
 

@@ -392,11 +392,12 @@ bool Player::activateCell(int cx, int cy, bool byClick, bool, bool* acted) {
     Creature* there = level->getCreature(cx, cy);
     if (there && (there->getTypeFlags() & CATCHABLE)) {
         if (byClick) {
-            level->removeCreature(there, false);
+            std::unique_ptr<Creature> caught = level->removeCreature(there);
             there->initItem();
-            // A creature without an item form cannot be carried: it stays where it was.
-            if (there->asItem) there->asItem->putInInventory(this, 0, "catch");
-            else level->addCreature(there);
+            // A creature without an item form cannot be carried: it stays where it was. The item
+            // form only points at the one it stands for.
+            if (there->asItem) there->asItem->putInInventory(this, 0, "catch"), caught.release();
+            else level->addCreature(std::move(caught));
         }
         return false;
     }

@@ -101,13 +101,13 @@ void plant(Dungeon* level, TCODRandom* random, const ForestLayer& layer, float c
             if (kind->isA("tree")) {
                 planter.placeTree(level, sx, sy, kind);
             } else if (Item* item = Item::getItem(kind, (float)cx, (float)cy, true)) {
-                level->addItem(item);
+                level->addItem(std::unique_ptr<Item>(item));
             }
         } else if (p.creatureType >= 0) {
             if (Creature* c = Creature::getCreature((CreatureTypeId)p.creatureType)) {
                 c->x = (float)cx;
                 c->y = (float)cy;
-                level->addCreature(c);
+                level->addCreature(std::unique_ptr<Creature>(c));
             }
         }
     }
@@ -194,6 +194,6 @@ bool plantOutdoorTree(Dungeon* level, int sx, int sy, const ItemType* kind) {
     if (level->hasItemFlag(cx - 1, cy, ITEM_NOT_BLOCK) || level->hasItemFlag(cx + 1, cy, ITEM_NOT_BLOCK) ||
         level->hasItemFlag(cx, cy - 1, ITEM_NOT_BLOCK) || level->hasItemFlag(cx, cy + 1, ITEM_NOT_BLOCK))
         return false;
-    if (Item* tree = Item::getItem(kind, (float)cx, (float)cy, true)) level->addItem(tree);
+    if (Item* tree = Item::getItem(kind, (float)cx, (float)cy, true)) level->addItem(std::unique_ptr<Item>(tree));
     return true;
 }

@@ -138,7 +138,7 @@ void Brandwick::generateMap(unsigned seed) {
             level->getClosestWalkable(&hx, &hy, true, true, false);
             head->x = (float)hx;
             head->y = (float)hy;
-            level->addCreature(head);
+            level->addCreature(std::unique_ptr<Creature>(head));
             villageHead = CreatureWatch(head);
         }
     });

@@ -149,7 +149,7 @@ void ForestScreen::placeTree(Dungeon* level, int sx, int sy, const ItemType* kin
         level->getClosestWalkable(&x, &y, true, true, true);
         produce->x = (float)x;
         produce->y = (float)y;
-        level->addItem(produce);
+        level->addItem(std::unique_ptr<Item>(produce));
     }
 }
 
@@ -184,7 +184,7 @@ void ForestScreen::onActivate() {
         dungeon->getClosestWalkable(&cx, &cy, true, false, true);
         companion->x = (float)cx;
         companion->y = (float)cy;
-        dungeon->addCreature(companion);
+        dungeon->addCreature(std::unique_ptr<Creature>(companion));
     }
     dungeon->ambient = TCODColor(getParametre("sunColor").value.col);
 
@@ -214,7 +214,8 @@ void ForestScreen::handleDebugKeys(TCOD_key_t& k) {
     if (!debugEnabled()) return;
     if (leftAltLetter(k, 'd')) player->takeDamage(DEBUG_DAMAGE);
     if (leftAltLetter(k, 'i')) {
-        if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true)) dungeon->addItem(blade);
+        if (Item* blade = Item::getItem("short bronze blade", player->x, player->y - 1, true))
+            dungeon->addItem(std::unique_ptr<Item>(blade));
     }
 }
 

@@ -220,7 +220,7 @@ void Game::initLevel() {
             dungeon->getClosestWalkable(&x, &y, false, true, true);
             zeepoh->x = (float)x;
             zeepoh->y = (float)y;
-            dungeon->addCreature(zeepoh);
+            dungeon->addCreature(std::unique_ptr<Creature>(zeepoh));
             boss = CreatureWatch(zeepoh);
         }
     }
@@ -304,7 +304,7 @@ void Game::handleDebugKeys(TCOD_key_t& k) {
     if (leftAltLetter(k, 'd')) {
         player->takeDamage(PLAYER_DEBUG_DAMAGE);
     } else if (leftAltLetter(k, 'b')) {
-        for (Creature* c : dungeon->creatures) c->flags |= CREATURE_BURNING;
+        for (const std::unique_ptr<Creature>& c : dungeon->creatures) c->flags |= CREATURE_BURNING;
     } else if (leftAltLetter(k, 'i')) {
         aiDirector.dropItem((int)player->x, (int)player->y - 1);
     } else if (leftAltLetter(k, 'm')) {

@@ -180,7 +180,7 @@ void MapDebugger::listItems() {
     if (!gameEngine || !gameEngine->dungeon) return;
     TCODConsole& root = platform::rootConsole();
     int row = LIST_Y;
-    for (const Item* item : gameEngine->dungeon->items) {
+    for (const std::unique_ptr<Item>& item : gameEngine->dungeon->items) {
         if (row >= root.getHeight()) break;
         if (!item->isOnScreen(gameEngine->viewX, gameEngine->viewY)) continue;
         const std::string& name = item->name.empty() ? item->typeName : item->name;

@@ -473,7 +473,7 @@ bool Inventory::releaseOutside(Item* item, int mouseX, int mouseY) {
         unit->owner = player;
         unit->launch(dx, dy, THROW_SPEED, std::min(MAX_THROW_TIME, distance / THROW_SPEED), false);
     }
-    level->addItem(unit);
+    level->addItem(std::unique_ptr<Item>(unit));
     return true;
 }
 

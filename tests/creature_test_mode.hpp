@@ -80,7 +80,7 @@ public:
     C* put(C* c, float x, float y) {
         c->x = x;
         c->y = y;
-        dungeon->addCreature(c);
+        dungeon->addCreature(std::unique_ptr<Creature>(c));
         return c;
     }
 

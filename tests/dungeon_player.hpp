@@ -288,8 +288,9 @@ private:
     std::vector<Creature*> visibleMonsters(const Game& game) const {
         std::vector<Creature*> out;
         const Dungeon& d = *game.dungeon;
-        for (Creature* c : d.creatures)
-            if (c->life > 0.0f && inView(d, (int)c->x, (int)c->y) && known(d, (int)c->x, (int)c->y)) out.push_back(c);
+        for (const std::unique_ptr<Creature>& c : d.creatures)
+            if (c->life > 0.0f && inView(d, (int)c->x, (int)c->y) && known(d, (int)c->x, (int)c->y))
+                out.push_back(c.get());
         return out;
     }
     // Items resting where the player sees them are remembered until the cell is seen without them.
@@ -299,7 +300,7 @@ private:
             if (inView(d, it->first % d.width, it->first / d.width)) it = seenItems.erase(it);
             else ++it;
         }
-        for (const Item* item : d.items) {
+        for (const std::unique_ptr<Item>& item : d.items) {
             if (item->speed > 0.0f || item->owner || item->container) continue;
             const int x = (int)item->x, y = (int)item->y;
             if (!inView(d, x, y) || !known(d, x, y)) continue;

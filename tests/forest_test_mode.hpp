@@ -118,7 +118,7 @@ private:
         }
         std::sort(trees.begin(), trees.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         for (auto [x, y] : trees) {
-            dungeon->addItem(new Item(x + 0.5f, y + 0.5f, tree));
+            dungeon->addItem(std::unique_ptr<Item>(new Item(x + 0.5f, y + 0.5f, tree)));
             setCanopy(2 * x, 2 * y, &tree, nullptr);
         }
         dungeon->smoothShadow();

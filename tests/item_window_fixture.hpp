@@ -105,7 +105,7 @@ protected:
     Item* carry(const ItemType& kind, int count = 1) { return carryNew(player(), kind, count); }
     // A container of the kind lying at (x, y).
     Item* layContainer(const ItemType& kind, int x, int y) {
-        return level().addItem(new Item((float)x, (float)y, kind));
+        return level().addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, kind)));
     }
     // A new item of the kind put into the container; what holds it there.
     Item* stash(Item* container, const ItemType& kind, int count = 1) {
@@ -120,6 +120,11 @@ protected:
     int entriesOf(const std::vector<Item*>& list, const Item* item) const {
         int n = 0;
         for (const Item* i : list) n += i == item;
+        return n;
+    }
+    int entriesOf(const std::vector<std::unique_ptr<Item>>& list, const Item* item) const {
+        int n = 0;
+        for (const std::unique_ptr<Item>& i : list) n += i.get() == item;
         return n;
     }
 

@@ -60,7 +60,7 @@ protected:
     int count(int type, int flag = 0) const {
         int n = 0;
         for (auto* list : {&mode->dungeon->creatures, &mode->dungeon->creaturesToAdd})
-            for (const Creature* c : *list) n += c->type == type && (flag == 0 || (c->flags & flag));
+            for (const std::unique_ptr<Creature>& c : *list) n += c->type == type && (flag == 0 || (c->flags & flag));
         return n;
     }
     int miniBosses() const {
@@ -174,9 +174,7 @@ TEST_F(AiDirectorTest, NothingSpawnsAtTheMinionCapAndAHordeStopsAtTheLevelsCap) 
 
     // Four minions and two deer leave room for four of the ten minions the horde wants.
     for (int i = 0; i < 6; ++i) {
-        Creature* c = mode->dungeon->creatures.back();
-        mode->dungeon->removeCreature(c, false);
-        delete c;
+        mode->dungeon->removeCreature(mode->dungeon->creatures.back().get());
     }
     for (int i = 0; i < 2; ++i) ASSERT_NE(put(CREATURE_DEER), nullptr);
     director->update(FRAME);
@@ -197,7 +195,7 @@ TEST_F(AiDirectorTest, AHordeOnTheLastLevelBringsMiniBossesWithADrop) {
     EXPECT_LE(miniBosses(), 4);
     EXPECT_EQ(director->miniBossCount, miniBosses());
     int carrying = 0;
-    for (const Creature* c : mode->dungeon->creatures) {
+    for (const std::unique_ptr<Creature>& c : mode->dungeon->creatures) {
         if (!(c->flags & CREATURE_MINI_BOSS)) continue;
         EXPECT_TRUE(c->flags & CREATURE_AWARE);
         EXPECT_FALSE(c->skills.empty()) << c->getTypeName();
@@ -287,7 +285,8 @@ TEST_P(DropKindTest, ADropIsWhatThePlayerLacks) {
     p.maxMana = 50.0f;
     p.life = c.life * p.maxLife;
     p.mana = c.mana * p.maxMana;
-    for (int i = 0; i < c.scrollsOnLevel; ++i) mode->dungeon->addItem(Item::getItem("scroll", 3.0f, 3.0f, false));
+    for (int i = 0; i < c.scrollsOnLevel; ++i)
+        mode->dungeon->addItem(std::unique_ptr<Item>(Item::getItem("scroll", 3.0f, 3.0f, false)));
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<Item> drop(AiDirector::getDropItem());
         ASSERT_NE(drop, nullptr);
@@ -333,8 +332,8 @@ TEST_F(AiDirectorTest, MiniBossCountIgnoresKillsOfOtherCreatures) {
     }
     EXPECT_EQ(miniBosses(), 1);
 
-    for (Creature* c : mode->dungeon->creatures)
-        if (c->flags & CREATURE_MINI_BOSS) kill(c);
+    for (const std::unique_ptr<Creature>& c : mode->dungeon->creatures)
+        if (c->flags & CREATURE_MINI_BOSS) kill(c.get());
     EXPECT_EQ(director->miniBossCount, 0);
     kill(put(CREATURE_DEER));
     EXPECT_EQ(director->miniBossCount, 0) << "never below 0";

@@ -271,8 +271,8 @@ TEST_F(BuildingTest, RoofGoesOnceEveryWallHasBurnt) {
     level.canopy->putPixel(20, 10, TCODColor::green);  // a tree top beside it
     auto walls = [&](const char* kind) {
         std::vector<Item*> out;
-        for (Item* item : level.items)
-            if (item->type->name == kind) out.push_back(item);
+        for (const std::unique_ptr<Item>& item : level.items)
+            if (item->type->name == kind) out.push_back(item.get());
         return out;
     };
     auto roofed = [&]() {
@@ -375,9 +375,9 @@ TEST_F(CityWallTest, TowersHoldAnArcherBetweenAnArrowSlitAndAGate) {
         SCOPED_TRACE(seed);
         Dungeon& level = wall(seed);
         int archers = 0;
-        for (Creature* c : level.creatures) {
+        for (const std::unique_ptr<Creature>& c : level.creatures) {
             EXPECT_EQ(c->type, CREATURE_ARCHER);
-            EXPECT_NE(dynamic_cast<Archer*>(c), nullptr);
+            EXPECT_NE(dynamic_cast<Archer*>(c.get()), nullptr);
             ++archers;
         }
         int centres = 0;

@@ -56,7 +56,7 @@ protected:
     void plant(Dungeon& d, const std::vector<std::pair<int, int>>& cells, const ItemType& kind) {
         ASSERT_EQ(mode.dungeon.get(), &d);
         for (auto [x, y] : cells) {
-            d.addItem(new Item((float)x, (float)y, kind));
+            d.addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, kind)));
             mode.setCanopy(2 * x, 2 * y, &kind, nullptr);
         }
     }
@@ -218,7 +218,7 @@ TEST_F(CanopyTest, RedrawingEveryTreeStartsAgainFromTheSavedShadows) {
     d.saveShadowBeforeTree();
     plant(d, {{10, 10}, {12, 11}, {4, 15}}, oak);
     plant(d, {{15, 4}}, pine);
-    d.addItem(new Item(8.0f, 8.0f, rock));
+    d.addItem(std::unique_ptr<Item>(new Item(8.0f, 8.0f, rock)));
     std::vector<float> heights, shadows;
     for (int i = 0; i < 40 * 40; i++) {
         heights.push_back(d.shadowHeight->values[i]);

@@ -284,7 +284,7 @@ Creature* putCreature(CaveTestMode& mode, CreatureTypeId id, std::pair<int, int>
     Creature* c = Creature::getCreature(id);
     c->x = (float)cell.first;
     c->y = (float)cell.second;
-    mode.dungeon->addCreature(c);
+    mode.dungeon->addCreature(std::unique_ptr<Creature>(c));
     return c;
 }
 

@@ -225,7 +225,7 @@ TEST_F(CreatureKindTest, FishOfAStockedLakeAreAliveAfterTheirFirstFrames) {
     for (int i = 0; i < 5; ++i) mode->frame(0.04f);
     EXPECT_TRUE(level().corpses.empty());
     ASSERT_FALSE(level().creatures.empty());
-    for (const Creature* fish : level().creatures) {
+    for (const std::unique_ptr<Creature>& fish : level().creatures) {
         EXPECT_EQ(fish->type, CREATURE_FISH);
         EXPECT_EQ(fish->life, CreatureType::get(CREATURE_FISH)->life);
     }
@@ -615,7 +615,7 @@ TEST_F(CreatureKindTest, LevelDrawsCreaturesInViewAndBubblesEverywhere) {
     corpse->x = 7;
     corpse->y = 5;
     corpse->life = 0.0f;
-    level().addCorpse(corpse);
+    level().addCorpse(std::unique_ptr<Creature>(corpse));
     level().map->setInFov(20, 5, false);
     hidden->talk("psst");
     TCOD_key_t key{};
@@ -700,8 +700,7 @@ TEST_F(CreatureKindTest, HandsTakeAnItemByItsWieldType) {
     EXPECT_EQ(h->mainHand, nullptr);
     EXPECT_EQ(h->offHand, nullptr);
     delete taken;
-    mode->dungeon->removeCreature(h, false);  // its weapons' kinds end with the test
-    delete h;
+    mode->dungeon->removeCreature(h);  // its weapons' kinds end with the test
 }
 
 TEST_F(CreatureKindTest, CreaChunkIsWrittenValueByValue) {
@@ -758,15 +757,14 @@ TEST_F(CreatureKindTest, CreaturesLightShinesOnTheLevelThatHoldsIt) {
     EXPECT_TRUE(current->lights.empty());
     shrieker->x = 3.0f;
     shrieker->y = 4.0f;
-    next.addCreature(shrieker);
+    next.addCreature(std::unique_ptr<Creature>(shrieker));
     EXPECT_TRUE(current->lights.empty());
     ASSERT_EQ(next.lights, std::vector<Light*>{shrieker->light.get()});
     EXPECT_EQ(shrieker->light->x, 6.0f);
     EXPECT_EQ(shrieker->light->y, 8.0f);
     // Leaving the level takes the light with it.
-    next.removeCreature(shrieker, false);
+    next.removeCreature(shrieker);
     EXPECT_TRUE(next.lights.empty());
-    delete shrieker;
 }
 
 TEST_F(CreatureKindTest, DyingCreatureTakesItsLightOffTheLevel) {

@@ -71,6 +71,9 @@ public:
 bool contains(const std::vector<Item*>& list, const Item* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
+bool contains(const std::vector<std::unique_ptr<Item>>& list, const Item* item) {
+    return std::any_of(list.begin(), list.end(), [item](const std::unique_ptr<Item>& i) { return i.get() == item; });
+}
 
 }  // namespace
 
@@ -150,28 +153,29 @@ TEST_F(LevelTest, NewLevelIsClosedAndEmpty) {
 TEST_F(LevelTest, ItemsDecideWalkabilityNotTheTerrain) {
     draw({"......", "......"});
     Item* b = new Item(2.5f, 1.5f, boulder);
-    level->addItem(b);
+    level->addItem(std::unique_ptr<Item>(b));
     EXPECT_FALSE(level->map->isWalkable(2, 1));
     EXPECT_FALSE(subCellsWalkable(2, 1));
     EXPECT_TRUE(level->map->isTransparent(2, 1));
     Item* c = new Item(3, 1, curtain);
-    level->addItem(c);
+    level->addItem(std::unique_ptr<Item>(c));
     EXPECT_TRUE(level->map->isWalkable(3, 1));
     EXPECT_FALSE(level->map->isTransparent(3, 1));
     EXPECT_FALSE(level->map2x->isTransparent(7, 3));
 
     // Taking the last blocking item off opens the cell, whatever its terrain says.
     level->getCell(2, 1)->terrain = TERRAIN_DEEP_WATER;
-    EXPECT_EQ(level->removeItem(b, 0, false), b);
+    std::unique_ptr<Item> left = level->removeItem(b, 0, false);
+    EXPECT_EQ(left.get(), b);
     EXPECT_TRUE(level->map->isWalkable(2, 1));
     EXPECT_TRUE(subCellsWalkable(2, 1));
     EXPECT_FALSE(contains(level->items, b));  // it left the level for its new holder
     EXPECT_TRUE(level->getItems(2, 1)->empty());
-    delete b;
+    left.reset();
 
     // A volatile item lies in no cell and changes nothing.
     Item* s = new Item(4, 0, spark);
-    level->addItem(s);
+    level->addItem(std::unique_ptr<Item>(s));
     EXPECT_TRUE(contains(level->items, s));
     EXPECT_TRUE(level->getItems(4, 0)->empty());
     EXPECT_TRUE(level->map->isWalkable(4, 0));
@@ -193,7 +197,7 @@ TEST_F(LevelTest, ItemQueries) {
     Item* r = new Item(1, 0, rock);
     Item* b = new Item(1, 0, boulder);
     Item* d = new Item(3, 1, door);
-    for (Item* i : {r, b, d}) level->addItem(i);
+    for (Item* i : {r, b, d}) level->addItem(std::unique_ptr<Item>(i));
     EXPECT_EQ(level->getFirstItem(1, 0), r);
     EXPECT_EQ(level->getFirstItem(0, 0), nullptr);
     EXPECT_EQ(level->getItems(4, 0), nullptr);
@@ -204,7 +208,7 @@ TEST_F(LevelTest, ItemQueries) {
     EXPECT_TRUE(level->hasItemFlag(1, 0, ITEM_NOT_WALKABLE | ITEM_NOT_TRANSPARENT));
     EXPECT_FALSE(level->hasItemFlag(1, 0, ITEM_NOT_TRANSPARENT));
     EXPECT_TRUE(level->hasActivableItem(3, 1));
-    level->addItem(new Item(3, 1, rock));
+    level->addItem(std::unique_ptr<Item>(new Item(3, 1, rock)));
     EXPECT_FALSE(level->hasActivableItem(3, 1));  // only a lone door opens on bump
 }
 
@@ -215,7 +219,7 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
     maker->step = [&](TestItem& self) {
         if (!made) {
             made = new TestItem(2, 1, rock, &deleted);
-            level->addItem(made);
+            level->addItem(std::unique_ptr<Item>(made));
             EXPECT_FALSE(contains(level->items, made));
         }
         return self.updates < 2;  // gone on its second frame
@@ -226,8 +230,8 @@ TEST_F(LevelTest, ItemsAddedDuringThePassJoinAfterIt) {
         ADD_FAILURE() << "an item marked for deletion was updated";
         return true;
     };
-    level->addItem(maker);
-    level->addItem(doomed);
+    level->addItem(std::unique_ptr<Item>(maker));
+    level->addItem(std::unique_ptr<Item>(doomed));
 
     level->updateItems(0.1f, TCOD_key_t{}, nullptr, nullptr);
     ASSERT_NE(made, nullptr);
@@ -251,10 +255,10 @@ TEST_F(LevelTest, CreaturesAddedDuringThePassJoinAfterIt) {
     parent->step = [&](TestCreature&) {
         if (child) return;
         child = new TestCreature(WALKER, 3, 2);
-        level->addCreature(child);
+        level->addCreature(std::unique_ptr<Creature>(child));
         EXPECT_EQ(level->creatures.size(), 1u);
     };
-    level->addCreature(parent);
+    level->addCreature(std::unique_ptr<Creature>(parent));
     level->updateCreatures(0.1f, mode.viewContext());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(level->creatures.size(), 2u);
@@ -269,7 +273,7 @@ TEST_F(LevelTest, OffscreenCreaturesWaitUnlessTheirKindSaysSo) {
     auto* frozen = new TestCreature(WALKER, 100, 1);
     auto* roaming = new TestCreature(ROAMER, 101, 1);
     auto* seen = new TestCreature(WALKER, 79.5f, 1);
-    for (Creature* c : {frozen, roaming, seen}) level->addCreature(c);
+    for (Creature* c : {frozen, roaming, seen}) level->addCreature(std::unique_ptr<Creature>(c));
     level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_EQ(frozen->updates, 0);
     EXPECT_EQ(roaming->updates, 1);
@@ -285,14 +289,14 @@ TEST_F(LevelTest, SecondDeathOnACorpseCellLeavesNoCorpse) {
     auto* first = new TestCreature(WALKER, 2.5f, 2.5f);
     auto* second = new TestCreature(KEEPER, 2.2f, 2.7f, &deleted);
     auto* vanishing = new TestCreature(WALKER, 4, 4, &deleted);
-    for (Creature* c : {first, second, vanishing}) level->addCreature(c);
+    for (Creature* c : {first, second, vanishing}) level->addCreature(std::unique_ptr<Creature>(c));
     first->life = second->life = 0.0f;
     vanishing->noCorpse = true;  // removed without an update
     vanishing->step = [](TestCreature&) { ADD_FAILURE() << "a creature leaving without corpse was updated"; };
     level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_TRUE(level->creatures.empty());
     ASSERT_EQ(level->corpses.size(), 1u);
-    EXPECT_EQ(level->corpses[0], first);
+    EXPECT_EQ(level->corpses[0].get(), first);
     EXPECT_TRUE(level->getCell(2, 2)->corpse);
     EXPECT_EQ(deleted, 2);
     EXPECT_FALSE(level->hasCreature(2, 2));
@@ -305,7 +309,7 @@ TEST_F(LevelTest, DyingCreatureDropsOneCarriedItem) {
     Item* carried = new Item(0, 0, rock);
     carried->owner = c;
     c->inventory.push_back(carried);
-    level->addCreature(c);
+    level->addCreature(std::unique_ptr<Creature>(c));
     c->life = 0.0f;
     level->updateCreatures(0.1f, mode.viewContext());
     EXPECT_TRUE(c->inventory.empty());
@@ -319,7 +323,7 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     auto* a = new TestCreature(WALKER, 1.5f, 1.5f);
     auto* b = new TestCreature(KEEPER, 5.5f, 2.5f);
     auto* c = new TestCreature(KEEPER, 6.5f, 2.5f);
-    for (Creature* k : {a, b, c}) level->addCreature(k);
+    for (Creature* k : {a, b, c}) level->addCreature(std::unique_ptr<Creature>(k));
     EXPECT_EQ(level->getCreature(5, 2), b);
     EXPECT_EQ(level->getCreature(4, 2), nullptr);
     EXPECT_EQ(level->getCreature(-1, 2), nullptr);
@@ -333,10 +337,11 @@ TEST_F(LevelTest, CreatureQueriesAndCounts) {
     EXPECT_FALSE(level->hasCreature(1, 1));
     EXPECT_EQ(level->getCreature(2, 1), a);
 
-    level->removeCreature(a, false);
-    EXPECT_EQ(level->creatures, (std::vector<Creature*>{b, c}));  // order kept
+    EXPECT_EQ(level->removeCreature(a).get(), a);
+    ASSERT_EQ(level->creatures.size(), 2u);
+    EXPECT_EQ(level->creatures[0].get(), b);  // order kept
+    EXPECT_EQ(level->creatures[1].get(), c);
     EXPECT_FALSE(level->hasCreature(2, 1));
-    delete a;
 
     mode.player->x = 3.5f;
     mode.player->y = 2.5f;
@@ -685,17 +690,17 @@ TEST_F(LevelTest, SaveChunkReadsBackValueByValue) {
     Item* pouch = new Item(1.5f, 1.25f, rock);
     pouch->owner = keeper;
     keeper->inventory.push_back(pouch);
-    level->addCreature(keeper);
-    level->addCreature(new TestCreature(WALKER, 2, 1));  // not saved with the level
+    level->addCreature(std::unique_ptr<Creature>(keeper));
+    level->addCreature(std::unique_ptr<Creature>(new TestCreature(WALKER, 2, 1)));  // not saved with the level
     auto* dead = new TestCreature(WALKER, 0.5f, 0.5f);
     dead->life = 0.0f;
-    level->addCorpse(dead);
+    level->addCorpse(std::unique_ptr<Creature>(dead));
     Item* named = new Item(2.5f, 1.5f, boulder);
     named->name = "Bob";
     named->count = 3;
-    level->addItem(named);
-    level->addItem(new Item(0.25f, 0.75f, rock));
-    level->addItem(new Item(1, 1, spark));  // volatile: not saved
+    level->addItem(std::unique_ptr<Item>(named));
+    level->addItem(std::unique_ptr<Item>(new Item(0.25f, 0.75f, rock)));
+    level->addItem(std::unique_ptr<Item>(new Item(1, 1, spark)));  // volatile: not saved
 
     const int endMarker = 0x5EA1;
     ASSERT_TRUE(saveChunkToFile(*level, "DUNG", dir.file("dung.dat"), &endMarker));

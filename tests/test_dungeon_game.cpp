@@ -181,7 +181,7 @@ protected:
         Creature* c = Creature::getCreature(CREATURE_MINION);
         c->x = x;
         c->y = y;
-        game->dungeon->addCreature(c);
+        game->dungeon->addCreature(std::unique_ptr<Creature>(c));
         return CreatureWatch(c);
     }
     // The player next to the boss, so that the boss is on screen and updated.
@@ -516,7 +516,7 @@ TEST_F(DungeonGameTest, ConsoleDumpOnAltPEvenWhenAltIsLetGoFirst) {
 TEST_F(DungeonGameTest, WandFiresOnAClickHeldOrQuickerThanAFrame) {
     auto fireballs = [&] {
         int n = 0;
-        for (Item* item : game->dungeon->items) n += item->typeName == "fireball";
+        for (const std::unique_ptr<Item>& item : game->dungeon->items) n += item->typeName == "fireball";
         return n;
     };
     TCOD_mouse_t m{};

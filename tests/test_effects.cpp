@@ -20,10 +20,10 @@ protected:
     Creature* minionAt(float x, float y) { return mode->put(new Creature("minion"), x, y); }
     std::vector<Creature*> creaturesOf(int kind) const {
         std::vector<Creature*> found;
-        for (Creature* c : mode->dungeon->creatures)
-            if (c->type == kind) found.push_back(c);
-        for (Creature* c : mode->dungeon->creaturesToAdd)
-            if (c->type == kind) found.push_back(c);
+        for (const std::unique_ptr<Creature>& c : mode->dungeon->creatures)
+            if (c->type == kind) found.push_back(c.get());
+        for (const std::unique_ptr<Creature>& c : mode->dungeon->creaturesToAdd)
+            if (c->type == kind) found.push_back(c.get());
         return found;
     }
     // A kind that flies when cast, at that speed.
@@ -140,8 +140,7 @@ TEST_F(EffectTest, SummonPlacesItsCreaturesOnTheNearestWalkableCells) {
     std::set<size_t> counts;
     for (int run = 0; run < 20; ++run) {
         for (Creature* c : creaturesOf(CREATURE_MINION)) {
-            level().removeCreature(c, false);
-            delete c;
+            level().removeCreature(c);
         }
         // From an explosion in the wall above (10, 1): the placement looks for floor round it.
         EXPECT_FALSE(summon.execute(10, 0, nullptr, nullptr, nullptr));
@@ -225,7 +224,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     cast.itemType = &bolt;
     EXPECT_FALSE(cast.execute(-1, -1, &player(), &player(), nullptr));
     ASSERT_EQ(level().items.size(), 1u);
-    Item* mine = level().items[0];
+    Item* mine = level().items[0].get();
     EXPECT_EQ(mine->owner, &player());
     EXPECT_NEAR(mine->dy, 1.0f, 0.01f);
     EXPECT_NEAR(mine->y, 6.0f, 0.01f);
@@ -235,7 +234,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     Creature* m = minionAt(15, 5);
     cast.execute(-1, -1, m, m, nullptr);
     ASSERT_EQ(level().items.size(), 2u);
-    Item* theirs = level().items[1];
+    Item* theirs = level().items[1].get();
     EXPECT_EQ(theirs->owner, m);
     EXPECT_NEAR(theirs->dx, -1.0f, 0.01f);
     EXPECT_NEAR(theirs->x, 14.0f, 0.01f);
@@ -245,7 +244,7 @@ TEST_F(EffectTest, CastLaunchesItsItemAtTheMouseOrThePlayer) {
     ASSERT_EQ(level().items.size(), 3u);
     EXPECT_EQ(level().items[2]->x, 15.0f);
     EXPECT_EQ(level().items[2]->speed, 0.0f);
-    EXPECT_EQ(level().getFirstItem(15, 5), level().items[2]);
+    EXPECT_EQ(level().getFirstItem(15, 5), level().items[2].get());
 }
 
 // Regression: a projectile cast at the caster's own cell got no direction and stayed for ever.

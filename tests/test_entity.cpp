@@ -136,7 +136,7 @@ TEST_F(MoveTest, EveryResultAndBounce) {
             mode.player->x = c.playerX + 0.5f;
             mode.player->y = c.playerY + 0.5f;
         }
-        if (c.itemX >= 0) level->addItem(new Item((float)c.itemX, (float)c.itemY, kind));
+        if (c.itemX >= 0) level->addItem(std::unique_ptr<Item>(new Item((float)c.itemX, (float)c.itemY, kind)));
         if (c.listedOnPath) level->getCell(3, 1)->items.push_back(&mover);
         mover.x = c.x;
         mover.y = c.y;

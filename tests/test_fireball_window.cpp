@@ -39,8 +39,8 @@ protected:
         ASSERT_TRUE(platform::flush(err)) << err;
     }
     Item* fireball() const {
-        for (Item* item : mode->dungeon->items)
-            if (item->typeName == "fireball") return item;
+        for (const std::unique_ptr<Item>& item : mode->dungeon->items)
+            if (item->typeName == "fireball") return item.get();
         return nullptr;
     }
     // The wall cell at the end of the longest straight run of floor in view from the player, at

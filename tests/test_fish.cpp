@@ -39,7 +39,8 @@ protected:
         int counted = 0;
         for (int i = 0; i < level().width * level().height; ++i) counted += level().cells[i].creatureCount;
         EXPECT_EQ(counted, (int)level().creatures.size());
-        for (const Creature* c : level().creatures) EXPECT_GE(level().getCell((int)c->x, (int)c->y)->creatureCount, 1);
+        for (const std::unique_ptr<Creature>& c : level().creatures)
+            EXPECT_GE(level().getCell((int)c->x, (int)c->y)->creatureCount, 1);
     }
     WaterZone zone;
 };
@@ -159,8 +160,7 @@ TEST_F(FishTest, FishPixelTakesMoreOfItsColourTheNearerItIs) {
             EXPECT_NEAR(p.g, f->col.g * c.share, 1.0);
             EXPECT_NEAR(p.b, f->col.b * c.share, 1.0);
         }
-        level().removeCreature(f, false);
-        delete f;
+        level().removeCreature(f);
     }
     // Out of the view: nothing, however near.
     mode->viewX = 30;

@@ -138,8 +138,7 @@ TEST_F(ForestWindowTest, LakeRipplesOnceARippleStarts) {
         if (!zone->shoal) continue;
         const std::vector<Fish*> fish = zone->shoal->fish;
         for (Fish* f : fish) {
-            mode->dungeon->removeCreature(f, false);
-            delete f;
+            mode->dungeon->removeCreature(f);
         }
     }
     frame(0.04f);

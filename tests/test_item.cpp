@@ -33,7 +33,7 @@ protected:
     Item* lay(const ItemType& kind, int x, int y, int count = 1) {
         Item* item = new Item((float)x, (float)y, kind);
         item->count = count;
-        return level().addItem(item);
+        return level().addItem(std::unique_ptr<Item>(item));
     }
     Item* carry(const ItemType& kind, int count = 1) {
         Item* item = new Item(0, 0, kind);

@@ -33,7 +33,7 @@ protected:
         item->speed = speed;
         item->duration = duration;
         item->owner = owner;
-        return level().addItem(item);
+        return level().addItem(std::unique_ptr<Item>(item));
     }
     // The mouse over console cell (cx, cy), its left button held or not.
     static TCOD_mouse_t aimAt(int cx, int cy, bool held) {
@@ -49,7 +49,7 @@ protected:
     }
     bool onLevel(const Item* item) const {
         const auto& items = mode->dungeon->items;
-        return std::find(items.begin(), items.end(), item) != items.end();
+        return std::any_of(items.begin(), items.end(), [item](const auto& i) { return i.get() == item; });
     }
     bool listedOn(const Item* item, int x, int y) const {
         const auto* list = mode->dungeon->getItems(x, y);
@@ -154,7 +154,7 @@ TEST_F(FlightTest, ShotsWithoutATimeLimitFly) {
     EXPECT_NEAR(spark->x, 12.0f, 1e-3f);
     EXPECT_GT(spark->speed, 0.0f);
     // An item at rest stays at rest.
-    Item* still = level().addItem(new Item(5.0f, 1.0f, kind));
+    Item* still = level().addItem(std::unique_ptr<Item>(new Item(5.0f, 1.0f, kind)));
     mode->frame(0.1f);
     EXPECT_EQ(still->x, 5.0f);
     EXPECT_EQ(still->speed, 0.0f);
@@ -251,7 +251,7 @@ TEST_F(FlightTest, RangedWeaponWaitsForItsResourceThenLaunchesItsShot) {
     EXPECT_EQ(player().mana, 0.0f);
     EXPECT_EQ(held->phase, Item::RELOADING);
     ASSERT_EQ(level().items.size(), 1u);
-    Item* shot = level().items[0];
+    Item* shot = level().items[0].get();
     EXPECT_EQ(shot->type, &bolt);
     EXPECT_EQ(shot->owner, &player());
     EXPECT_EQ(shot->speed, 9.0f);
@@ -325,7 +325,7 @@ TEST_F(FlightTest, ExplosionLightRunsFromItsStartToItsEndPoint) {
     boom.startLightCoef = 2.0f;
     boom.endLightCoef = 0.0f;
     mode->open(20, 20);
-    Item* item = level().addItem(new Item(10, 10, kind));
+    Item* item = level().addItem(std::unique_ptr<Item>(new Item(10, 10, kind)));
     ASSERT_EQ(item->phase, Item::EXPLODING);  // made exploding
     ASSERT_NE(item->light, nullptr);
     mode->frame(0.25f);
@@ -351,7 +351,7 @@ TEST_F(FlightTest, ExplosionWithAMiddlePointPeaksThere) {
     giveFeature<ItemFeatureLight>(kind, 4.0f, HDRColor(100, 100, 100));
     auto& boom = giveFeature<ItemFeatureExplodeOnBounce>(kind, 4.0f, 4.0f, 2.0f, 8.0f, 1.5f, 1.0f);
     mode->open(20, 20);
-    Item* item = level().addItem(new Item(10, 10, kind));
+    Item* item = level().addItem(std::unique_ptr<Item>(new Item(10, 10, kind)));
     mode->frame(0.5f);
     EXPECT_FLOAT_EQ(item->light->radius, 6.0f);  // half way to the middle
     mode->frame(0.5f);
@@ -378,7 +378,7 @@ TEST_F(FlightTest, ExplosionEffectsReachTheCreaturesOfItsDiscOrThePlayer) {
     // The player's: the creatures within reach, not the player.
     Item* mine = new Item(11, 10, kind);
     mine->owner = &player();
-    level().addItem(mine);
+    level().addItem(std::unique_ptr<Item>(mine));
     for (int i = 0; i < 3; ++i) mode->frame(0.05f);
     EXPECT_FLOAT_EQ(nearby->life, full - 3.0f);
     EXPECT_FLOAT_EQ(far->life, full);
@@ -386,12 +386,12 @@ TEST_F(FlightTest, ExplosionEffectsReachTheCreaturesOfItsDiscOrThePlayer) {
     // Anyone else's: the player only.
     Item* theirs = new Item(11, 10, kind);
     theirs->owner = nearby;
-    level().addItem(theirs);
+    level().addItem(std::unique_ptr<Item>(theirs));
     for (int i = 0; i < 3; ++i) mode->frame(0.05f);
     EXPECT_FLOAT_EQ(player().life, playerFull - 3.0f);
     EXPECT_FLOAT_EQ(nearby->life, full - 3.0f);
     // Without effects nothing is touched.
-    level().addItem(new Item(11, 10, quiet))->owner = &player();
+    level().addItem(std::unique_ptr<Item>(new Item(11, 10, quiet)))->owner = &player();
     for (int i = 0; i < 3; ++i) mode->frame(0.05f);
     EXPECT_FLOAT_EQ(nearby->life, full - 3.0f);
     EXPECT_TRUE(level().items.empty());
@@ -423,8 +423,9 @@ TEST_F(FlightTest, HeatReachesTheDiscOfItsRadiusOnceASecond) {
     player().y = 0;
     std::vector<Item*> bales;
     for (int x = 2; x <= 8; ++x)
-        for (int y = 2; y <= 8; ++y) bales.push_back(level().addItem(new Item((float)x, (float)y, straw)));
-    level().addItem(new Item(5, 5, fire));
+        for (int y = 2; y <= 8; ++y)
+            bales.push_back(level().addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, straw))));
+    level().addItem(std::unique_ptr<Item>(new Item(5, 5, fire)));
     mode->frame(0.6f);
     for (const Item* b : bales) EXPECT_EQ(b->fireResistance, 100.0f);  // not a second yet
     mode->frame(0.6f);
@@ -442,9 +443,9 @@ TEST_F(FlightTest, ThePlayersFireBurnsCreaturesAndAnyoneElsesHurtsThePlayer) {
     player().y = 2;
     Creature* minion = mode->put(new Creature("minion"), 3, 2);
     const float full = minion->life;
-    Item* mine = level().addItem(new Item(2, 2, fire));
+    Item* mine = level().addItem(std::unique_ptr<Item>(new Item(2, 2, fire)));
     mine->owner = &player();
-    Item* wild = level().addItem(new Item(7, 2, fire));
+    Item* wild = level().addItem(std::unique_ptr<Item>(new Item(7, 2, fire)));
     const float life = player().life;
     mode->frame(1.1f);
     EXPECT_LT(minion->life, full);
@@ -460,8 +461,8 @@ TEST_F(FlightTest, BurntItemTurnsIntoWhatItBurnsInto) {
     ItemType& twig = kinds.add("twig");
     giveFeature<ItemFeatureFire>(twig, 1.0f);
     mode->open(8, 4);
-    Item* l = level().addItem(new Item(2, 1, log));
-    Item* t = level().addItem(new Item(4, 1, twig));
+    Item* l = level().addItem(std::unique_ptr<Item>(new Item(2, 1, log)));
+    Item* t = level().addItem(std::unique_ptr<Item>(new Item(4, 1, twig)));
     mode->frame(0.04f);
     EXPECT_EQ(level().items.size(), 2u);  // both still resist
     l->setFireResistance(0.0f);
@@ -469,7 +470,7 @@ TEST_F(FlightTest, BurntItemTurnsIntoWhatItBurnsInto) {
     mode->frame(0.04f);
     ASSERT_EQ(level().items.size(), 1u);
     EXPECT_EQ(level().items[0]->type, &ash);
-    EXPECT_EQ(level().getFirstItem(2, 1), level().items[0]);
+    EXPECT_EQ(level().getFirstItem(2, 1), level().items[0].get());
     EXPECT_TRUE(level().getItems(4, 1)->empty());
 }
 
@@ -537,11 +538,11 @@ TEST_F(FlightTest, ItemsOnTheGroundAgeIntoTheirSuccessorWallsKeepingTheirGlyph) 
     ItemType& fence = kinds.add("fence", ITEM_NOT_WALKABLE, '#', {&wall});
     giveFeature<ItemFeatureAge>(fence, 1.0f, &rubble);
     mode->open(8, 4);
-    Item* f = level().addItem(new Item(3, 2, fence));
+    Item* f = level().addItem(std::unique_ptr<Item>(new Item(3, 2, fence)));
     f->ch = '|';
     mode->frame(1.5f);
     ASSERT_EQ(level().items.size(), 1u);
-    const Item* r = level().items[0];
+    const Item* r = level().items[0].get();
     EXPECT_EQ(r->type, &rubble);
     EXPECT_EQ(r->ch, '|');
     EXPECT_EQ(level().getFirstItem(3, 2), r);
@@ -574,8 +575,8 @@ TEST_F(FlightTest, ItemsOffScreenAgeInSecondSteps) {
     ItemType& ember = kinds.add("ember");
     giveFeature<ItemFeatureAge>(ember, 10.0f);
     mode->open(200, 10);
-    Item* seen = level().addItem(new Item(5, 5, ember));
-    Item* away = level().addItem(new Item(150, 5, ember));
+    Item* seen = level().addItem(std::unique_ptr<Item>(new Item(5, 5, ember)));
+    Item* away = level().addItem(std::unique_ptr<Item>(new Item(150, 5, ember)));
     // The first off-screen update comes within the first second, with all the time gathered.
     const float due = away->offScreenDue;
     ASSERT_GT(due, 0.0f);
@@ -605,7 +606,8 @@ TEST_F(FlightTest, ItemsOffScreenAreUpdatedSpreadOverTheSecond) {
     mode->open(200, 40);
     std::vector<Item*> away;
     for (int y = 0; y < 10; ++y)
-        for (int x = 120; x < 130; ++x) away.push_back(level().addItem(new Item((float)x, (float)y, ember)));
+        for (int x = 120; x < 130; ++x)
+            away.push_back(level().addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, ember))));
     int most = 0;
     for (int frame = 0; frame < 25; ++frame) {
         int updated = 0;
@@ -627,8 +629,7 @@ TEST_F(FlightTest, ShotFliesOnWithoutTheShooterItOutlives) {
     Creature* caster = mode->put(new Creature("minion"), 3, 1);
     Item* shot = launch(shard, 4.0f, 1.0f, 1.0f, 0.0f, 5.0f, caster);
     mode->frame(0.1f);
-    level().removeCreature(caster, false);
-    delete caster;
+    level().removeCreature(caster);
     EXPECT_EQ(shot->owner, nullptr);
     mode->frame(0.1f);
     EXPECT_GT(shot->x, 4.9f);
@@ -652,9 +653,9 @@ TEST_F(FlightTest, TheLevelWalksOnlyTheItemsThatNeedAnUpdate) {
         return std::count(list.begin(), list.end(), item);
     };
     std::vector<Item*> ferns;
-    for (int x = 2; x < 12; ++x) ferns.push_back(level().addItem(new Item((float)x, 2, fern)));
-    Item* aging = level().addItem(new Item(3, 5, ember));
-    Item* stone = level().addItem(new Item(6, 5, pebble));
+    for (int x = 2; x < 12; ++x) ferns.push_back(level().addItem(std::unique_ptr<Item>(new Item((float)x, 2, fern))));
+    Item* aging = level().addItem(std::unique_ptr<Item>(new Item(3, 5, ember)));
+    Item* stone = level().addItem(std::unique_ptr<Item>(new Item(6, 5, pebble)));
     mode->frame(0.04f);
     EXPECT_EQ(level().updatedItems().size(), 1u);  // only the one that ages
     EXPECT_EQ(walked(aging), 1);
@@ -687,9 +688,9 @@ TEST_F(FlightTest, TheLevelWalksOnlyTheItemsThatNeedAnUpdate) {
     EXPECT_EQ(walked(aging), 1);
 
     // Taken off the level, an item is walked no more; marked for deletion, it is walked once, away.
-    level().removeItem(aging, 0, false);
+    std::unique_ptr<Item> taken = level().removeItem(aging, 0, false);
     EXPECT_EQ(walked(aging), 0);
-    delete aging;
+    taken.reset();
     level().removeItem(ferns[0], 0, true);
     EXPECT_EQ(walked(ferns[0]), 1);
     mode->frame(0.04f);

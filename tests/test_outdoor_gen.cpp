@@ -58,14 +58,14 @@ MapSummary summarise(const Dungeon& level) {
             terrain.add(sub->ground.r << 16 | sub->ground.g << 8 | sub->ground.b);
             terrain.add((int64_t)(sub->waterLevel * 1e4f));
         }
-    for (const Item* item : level.items) {
+    for (const std::unique_ptr<Item>& item : level.items) {
         plants.add(item->type->name);
         plants.add((int64_t)item->x);
         plants.add((int64_t)item->y);
         if (item->type->isA("tree")) ++s.trees;
         else ++s.herbs;
     }
-    for (const Creature* c : level.creatures) {
+    for (const std::unique_ptr<Creature>& c : level.creatures) {
         if (c->type != CREATURE_DEER) continue;
         deer.add((int64_t)c->x);
         deer.add((int64_t)c->y);
@@ -241,7 +241,7 @@ TEST_F(OutdoorGenTest, TheVillageForestHasTreesOnlyAndClosedBorders) {
     ASSERT_EQ(level.height, Brandwick::HEIGHT);
     const MapSummary s = summarise(level);
     EXPECT_GT(s.trees, 2000);
-    for (const Item* item : level.items)
+    for (const std::unique_ptr<Item>& item : level.items)
         if (!item->type->isA("tree")) {
             EXPECT_EQ(level.getCell((int)item->x, (int)item->y)->terrain, TERRAIN_WOODEN_FLOOR) << item->type->name;
         }

@@ -52,8 +52,8 @@ protected:
 
     // The first item of that kind on the level.
     static Item* findItem(const Dungeon& level, const char* kind) {
-        for (Item* item : level.items)
-            if (item->type->name == kind) return item;
+        for (const std::unique_ptr<Item>& item : level.items)
+            if (item->type->name == kind) return item.get();
         return nullptr;
     }
     // A free cell orthogonally next to (x, y), and the key that steps from it onto (x, y).
@@ -177,7 +177,7 @@ TEST_F(OutdoorModeTest, VillageHeadDeletedOnACorpseCellIsRecordedDead) {
     auto* dead = new Creature("deer");
     dead->x = head->x;
     dead->y = head->y;
-    level->addCorpse(dead);
+    level->addCorpse(std::unique_ptr<Creature>(dead));
     head->life = 0.0f;
     frame();
     EXPECT_EQ(village->villageHead.get(), nullptr) << "the head was not deleted";
@@ -256,7 +256,7 @@ TEST_F(OutdoorModeTest, TheForestHasItsHideStockedAndTheCompanionBesideThePlayer
     EXPECT_LT(std::abs(forest->companion->x - forest->player->x) + std::abs(forest->companion->y - forest->player->y),
               40.0f);
     const auto& here = level->creatures;
-    EXPECT_NE(std::find(here.begin(), here.end(), forest->companion), here.end());
+    EXPECT_TRUE(std::any_of(here.begin(), here.end(), [&](const auto& c) { return c.get() == forest->companion; }));
 }
 
 // The companion says its first line a few seconds in, beside the player, then gives its objective.
@@ -448,8 +448,8 @@ protected:
             }
         ASSERT_TRUE(found) << "no open ground by the player";
         standAt(*forest, fx, fy);
-        level->addItem(Item::getItem("campfire", (float)fx + 1, (float)fy, false));
-        level->addItem(Item::getItem(raw, (float)fx + 2, (float)fy, false));
+        level->addItem(std::unique_ptr<Item>(Item::getItem("campfire", (float)fx + 1, (float)fy, false)));
+        level->addItem(std::unique_ptr<Item>(Item::getItem(raw, (float)fx + 2, (float)fy, false)));
         auto foodHere = [&]() -> const Item* {
             for (const Item* i : *level->getItems(fx + 2, fy))
                 if (i->type->isA("food")) return i;

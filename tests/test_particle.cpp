@@ -53,7 +53,7 @@ protected:
         c->x = x + 0.5f;
         c->y = y + 0.5f;
         c->life = c->maxLife = 100.0f;
-        level->addCreature(c);  // the level owns it
+        level->addCreature(std::unique_ptr<Creature>(c));  // the level owns it
         return c;
     }
 

@@ -64,6 +64,11 @@ protected:
         player().y = (float)y;
         player().walkTimer = 0.0f;
     }
+    // How many times the level lists the creature.
+    long listedTimes(const Creature* c) {
+        const auto& all = level().creatures;
+        return std::count_if(all.begin(), all.end(), [c](const std::unique_ptr<Creature>& o) { return o.get() == c; });
+    }
     float stepDelay() const { return 1.0f / CreatureType::get(CREATURE_PLAYER)->speed; }
     float sprintLength() const { return config.getFloatProperty("config.creatures.player.sprintLength"); }
 };
@@ -282,15 +287,15 @@ TEST_F(PlayerTest, WalkingOntoAnItemPicksUpWhatPicksItselfUp) {
     mode->draw({".@...."});
     Item* c = new Item(2, 0, coin);
     Item* s = new Item(3, 0, stone);
-    level().addItem(c);
-    level().addItem(s);
+    level().addItem(std::unique_ptr<Item>(c));
+    level().addItem(std::unique_ptr<Item>(s));
     press('d');
     EXPECT_EQ(player().x, 2.0f);
     ASSERT_EQ(player().inventory.size(), 1u);
     EXPECT_EQ(player().inventory[0], c);
     EXPECT_EQ(c->owner, &player());
     EXPECT_EQ(level().getFirstItem(2, 0), nullptr);
-    EXPECT_EQ(std::count(level().items.begin(), level().items.end(), c), 0);
+    EXPECT_FALSE(std::any_of(level().items.begin(), level().items.end(), [c](const auto& i) { return i.get() == c; }));
     EXPECT_EQ(mode->gui.log.messages.back().text, "You pick up a coin.");
     for (int i = 0; i < 10 && player().x < 3.0f; ++i) frame(0.04f);
     EXPECT_EQ(player().x, 3.0f);
@@ -301,7 +306,7 @@ TEST_F(PlayerTest, WalkingOntoAnItemPicksUpWhatPicksItselfUp) {
 TEST_F(PlayerTest, BumpingIntoAnActivableItemActsInsteadOfMoving) {
     ItemType door("door", ITEM_NOT_WALKABLE | ITEM_ACTIVATE_ON_BUMP);
     mode->draw({".@.."});
-    level().addItem(new Item(2, 0, door));
+    level().addItem(std::unique_ptr<Item>(new Item(2, 0, door)));
     ASSERT_FALSE(level().map->isWalkable(2, 0));
     press('d');
     EXPECT_EQ(player().x, 1.0f);
@@ -345,7 +350,7 @@ TEST_F(PlayerTest, PlantsAreWalkedRoundOrStopThePlayerAndAreUsedOnlyByAClick) {
         player().inventory.clear();
         mode->draw(c.rows);
         auto* thing = new CountingUse(2.0f, 1.0f, *c.kind);
-        level().addItem(thing);
+        level().addItem(std::unique_ptr<Item>(thing));
         press('d');
         EXPECT_EQ(player().x, c.endX);
         EXPECT_EQ(player().y, c.endY);
@@ -357,7 +362,7 @@ TEST_F(PlayerTest, PlantsAreWalkedRoundOrStopThePlayerAndAreUsedOnlyByAClick) {
     // A click on the bush beside the player picks from it, whatever room there is around it.
     frame(0.04f, keyEvent(TCODK_CHAR, 'd', false));
     mode->draw({".....", ".@x..", "....."});
-    level().addItem(new Item(2.0f, 1.0f, bush));
+    level().addItem(std::unique_ptr<Item>(new Item(2.0f, 1.0f, bush)));
     frame(0.04f, NO_KEY, clickAt(2, 1));
     EXPECT_EQ(player().x, 1.0f);
     EXPECT_EQ(berries(), 1);
@@ -370,7 +375,7 @@ TEST_F(PlayerTest, ClickNextToThePlayerTakesWhatLiesThereAndSkipsTheWeaponThatFr
     player().addToInventory(weapon);
     player().mainHand = weapon;
     Item* s = new Item(2, 1, stone);
-    level().addItem(s);
+    level().addItem(std::unique_ptr<Item>(s));
     frame(0.04f, NO_KEY, clickAt(3, 1));  // two cells away: too far
     EXPECT_EQ(weapon->updates, 1);
     EXPECT_EQ(level().getFirstItem(2, 1), s);
@@ -386,7 +391,7 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     mode->draw({".@.~"});
     auto* fish = mode->put(new CatchableFish(living), 2.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(2, 0));
-    EXPECT_EQ(std::count(level().creatures.begin(), level().creatures.end(), fish), 0);
+    EXPECT_EQ(listedTimes(fish), 0);
     EXPECT_FALSE(level().hasCreature(2, 0));
     ASSERT_EQ(player().inventory.size(), 1u);
     EXPECT_EQ(player().inventory[0], fish->asItem);
@@ -395,7 +400,7 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     // A catchable creature without an item form stays where it swims.
     auto* plain = mode->put(new Creature("fish"), 0.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(0, 0));
-    EXPECT_EQ(std::count(level().creatures.begin(), level().creatures.end(), plain), 1);
+    EXPECT_EQ(listedTimes(plain), 1);
     EXPECT_TRUE(level().hasCreature(0, 0));
     EXPECT_EQ(player().inventory.size(), 1u);
 }

@@ -203,11 +203,11 @@ TEST_F(RendererTest, CellsAreDrawnOverTheGroundImageLitByTheirCell) {
     bake(0, 39);
     standAt(10.5f, 10.5f);
     mode->player->fovRange = 3.0f;
-    level->addItem(new Item(11.5f, 10.5f, rock));  // resting beside the player: in sight
+    level->addItem(std::unique_ptr<Item>(new Item(11.5f, 10.5f, rock)));  // resting beside the player: in sight
     Item* thrown = new Item(18.5f, 6.5f, rock);
     thrown->speed = 4.0f;
     thrown->dx = 1.0f;
-    level->addItem(thrown);
+    level->addItem(std::unique_ptr<Item>(thrown));
 
     drawFrame(indoor);
 
@@ -230,9 +230,9 @@ TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
     standAt(10.5f, 10.5f);
     Item* thrown = new Item(18.5f, 6.5f, rock);
     thrown->speed = 4.0f;
-    level->addItem(thrown);
+    level->addItem(std::unique_ptr<Item>(thrown));
     Item* lying = new Item(24.5f, 12.5f, rock);  // out of sight of the resting-item pass
-    level->addItem(lying);
+    level->addItem(std::unique_ptr<Item>(lying));
     TCODConsole& root = platform::rootConsole();
     auto shown = [&](int x, int y) { return root.getChar(x, y) == '*'; };
 
@@ -250,7 +250,7 @@ TEST_F(RendererTest, FlyingItemsAreDrawnEveryFrameWhateverStartedThemFlying) {
     indoor.renderSubcells(*mode);
     Item* late = new Item(14.5f, 8.5f, rock);
     late->speed = 3.0f;
-    level->addItem(late);
+    level->addItem(std::unique_ptr<Item>(late));
     indoor.renderCells(*mode);
     EXPECT_TRUE(shown(14, 8));
     EXPECT_TRUE(shown(18, 6));
@@ -287,7 +287,7 @@ TEST_F(RendererTest, CorpsesShowAsLitPercentSignsOrQuestionMarksInTheDim) {
         dead->life = 0.0f;
         dead->x = c.x + 0.5f;
         dead->y = 5.5f;
-        level->addCorpse(dead);
+        level->addCorpse(std::unique_ptr<Creature>(dead));
     }
     drawFrame(indoor);
     TCODConsole& root = platform::rootConsole();
@@ -367,7 +367,7 @@ TEST_F(RendererTest, ViewIsDrawnToItsLastColumnAndRow) {
             auto* dead = new Creature("minion");
             dead->x = x + 0.5f;
             dead->y = y + 0.5f;
-            level->addCorpse(dead);
+            level->addCorpse(std::unique_ptr<Creature>(dead));
         }
         standAt(50.5f, 30.5f, viewX, viewY);
         TCODConsole& root = platform::rootConsole();

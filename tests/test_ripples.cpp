@@ -72,8 +72,7 @@ protected:
     void removeFish(WaterZone& z) {
         std::vector<Fish*> fish = z.shoal->fish;
         for (Fish* f : fish) {
-            level->removeCreature(f, false);
-            delete f;
+            level->removeCreature(f);
         }
     }
     // A still fish that has just moved, so the next update flocks it.
@@ -84,7 +83,7 @@ protected:
         f->dx = f->dy = 0.0f;
         f->moved = true;
         z.shoal->fish.push_back(f);
-        level->addCreature(f);
+        level->addCreature(std::unique_ptr<Creature>(f));
         return f;
     }
 
@@ -368,7 +367,7 @@ TEST_F(RippleTest, FishSlideAlongTheShore) {
         Fish* fish = new Fish(nullptr);
         fish->x = 2.0f;
         fish->y = 2.0f;
-        level->addCreature(fish);
+        level->addCreature(std::unique_ptr<Creature>(fish));
         fish->prevX = fish->x;
         fish->prevY = fish->y;
         fish->x = c.toX;

@@ -264,7 +264,7 @@ protected:
     Creature* put(Creature* c, float x, float y) {
         c->x = x;
         c->y = y;
-        level->addCreature(c);
+        level->addCreature(std::unique_ptr<Creature>(c));
         return c;
     }
 
@@ -327,8 +327,7 @@ TEST_F(CreatureScriptTest, LifeIsTheCurrentLifeAndNothingOnceTheLevelRemovedTheC
     EXPECT_EQ(result("result = creatureLife('Zeepoh')"), "12.5");
     zeepoh->life = 0.0f;
     EXPECT_EQ(result("result = creatureLife('Zeepoh')"), "0");
-    level->removeCreature(zeepoh, false);
-    delete zeepoh;
+    level->removeCreature(zeepoh);
     zeepoh = nullptr;
     EXPECT_EQ(result("result = select('#', creatureLife('Zeepoh'))"), "0");
 }

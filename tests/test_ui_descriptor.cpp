@@ -71,12 +71,12 @@ protected:
     DescribedMode& described() { return static_cast<DescribedMode&>(*mode); }
     Descriptor& descriptor() { return mode->gui.descriptor; }
     Dungeon& level() { return *mode->dungeon; }
-    Item* lay(int x, int y) { return level().addItem(new Item((float)x, (float)y, stone)); }
+    Item* lay(int x, int y) { return level().addItem(std::unique_ptr<Item>(new Item((float)x, (float)y, stone))); }
     Creature* putMinion(int x, int y) {
         Creature* c = new Creature("minion");
         c->x = (float)x;
         c->y = (float)y;
-        level().addCreature(c);
+        level().addCreature(std::unique_ptr<Creature>(c));
         return c;
     }
     // One frame with Alt pressed or released, the mouse on a cell.
@@ -208,7 +208,7 @@ TEST_F(DescriptorTest, WhatLeftTheFocusedCellWhileTheFocusWasNotRenewedIsNoLonge
     mouseFrame(PX + 3, PY, false);
     ASSERT_EQ(nameShown(), "a stone");
     described().renewFocus = false;
-    delete level().removeItem(item, 0, false);
+    level().removeItem(item, 0, false);
     frames(2);
     EXPECT_EQ(nameShown(), "");
 
@@ -217,8 +217,7 @@ TEST_F(DescriptorTest, WhatLeftTheFocusedCellWhileTheFocusWasNotRenewedIsNoLonge
     mouseFrame(PX + 2, PY + 2, false);
     ASSERT_EQ(nameShown(), "minion");
     described().renewFocus = false;
-    level().removeCreature(minion, false);
-    delete minion;
+    level().removeCreature(minion);
     frames(2);
     EXPECT_EQ(nameShown(), "");
     // The player is always there to be named.

@@ -401,7 +401,7 @@ TEST_F(InventoryTest, DraggedOutTheItemIsThrownOneUnitAtATime) {
         EXPECT_EQ(gui().mode, GUI_NONE);
         EXPECT_EQ(quiver->count, 2);
         ASSERT_EQ(level().items.size(), before + 1);
-        const Item* flying = level().items.back();
+        const Item* flying = level().items.back().get();
         EXPECT_EQ(flying->count, 1);
         EXPECT_EQ(flying->x, (float)PLAYER_X);
         EXPECT_EQ(flying->y, (float)PLAYER_Y);
@@ -412,8 +412,8 @@ TEST_F(InventoryTest, DraggedOutTheItemIsThrownOneUnitAtATime) {
         EXPECT_EQ(flying->owner, &player()) << "the thrower's while it flies";
         // Next case with a fresh quiver, and nothing lying where the next one starts.
         delete player().removeFromInventory(quiver, 0);
-        Item* thrown = level().items.back();
-        delete level().removeItem(thrown, 0, false);
+        Item* thrown = level().items.back().get();
+        level().removeItem(thrown, 0, false);
     }
 }
 
@@ -626,7 +626,7 @@ TEST_F(LootTest, AThrowFromTheChestLeavesNoClaimOnIt) {
     const int tx = LOOT_PLAYER_X, ty = LOOT_PLAYER_Y + 8;
     pressAndMove(rowX(loot), rowY(loot, 0), aimX(tx), aimY(ty), 4);
     mouseFrame(aimX(tx), aimY(ty), false, true);
-    ASSERT_EQ(level().items.back(), drink);
+    ASSERT_EQ(level().items.back().get(), drink);
     EXPECT_EQ(drink->container, nullptr);
     EXPECT_EQ(entriesOf(box->stack, drink), 0);
     EXPECT_EQ(box->stack.size(), 1u);
@@ -634,8 +634,9 @@ TEST_F(LootTest, AThrowFromTheChestLeavesNoClaimOnIt) {
     drink->duration = 0.0f;
     drink->x = (float)tx;
     drink->y = (float)ty;
+    std::unique_ptr<Item> landed = std::move(level().items.back());
     level().items.pop_back();
-    level().addItem(drink);
+    level().addItem(std::move(landed));
     ASSERT_EQ(entriesOf(*level().getItems(tx, ty), drink), 1);
     Item* got = drink->putInInventory(&player(), 0, nullptr);
     EXPECT_EQ(got, drink);

@@ -38,8 +38,8 @@ const ArrowGlyph* glyphOf(int code) {
 
 std::vector<Item*> arrows(const Dungeon& level) {
     std::vector<Item*> out;
-    for (Item* item : level.items)
-        if (item->typeName == "arrow") out.push_back(item);
+    for (const std::unique_ptr<Item>& item : level.items)
+        if (item->typeName == "arrow") out.push_back(item.get());
     return out;
 }
 
@@ -205,7 +205,7 @@ TEST_F(VillageKindsTest, ArrowFlightEndsWhereThePlayerStoodWhenItWasShot) {
     Archer* archer = static_cast<Archer*>(mode->put(Creature::getCreature(CREATURE_ARCHER), 5.0f, 5.0f));
     Item* arrow = archer->makeArrow(player(), 15.0f);
     ASSERT_NE(arrow, nullptr);
-    level().addItem(arrow);
+    level().addItem(std::unique_ptr<Item>(arrow));
     player().y = 9.0f;  // steps aside
     float lastX = arrow->x, flight = 0.0f;
     TCOD_mouse_t mouse{};
@@ -300,7 +300,8 @@ TEST_F(VillageKindsTest, WatchFollowsAnyCreatureThroughDeathAndTheEndOfItsLevel)
     mode->frame(FRAME);
     EXPECT_EQ(boss.get(), zeepoh);  // a corpse now, still on the level
     EXPECT_TRUE(boss.isDead());
-    EXPECT_EQ(level().corpses, std::vector<Creature*>{zeepoh});
+    ASSERT_EQ(level().corpses.size(), 1u);
+    EXPECT_EQ(level().corpses[0].get(), zeepoh);
 
     head->takeDamage(58.0f);
     mode->dungeon.reset();  // the next level starts

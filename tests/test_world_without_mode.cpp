@@ -61,7 +61,7 @@ TEST_F(WorldWithoutModeTest, KillingAroundAPointNeedsNoPlayer) {
     far->y = 4.5f;  // 5 cells
     for (Creature* c : {near, far}) {
         c->life = 10.0f;
-        level.addCreature(c);  // the level owns them
+        level.addCreature(std::unique_ptr<Creature>(c));  // the level owns them
     }
     level.killCreaturesAtRange(4.5f, 4.5f, 3);
     EXPECT_EQ(near->life, 0.0f);

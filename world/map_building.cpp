@@ -71,7 +71,7 @@ void addItemOn(Dungeon* level, const char* kind, int cx, int cy, int glyph) {
     Item* item = Item::getItem(kind, (float)cx, (float)cy, false);
     if (!item) return;
     if (glyph) item->ch = glyph;
-    level->addItem(item);
+    level->addItem(std::unique_ptr<Item>(item));
 }
 
 void addArcher(Dungeon* level, int cx, int cy) {
@@ -80,7 +80,7 @@ void addArcher(Dungeon* level, int cx, int cy) {
     if (!archer) return;
     archer->x = (float)cx;
     archer->y = (float)cy;
-    level->addCreature(archer);
+    level->addCreature(std::unique_ptr<Creature>(archer));
 }
 
 // Visits every cell of the building once, in reading order from a random one (drawn column first),
@@ -250,7 +250,7 @@ void Building::setHuntingHide(Dungeon* level) {
     if (!level->getCell(cx, cy)) return;
     Item* chest = Item::getItem("chest", (float)cx, (float)cy, false);
     if (!chest) return;
-    chest = level->addItem(chest);
+    chest = level->addItem(std::unique_ptr<Item>(chest));
     setCode(fx, fy, CHEST);
     if (Item* blade = Item::getItem("short bronze blade", chest->x, chest->y, false)) {
         blade->name = "knife blade";

@@ -53,6 +53,23 @@ bool swapRemove(std::vector<T>& list, const T& value) {
     return true;
 }
 
+// The owning slot of a listed creature or item, or the end of the list.
+template <typename T>
+typename std::vector<std::unique_ptr<T>>::iterator findOwned(std::vector<std::unique_ptr<T>>& list, const T* value) {
+    return std::find_if(list.begin(), list.end(), [value](const std::unique_ptr<T>& o) { return o.get() == value; });
+}
+
+// Takes a listed creature or item out of its owning list, moving the last one into its place.
+template <typename T>
+std::unique_ptr<T> swapTake(std::vector<std::unique_ptr<T>>& list, const T* value) {
+    auto it = findOwned(list, value);
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<T> owned = std::move(*it);
+    *it = std::move(list.back());
+    list.pop_back();
+    return owned;
+}
+
 // A forest holds tens of thousands of items, each on its own: walks over all of them ask memory
 // for the items a few steps ahead, so that they do not wait for each in turn. Whole items for their
 // update; only the position and speed when the walk reads nothing else.
@@ -111,15 +128,13 @@ void Dungeon::initData(CaveGenerator* gen, const std::function<void(float)>& pro
 Dungeon::~Dungeon() {
     // The player's light may be listed here; the player must not reach for the list any more.
     Player::forgetLevel(this);
-    for (Item* item : items) delete item;
-    for (Item* item : itemsToAdd) delete item;
     // The creatures deleted next look for the shots they own among the items: none are left.
     items.clear();
     itemsToAdd.clear();
     activeItems.clear();
-    for (Creature* c : creatures) delete c;
-    for (Creature* c : creaturesToAdd) delete c;
-    for (Creature* c : corpses) delete c;
+    creatures.clear();
+    creaturesToAdd.clear();
+    corpses.clear();
 }
 
 Building* Dungeon::addBuilding(std::unique_ptr<Building> building) {
@@ -282,12 +297,14 @@ void Dungeon::setHeight(TCODHeightMap* hm, int x, int y, float value) {
 
 // ---- creatures ----
 
-void Dungeon::addCreature(Creature* c) {
+Creature* Dungeon::addCreature(std::unique_ptr<Creature> owned) {
+    Creature* c = owned.get();
+    if (!c) return nullptr;
     if (updatingCreatures) {
-        creaturesToAdd.push_back(c);
-        return;
+        creaturesToAdd.push_back(std::move(owned));
+        return c;
     }
-    creatures.push_back(c);
+    creatures.push_back(std::move(owned));
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->creatureCount++;
     // The creature's light shines on the level that holds it, whichever level was current when the
     // creature was made.
@@ -296,24 +313,23 @@ void Dungeon::addCreature(Creature* c) {
         c->light->y = 2 * c->y;
         lights.push_back(c->light.get());
     }
+    return c;
 }
 
-void Dungeon::removeCreature(Creature* c, bool toCorpse) {
+std::unique_ptr<Creature> Dungeon::removeCreature(Creature* c) {
+    auto it = findOwned(creatures, c);
+    if (it == creatures.end()) return nullptr;
     Cell* cell = getCell((int)c->x, (int)c->y);
     if (cell && cell->creatureCount > 0) cell->creatureCount--;
-    if (toCorpse) {
-        if (cell && !cell->corpse) addCorpse(c);
-        else c->noCorpse = true;
-    } else {
-        auto it = std::find(creatures.begin(), creatures.end(), c);
-        if (it != creatures.end()) creatures.erase(it);
-        if (c->light) swapRemove(lights, c->light.get());
-    }
+    if (c->light) swapRemove(lights, c->light.get());
+    std::unique_ptr<Creature> owned = std::move(*it);
+    creatures.erase(it);
+    return owned;
 }
 
-void Dungeon::addCorpse(Creature* c) {
+void Dungeon::addCorpse(std::unique_ptr<Creature> c) {
     if (Cell* cell = getCell((int)c->x, (int)c->y)) cell->corpse = true;
-    corpses.push_back(c);
+    corpses.push_back(std::move(c));
 }
 
 void Dungeon::moveCreature(Creature*, int oldX, int oldY, int newX, int newY) {
@@ -329,28 +345,28 @@ bool Dungeon::hasCreature(int x, int y) const {
 
 Creature* Dungeon::getCreature(int x, int y) const {
     if (!hasCreature(x, y)) return nullptr;
-    for (Creature* c : creatures)
-        if ((int)c->x == x && (int)c->y == y) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if ((int)c->x == x && (int)c->y == y) return c.get();
     return nullptr;
 }
 
 Creature* Dungeon::getCreature(int typeId) const {
-    for (Creature* c : creatures)
-        if (c->type == typeId) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if (c->type == typeId) return c.get();
     return nullptr;
 }
 
 Creature* Dungeon::getCreature(const char* name, Creature* player) const {
     if (!name) return nullptr;
     if (strcmp(name, "player") == 0) return player;
-    for (Creature* c : creatures)
-        if (c->getTypeName() == name) return c;
+    for (const std::unique_ptr<Creature>& c : creatures)
+        if (c->getTypeName() == name) return c.get();
     return nullptr;
 }
 
 void Dungeon::killCreaturesAtRange(float x, float y, int range) {
     float r2 = (float)range * (float)range;
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         float dx = c->x - x, dy = c->y - y;
         if (dx * dx + dy * dy <= r2) c->life = 0.0f;
     }
@@ -360,7 +376,7 @@ void Dungeon::updateCreatures(float dt, const ViewContext& view) {
     updatingCreatures = true;
     std::vector<Creature*> gone;
     for (size_t i = 0; i < creatures.size(); ++i) {
-        Creature* c = creatures[i];
+        Creature* c = creatures[i].get();
         if (c->noCorpse) {
             gone.push_back(c);
         } else if (!(c->getTypeFlags() & UPDATE_OFFSCREEN) && !c->isOnScreen(view.viewX, view.viewY)) {
@@ -373,17 +389,21 @@ void Dungeon::updateCreatures(float dt, const ViewContext& view) {
     updatingCreatures = false;
     for (Creature* c : gone) {
         if (c->light) swapRemove(lights, c->light.get());
-        swapRemove(creatures, c);
-        removeCreature(c, !c->noCorpse);
-        if (c->noCorpse) delete c;
+        std::unique_ptr<Creature> owned = swapTake(creatures, c);
+        Cell* cell = getCell((int)c->x, (int)c->y);
+        if (cell && cell->creatureCount > 0) cell->creatureCount--;
+        // The dead one becomes its cell's corpse; one that leaves no corpse, or dies on a cell that
+        // has one, goes at once.
+        if (!c->noCorpse && cell && !cell->corpse) addCorpse(std::move(owned));
+        else c->noCorpse = true;
     }
-    std::vector<Creature*> added;
+    std::vector<std::unique_ptr<Creature>> added;
     added.swap(creaturesToAdd);
-    for (Creature* c : added) addCreature(c);
+    for (std::unique_ptr<Creature>& c : added) addCreature(std::move(c));
 }
 
 void Dungeon::renderCreatures(LightMap* lightMap) {
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (c->ch == 0) continue;
         if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
         if (c->talkDelay > 0.0f) c->renderTalk();
@@ -391,7 +411,7 @@ void Dungeon::renderCreatures(LightMap* lightMap) {
 }
 
 void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (c->ch != 0 || !getCell((int)c->x, (int)c->y)) continue;
         if (map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
         if (c->talkDelay > 0.0f) c->renderTalk();
@@ -399,17 +419,18 @@ void Dungeon::renderSubcellCreatures(LightMap* lightMap) {
 }
 
 void Dungeon::renderCorpses(LightMap* lightMap) {
-    for (Creature* c : corpses)
+    for (const std::unique_ptr<Creature>& c : corpses)
         if (getCell((int)c->x, (int)c->y) && map->isInFov((int)c->x, (int)c->y)) c->render(lightMap);
 }
 
 // ---- items ----
 
-Item* Dungeon::addItem(Item* item) {
+Item* Dungeon::addItem(std::unique_ptr<Item> owned) {
+    Item* item = owned.get();
     if (!item) return nullptr;
     flyingKnown = false;
     if (updatingItems) {
-        itemsToAdd.push_back(item);
+        itemsToAdd.push_back(std::move(owned));
         return item;
     }
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
@@ -419,11 +440,12 @@ Item* Dungeon::addItem(Item* item) {
         // Merged into a pile already there: the pile holds its units now, nothing else changes.
         Item* holder = item->addToList(&cell->items);
         if (holder != item) {
-            if (item->toDelete) delete item;
+            // A member of the holder's soft stack now, which owns it; merged into a pile, it goes.
+            if (!item->toDelete) owned.release();
             return holder;
         }
     }
-    items.push_back(item);
+    items.push_back(std::move(owned));
     item->dormant = !item->needsUpdate();
     if (!item->dormant) activeItems.push_back(item);
     if (item->light) {
@@ -439,7 +461,7 @@ Item* Dungeon::addItem(Item* item) {
     return item;
 }
 
-Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
+std::unique_ptr<Item> Dungeon::removeItem(Item* item, int count, bool markDelete) {
     flyingKnown = false;
     bool isVolatile = item->type->flags & ITEM_VOLATILE;
     if (!isVolatile) {
@@ -452,9 +474,11 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
         } else if (std::vector<Item*>* list = getItems((int)item->x, (int)item->y)) {
             taken = item->removeFromList(list, count, true);
         }
-        if (taken != item) return taken;
+        // Split off, the part is the caller's.
+        if (taken != item) return std::unique_ptr<Item>(taken);
     }
     if (item->light) swapRemove(lights, item->light.get());
+    std::unique_ptr<Item> owned;
     if (markDelete) {
         // A count of 0 means all units: still marked, or the item would never be deleted.
         item->toDelete = count > 0 ? count : std::max(1, item->count);
@@ -462,11 +486,14 @@ Item* Dungeon::removeItem(Item* item, int count, bool markDelete) {
     } else {
         // Leaving the level for a holder of its own (an inventory): the level no longer owns it.
         // During the item walk this is safe too: at worst one item misses this frame's update.
-        swapRemove(items, item);
+        owned = swapTake(items, item);
+        if (!owned) owned = swapTake(itemsToAdd, item);
         unlistActive(item);
+        // Out of an inventory or a container, it was already its holder's to give.
+        if (!owned) owned.reset(item);
     }
     if (!isVolatile) computeWalkTransp((int)item->x, (int)item->y);
-    return item;
+    return owned;
 }
 
 std::vector<Item*>* Dungeon::getItems(int x, int y) const {
@@ -540,15 +567,15 @@ void Dungeon::updateItems(float dt, TCOD_key_t key, TCOD_mouse_t* mouse, const s
     for (Item* item : gone) {
         // All of it goes, the members of a soft stack with their holder.
         removeItem(item, 0, true);
-        swapRemove(items, item);
+        std::unique_ptr<Item> owned = swapTake(items, item);
+        if (!owned) owned.reset(item);  // every walked item is listed
         swapRemove(activeItems, item);
         // Off its cell by now: only the neighbours' tops are redrawn.
         if (treeGone && item->type->isA("tree")) treeGone(item);
-        delete item;
     }
-    std::vector<Item*> added;
+    std::vector<std::unique_ptr<Item>> added;
     added.swap(itemsToAdd);
-    for (Item* item : added) addItem(item);
+    for (std::unique_ptr<Item>& item : added) addItem(std::move(item));
 }
 
 void Dungeon::renderItems(const ViewContext& view, float aspectRatio, bool trail) {
@@ -770,16 +797,16 @@ void Dungeon::saveData(uint32_t chunkId, SaveStream* zip) {
         zip->putImage(&none);
     }
     int saved = 0;
-    for (const Creature* c : creatures)
+    for (const std::unique_ptr<Creature>& c : creatures)
         if (c->getTypeFlags() & SAVE_WITH_DUNGEON) saved++;
     zip->putInt(saved);
-    for (Creature* c : creatures) {
+    for (const std::unique_ptr<Creature>& c : creatures) {
         if (!(c->getTypeFlags() & SAVE_WITH_DUNGEON)) continue;
         zip->putInt(c->type);
         c->saveData(makeChunkId("CREA"), zip);
     }
     zip->putInt((int)corpses.size());
-    for (Creature* c : corpses) {
+    for (const std::unique_ptr<Creature>& c : corpses) {
         zip->putInt(c->type);
         c->saveData(makeChunkId("CREA"), zip);
     }

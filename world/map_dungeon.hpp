@@ -37,16 +37,16 @@ public:
     std::unique_ptr<TCODImage> canopy;                 // sub-cells: tree tops and roofs; null in caves
     int width = 0, height = 0;                         // in cells
     int stairsX = -1, stairsY = -1;                    // the exit cell; -1, -1 when there is none
-    std::vector<Item*> items;                          // every item lying on the level, owned
-    std::vector<Creature*> creatures;                  // every creature but the player, owned
-    std::vector<Creature*> corpses;                    // owned
-    std::vector<Light*> lights;                        // lights of its items and creatures, not owned
-    std::vector<std::unique_ptr<Light>> bakedLights;   // a cave level's lights until they are baked
+    std::vector<std::unique_ptr<Item>> items;          // every item lying on the level
+    std::vector<std::unique_ptr<Creature>> creatures;  // every creature but the player
+    std::vector<std::unique_ptr<Creature>> corpses;
+    std::vector<Light*> lights;                       // lights of its items and creatures, not owned
+    std::vector<std::unique_ptr<Light>> bakedLights;  // a cave level's lights until they are baked
     int level = 0;
     std::vector<int> spawnSources;  // x | (y << 16)
-    std::vector<Item*> itemsToAdd;
+    std::vector<std::unique_ptr<Item>> itemsToAdd;
     bool updatingItems = false;
-    std::vector<Creature*> creaturesToAdd;
+    std::vector<std::unique_ptr<Creature>> creaturesToAdd;
     bool updatingCreatures = false;
     TCODColor ambient = TCODColor::black;
     std::unique_ptr<CloudBox> cloudBox;  // sub-cells: cloud cover of outdoor maps; null in caves
@@ -99,13 +99,13 @@ public:
     Building* addBuilding(std::unique_ptr<Building> building);
 
     // ---- creatures ----
-    // The level owns the creature from now on, and lists its light.
-    void addCreature(Creature* c);
-    // One creature leaves its cell. toCorpse: it becomes the cell's corpse, or gets noCorpse when
-    // the cell has one (it stays in creatures: the caller removes it). Otherwise it leaves
-    // creatures, the others keeping their order, and its light leaves the level's lights.
-    void removeCreature(Creature* c, bool toCorpse);
-    void addCorpse(Creature* c);
+    // The level owns the creature from now on, and lists its light. Returns it (null for null).
+    Creature* addCreature(std::unique_ptr<Creature> c);
+    // The creature leaves its cell and the level, the others keeping their order, its light with
+    // it; the caller owns it now (null when the level does not list it).
+    std::unique_ptr<Creature> removeCreature(Creature* c);
+    // The corpse lies on its cell from now on, owned by the level.
+    void addCorpse(std::unique_ptr<Creature> c);
     void moveCreature(Creature* c, int oldX, int oldY, int newX, int newY);
     bool hasCreature(int x, int y) const;
     Creature* getCreature(int x, int y) const;
@@ -128,11 +128,12 @@ public:
     // The level owns the item from now on (null is ignored). It joins its cell's list unless it is
     // volatile; an item outside the map is listed but lies in no cell. Merged into a pile already on
     // the cell, it is deleted and the pile returned; otherwise the item itself.
-    Item* addItem(Item* item);
-    // Takes count units (0 = all) from the item's holder (inventory, container or cell) and returns
-    // what left: a part split off a pile, or the item itself. markDelete: the item is marked for
-    // deletion and updateItems removes it; otherwise it also leaves `items` for its new holder.
-    Item* removeItem(Item* item, int count, bool markDelete);
+    Item* addItem(std::unique_ptr<Item> item);
+    // Takes count units (0 = all) from the item's holder (inventory, container or cell) and hands
+    // over what left: a part split off a pile, or the item itself. markDelete: the item is marked
+    // for deletion and updateItems removes it (null is returned); otherwise it also leaves `items`
+    // for its new holder.
+    std::unique_ptr<Item> removeItem(Item* item, int count, bool markDelete);
     std::vector<Item*>* getItems(int x, int y) const;  // null outside the map
     Item* getFirstItem(int x, int y) const;
     Item* getItem(int x, int y, const ItemType* type) const;

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "globals.hpp"
+#include "item.hpp"
 #include "map_building.hpp"
 #include "map_dungeon.hpp"
 #include "map_light.hpp"

@@ -148,7 +148,7 @@ void RippleManager::stockFish(WaterZone* zone) {
         // On the corner of the water sub-cell found, so the fish's sub-cell is that one.
         fish->x = zone->x + 0.5f * sx;
         fish->y = zone->y + 0.5f * sy;
-        level->addCreature(fish);
+        level->addCreature(std::unique_ptr<Creature>(fish));
     }
 }
 

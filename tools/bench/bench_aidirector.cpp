@@ -53,9 +53,7 @@ struct Scene {
     // The level's creatures go, as if the player had killed them all.
     void clear() {
         while (!level->creatures.empty()) {
-            Creature* c = level->creatures.back();
-            level->removeCreature(c, false);
-            delete c;
+            level->removeCreature(level->creatures.back().get());
         }
     }
 };

@@ -102,7 +102,7 @@ void setTenHousesOnFire(Dungeon* level) {
         if (b->w > 3) houses.push_back(b.get());
     std::sort(houses.begin(), houses.end(), [](Building* a, Building* b) { return a->w * a->h > b->w * b->h; });
     if (houses.size() > (size_t)BURNING_HOUSES) houses.resize(BURNING_HOUSES);
-    for (Item* item : level->items) {
+    for (const std::unique_ptr<Item>& item : level->items) {
         const Cell* cell = level->getCell((int)item->x, (int)item->y);
         if (cell && std::find(houses.begin(), houses.end(), cell->building) != houses.end() && item->type->isA("wall"))
             item->setFireResistance(0.0f);
@@ -139,7 +139,7 @@ void BM_TenHousesBurningFrame(benchmark::State& state) {
     reportMedianAndP95(state, us);
     // How far the last village burnt: walls still burning, walls burnt down, roofs gone.
     int burning = 0, ashes = 0, roofless = 0;
-    for (const Item* item : mode.dungeon->items) {
+    for (const std::unique_ptr<Item>& item : mode.dungeon->items) {
         burning += item->type->name == "burning wall";
         ashes += item->type->name == "ashes";
     }

@@ -94,7 +94,7 @@ struct Scene {
                 Condition* heal = c->addCondition(std::make_unique<Condition>(ConditionType::HEAL, 1.0f, 0.1f));
                 heal->duration = 0.0f;
                 c->addCondition(std::make_unique<Condition>(ConditionType::CRIPPLED, 1e6f, 0.8f, "mud"));
-                level->addCreature(c);
+                level->addCreature(std::unique_ptr<Creature>(c));
                 ++placed;
             }
         }
@@ -150,7 +150,7 @@ void BM_CreaturesFrame(benchmark::State& state) {
         state.PauseTiming();
         scene->look();
         int moving = 0;
-        for (const Creature* c : level.creatures) moving += c->path && !c->path->isEmpty();
+        for (const std::unique_ptr<Creature>& c : level.creatures) moving += c->path && !c->path->isEmpty();
         planned += moving;
         state.ResumeTiming();
     }

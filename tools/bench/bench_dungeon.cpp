@@ -96,7 +96,7 @@ struct DungeonScene {
             Creature* c = Creature::getCreature(n % 4 == 3 ? CREATURE_ICE_SHRIEKER : CREATURE_MINION);
             c->x = (float)x;
             c->y = (float)y;
-            level->addCreature(c);
+            level->addCreature(std::unique_ptr<Creature>(c));
             ++n;
         }
         lights.add(*level, NB_LIGHTS);

@@ -183,7 +183,7 @@ struct ForestScene {
         mode.startFireZone(LAKE_X - 45, LAKE_Y - 6, 6, 8);
         mode.startRipple(LAKE_X, LAKE_Y, 3.0f);
         // Fish live on: their kind gives them life once creatures have kinds.
-        for (Creature* c : level->creatures) c->life = c->maxLife = 1.0f;
+        for (const std::unique_ptr<Creature>& c : level->creatures) c->life = c->maxLife = 1.0f;
         for (int i = 0; i < 20; ++i) updateWorld();
     }
 
@@ -214,7 +214,7 @@ struct ForestScene {
             const int tx = random.getInt(1, SIZE - 2), ty = random.getInt(1, SIZE - 2);
             if (lake(tx, ty) < 1.3f || (std::abs(ty - LAKE_Y) < 2 && tx < LAKE_X)) continue;
             if (level->getFirstItem(tx, ty)) continue;
-            level->addItem(new Item(tx + 0.5f, ty + 0.5f, tree));
+            level->addItem(std::unique_ptr<Item>(new Item(tx + 0.5f, ty + 0.5f, tree)));
             mode.setCanopy(2 * tx, 2 * ty, &tree, nullptr);
         }
         level->smoothShadow();

@@ -81,11 +81,12 @@ struct Scene {
         const float dx = tx - shot->x, dy = ty - shot->y;
         shot->owner = mode.player.get();
         shot->launch(dx || dy ? dx : 1.0f, dy, shot->type->getFeature<ItemFeatureAttack>()->speed, 0.0f, true);
-        level->addItem(shot);
+        level->addItem(std::unique_ptr<Item>(shot));
     }
     int flying() const {
         int n = 0;
-        for (const Item* item : level->items) n += item->speed > 0.0f || item->phase == Item::EXPLODING;
+        for (const std::unique_ptr<Item>& item : level->items)
+            n += item->speed > 0.0f || item->phase == Item::EXPLODING;
         return n;
     }
 };
@@ -109,7 +110,8 @@ void itemsFrame(benchmark::State& state, bool withLights) {
             for (int placed = 0, tries = 0; placed < LYING && tries < 10 * LYING; ++tries) {
                 int x, y;
                 if (!scene->cellNear(50, 32, &x, &y) || scene->level->getFirstItem(x, y)) continue;
-                scene->level->addItem(Item::getItem(lying[placed % 6], (float)x, (float)y, true));
+                scene->level->addItem(
+                    std::unique_ptr<Item>(Item::getItem(lying[placed % 6], (float)x, (float)y, true)));
                 ++placed;
             }
             state.ResumeTiming();
@@ -158,7 +160,8 @@ void explosionFrame(benchmark::State& state, const char* kind) {
             scene.mode.particles.clear();
             int x, y;
             scene.cellNear(6, 6, &x, &y);
-            burst = scene.level->addItem(Item::getItem(kind, (float)x + 0.5f, (float)y + 0.5f, true));
+            burst = scene.level->addItem(
+                std::unique_ptr<Item>(Item::getItem(kind, (float)x + 0.5f, (float)y + 0.5f, true)));
             burst->dx = 1.0f;
             burst->explode(true);
             particles = (int)scene.mode.particles.size();

@@ -114,7 +114,7 @@ struct Scene {
     void put(Creature* c, float x, float y) {
         c->x = x;
         c->y = y;
-        level->addCreature(c);
+        level->addCreature(std::unique_ptr<Creature>(c));
     }
     void cycle() {
         TCOD_key_t key{};

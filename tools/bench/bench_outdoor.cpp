@@ -100,7 +100,7 @@ Creature* place(Dungeon* level, CreatureTypeId kind, int x, int y) {
     level->getClosestWalkable(&x, &y, true, false, false);
     c->x = (float)x;
     c->y = (float)y;
-    level->addCreature(c);
+    level->addCreature(std::unique_ptr<Creature>(c));
     return c;
 }
 

@@ -166,7 +166,7 @@ struct Scene {
         const float wx = mode.player->x + 6, wy = mode.player->y;
         Item* weapon = Item::getItem("short bronze blade", wx, wy, true);
         if (!weapon) std::abort();
-        level.addItem(weapon);
+        level.addItem(std::unique_ptr<Item>(weapon));
         mouseX = mode.mouseX = (int)wx;
         mouseY = mode.mouseY = (int)wy;
         mode.altHeld = true;

@@ -22,7 +22,7 @@ constexpr int BENCH_CARRIED = 34;
 // on the mode's level; the chest is returned.
 inline Item* fillInventoryAndChest(GameEngine& mode) {
     Player& player = *mode.player;
-    Item* chest = mode.dungeon->addItem(Item::getItem("chest", player.x + 1, player.y, false));
+    Item* chest = mode.dungeon->addItem(std::unique_ptr<Item>(Item::getItem("chest", player.x + 1, player.y, false)));
     const int room = chest->type->getFeature<ItemFeatureContainer>()->size;
     int carried = 0;
     for (const auto& kind : ItemType::types) {

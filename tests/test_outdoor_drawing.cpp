@@ -142,7 +142,7 @@ public:
     }
 
     Mode& mode;
-    std::vector<Creature*> creatures;  // the level's, kept aside
+    std::vector<std::unique_ptr<Creature>> creatures;  // the level's, kept aside
     std::vector<Light*> lights;
     bool away = false;
 };

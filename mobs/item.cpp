@@ -105,6 +105,11 @@ Item::Item(float x, float y, const ItemType& type)
 
 Item::~Item() {
     for (Item* member : stack) delete member;
+    // A caught animal left the level for its item form: it goes with it.
+    if (asCreature) {
+        asCreature->asItem = nullptr;
+        delete asCreature;
+    }
 }
 
 Item* Item::getItem(const ItemType* kind, float x, float y, bool withComponents) {

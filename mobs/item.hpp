@@ -57,7 +57,7 @@ public:
     // Whose inventory holds it, or whose shot or throw it is while it flies; null on the ground.
     Creature* owner = nullptr;
     Item* container = nullptr;       // the container item holding it
-    Creature* asCreature = nullptr;  // the creature it stands for (a caught animal); not owned
+    Creature* asCreature = nullptr;  // the creature it stands for (a caught animal), owned while it does
     float fireResistance = 0.0f;     // burns out at 0 or below; lowered through setFireResistance
     int toDelete = 0;                // non-zero: its holder removes and deletes it
     int ch;                          // glyph; doors change theirs

@@ -174,6 +174,8 @@ TEST_F(FishTest, FishPixelTakesMoreOfItsColourTheNearerItIs) {
 TEST_F(FishTest, CaughtFishBecomesALivingFishThatStandsForIt) {
     mode->draw({"~~~"});
     Fish* f = shoalFish(1.0f, 0.0f, 0.0f, 0.0f);
+    // Caught: it leaves the level for its item form, which owns it from then on.
+    level().removeCreature(f).release();
     f->initItem();
     ASSERT_NE(f->asItem, nullptr);
     EXPECT_EQ(f->asItem->typeName, "living fish");

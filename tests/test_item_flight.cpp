@@ -506,8 +506,14 @@ TEST_F(FlightTest, CarriedItemsAgeIntoWhatTheyBecomeWithALogLine) {
         player().inventory.clear();
         Item* item = new Item(0, 0, *k.kind);
         item->count = k.count;
-        Creature fishForm("fish");
-        if (k.standsForACreature) item->asCreature = &fishForm;
+        // The creature a caught item stands for, owned by the item: it says when it goes.
+        struct CaughtForm : Creature {
+            bool* gone;
+            explicit CaughtForm(bool* gone) : Creature("fish"), gone(gone) {}
+            ~CaughtForm() override { *gone = true; }
+        };
+        bool formGone = false;
+        if (k.standsForACreature) item->asCreature = new CaughtForm(&formGone);
         player().addToInventory(item);
         const size_t lines = mode->gui.log.messages.size();
         mode->frame(1.0f);
@@ -523,8 +529,9 @@ TEST_F(FlightTest, CarriedItemsAgeIntoWhatTheyBecomeWithALogLine) {
             EXPECT_TRUE(player().inventory.empty());
             EXPECT_EQ(mode->gui.log.messages.size(), lines);
         }
+        // It died with its item form, carried: no corpse is left, and nothing of it stays behind.
         if (k.standsForACreature) {
-            EXPECT_TRUE(fishForm.noCorpse);
+            EXPECT_TRUE(formGone);
         }
         for (Item* i : player().inventory) delete i;
         player().inventory.clear();

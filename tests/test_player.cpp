@@ -396,7 +396,6 @@ TEST_F(PlayerTest, ClickCatchesACatchableCreatureThatHasAnItemForm) {
     ASSERT_EQ(player().inventory.size(), 1u);
     EXPECT_EQ(player().inventory[0], fish->asItem);
     EXPECT_EQ(mode->gui.log.messages.back().text, "You catch a living fish.");
-    delete fish;  // the item standing for it does not own it here
     // A catchable creature without an item form stays where it swims.
     auto* plain = mode->put(new Creature("fish"), 0.0f, 0.0f);
     frame(0.04f, NO_KEY, clickAt(0, 0));

@@ -43,7 +43,10 @@ public:
 class CatchableFish : public Fish {
 public:
     explicit CatchableFish(const ItemType& form) : Fish(nullptr), form(form) {}
-    void initItem() override { asItem = new Item(x, y, form); }
+    void initItem() override {
+        asItem = new Item(x, y, form);
+        asItem->asCreature = this;  // the item form owns it, as the game's fish
+    }
     const ItemType& form;
 };
 
